@@ -8,4 +8,4 @@ set(RB_ADS_IOS_BANNER_ID "ca-app-pub-0000000000000000/0000000003" CACHE STRING "
 set(RB_ADS_INTERSTITIAL_ID "ca-app-pub-0000000000000000/0000000004" CACHE STRING "Interstitial ad-unit identifier used when a fight starts")
 set(RB_SHARE_LINK "https://rallybrawl.example/play" CACHE STRING "Link that ends every shared result")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/src/platform/core/BuildSettings.h.in
-               ${CMAKE_CURRENT_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+               ${CMAKE_CURRENT_BINARY_DIR}/generated/platform/core/BuildSettings.h @ONLY)

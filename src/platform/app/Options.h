@@ -1,0 +1,35 @@
+#pragma once
+// The command line of the game.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace rb {
+
+struct Options {
+    std::string scene = "mainMenu";
+    bool headless = false;
+    std::optional<long> frames;            // run this many frames, then stop
+    float fps = 60.0f;                     // fixed frame rate of headless runs
+    std::uint32_t seed = 0;
+    bool seeded = false;
+    std::filesystem::path script;          // timed input to feed
+    std::filesystem::path record;          // write the live input here
+    std::filesystem::path dataDir;         // everything the game writes
+    std::string server;                    // web-service base address for this run
+    std::string p1, p2, state;             // match context for a direct start of the arena
+    bool autoplay = false;                 // the computer drives fighter 1 too
+    bool demo = false;                     // walk the whole road by itself
+    bool fullscreen = false;
+    int windowWidth = 1280, windowHeight = 720;
+};
+
+// Parses argv. On --help prints the options and exits 0; on a bad option or value prints one line
+// and exits 2.
+Options parseCommandLine(int argc, char** argv);
+
+// $XDG_DATA_HOME/rallybrawl, else ~/.local/share/rallybrawl.
+std::filesystem::path defaultDataDir();
+
+}  // namespace rb

@@ -1,0 +1,101 @@
+#include "platform/core/Engine.h"
+
+#include <cassert>
+
+#include "platform/core/Log.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Scene.h"
+
+namespace rb {
+namespace {
+Engine* gCurrent = nullptr;
+}
+
+Engine& engine() {
+    assert(gCurrent && "no engine");
+    return *gCurrent;
+}
+
+bool hasEngine() { return gCurrent != nullptr; }
+
+Engine::Engine() {
+    assert(!gCurrent && "one engine at a time");
+    gCurrent = this;
+}
+
+Engine::~Engine() {
+    if (scene_) {
+        for (auto& s : systems_) s->sceneUnloading(*scene_);
+        scene_.reset();
+    }
+    systems_.clear();
+    gCurrent = nullptr;
+}
+
+void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
+
+bool Engine::loadSceneNow(std::string_view name) {
+    if (!Registry::scene(name)) {
+        log("No scene named " + std::string(name));
+        return false;
+    }
+    changeScene(std::string(name));
+    return true;
+}
+
+void Engine::changeScene(const std::string& name) {
+    const SceneBuilder* builder = Registry::scene(name);
+    if (!builder) {
+        log("No scene named " + name);
+        return;
+    }
+    if (scene_) {
+        for (auto& s : systems_) s->sceneUnloading(*scene_);
+        scene_.reset();  // ends every object, component, task and delayed call of the old scene
+    }
+    time_.levelTime = 0;
+    physicsAccumulator_ = 0;
+    scene_ = std::make_unique<Scene>(name);
+    scene_->setBuilding(true);
+    (*builder)(*scene_);
+    scene_->setBuilding(false);
+    for (auto& s : systems_) s->sceneLoaded(*scene_);
+    scene_->awakePending();
+    scene_->startPending();
+}
+
+void Engine::frame(float seconds) {
+    time_.unscaledDeltaTime = seconds;
+    time_.deltaTime = seconds * time_.timeScale;
+    time_.realTime += seconds;
+    time_.levelTime += time_.deltaTime;
+    ++time_.frameCount;
+    input_.beginFrame();
+
+    if (scene_) {
+        Scene& sc = *scene_;
+        for (auto& s : systems_) s->routeInput(sc);
+        physicsAccumulator_ += time_.deltaTime;
+        while (physicsAccumulator_ >= Time::kFixedStep - 1e-6) {  // tolerance: 1/60 s frames sum to whole steps
+            physicsAccumulator_ -= Time::kFixedStep;
+            for (auto& s : systems_) s->fixedStep(sc, Time::kFixedStep);
+        }
+        sc.startPending();
+        sc.updateAll();
+        sc.runTasksAndCalls();
+        for (auto& s : systems_) s->animate(sc, time_.deltaTime);
+        sc.lateUpdateAll();
+        sc.removeDestroyed();
+        for (auto& s : systems_) s->endFrame(sc);
+    }
+    if (!pendingScene_.empty()) {
+        const std::string next = std::move(pendingScene_);
+        pendingScene_.clear();
+        changeScene(next);
+    }
+    if (scene_)
+        for (auto& s : systems_) s->render(*scene_);
+    input_.endFrame();
+}
+
+}  // namespace rb

@@ -1,0 +1,102 @@
+#pragma once
+// The engine: the loaded scene, the clocks, the input, the systems (physics, animation, audio,
+// UI, services, renderer) and the frame. One Engine exists at a time; engine() reaches it.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
+
+namespace rb {
+
+class Scene;
+
+struct Time {
+    float levelTime = 0;          // scaled seconds since the scene loaded (32-bit, as the game reads it)
+    float deltaTime = 0;          // scaled duration of the previous frame
+    float unscaledDeltaTime = 0;  // its real duration
+    float timeScale = 1;
+    double realTime = 0;          // unscaled seconds since the engine started
+    long frameCount = 0;
+    static constexpr float kFixedStep = 0.02f;  // physics step, seconds
+};
+
+// A piece of the engine that acts at fixed places of the frame. Systems run in the order added.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void routeInput(Scene&) {}              // after input is read, before physics
+    virtual void fixedStep(Scene&, float /*step*/) {}  // one physics step; contacts reported in it
+    virtual void animate(Scene&, float /*dt*/) {}   // after frame ticks and tasks
+    virtual void endFrame(Scene&) {}                // after late frame calls and removals
+    virtual void render(Scene&) {}                  // last
+    virtual void sceneLoaded(Scene&) {}
+    virtual void sceneUnloading(Scene&) {}
+};
+
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Input& input() { return input_; }
+    Scene* scene() const { return scene_.get(); }
+
+    // Loads the named scene at the end of this frame; the old scene ends then.
+    void loadScene(std::string_view name);
+    // Loads at once (start-up and tests); false if no scene of that name exists.
+    bool loadSceneNow(std::string_view name);
+    bool sceneChangePending() const { return !pendingScene_.empty(); }
+
+    // One frame of `seconds` real time.
+    void frame(float seconds);
+
+    template <class T>
+    T& addSystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        systemTypes_.emplace_back(typeid(T));
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (std::size_t i = 0; i < systems_.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(systems_[i].get())) return t;
+        return nullptr;
+    }
+
+    Vec2 screenSize() const { return screenSize_; }
+    void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+
+private:
+    void changeScene(const std::string& name);
+
+    Time time_;
+    Input input_;
+    std::unique_ptr<Scene> scene_;
+    std::string pendingScene_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::type_index> systemTypes_;
+    double physicsAccumulator_ = 0;
+    Vec2 screenSize_{1280, 720};
+    std::filesystem::path dataDir_{"."};
+    bool quit_ = false;
+};
+
+// The engine that exists now.
+Engine& engine();
+bool hasEngine();
+
+}  // namespace rb

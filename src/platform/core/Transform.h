@@ -1,0 +1,62 @@
+#pragma once
+// Position, rotation and scale of one object, local to its parent, with world-space views.
+// A Transform lives inside its GameObject and dies with it; the parent link is the object's.
+#include "platform/core/Math.h"
+
+namespace rb {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    GameObject& gameObject() const { return owner_; }
+    Transform* parent() const;
+
+    // Local values, relative to the parent.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalRotation(const Quat& q) { localRotation_ = q; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
+
+    // World values.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    Vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(quatFromEuler(e)); }
+    Mat4 localToWorld() const;
+    Mat4 worldToLocal() const;
+
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+
+    // Turns about the object's own axes by Euler angles in degrees.
+    void rotate(const Vec3& eulerDegrees);
+    // Turns about the world vertical through the object itself.
+    void rotateWorld(const Vec3& axis, float degrees);
+    // Turns the object so that its forward points at `target`, world up kept up.
+    void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
+    void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }
+
+    // Changes the parent; keeps the world position, rotation and (where possible) scale.
+    void setParent(Transform* newParent, bool keepWorld = true);
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace rb

@@ -1,0 +1,101 @@
+#pragma once
+// What the player does, as the game reads it: keys held and pressed this frame, the mouse, touches,
+// the pointer and scroll axes, and the named virtual axes and buttons that on-screen controls and
+// devices feed. Everything can be injected (devices, input scripts, tests). The mouse's left
+// button doubles as a single touch when the device reports no real touches.
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace rb {
+
+enum class Key {
+    A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+    UpArrow, DownArrow, LeftArrow, RightArrow,
+    Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    Count
+};
+
+// Key by its script name ("A", "UpArrow", "Space", "F11"); nullopt for an unknown name.
+std::optional<Key> keyFromName(std::string_view name);
+std::string keyName(Key key);
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vec2 position{0, 0};       // pixels, origin bottom-left
+    Vec2 deltaPosition{0, 0};  // movement since the last frame, pixels
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // Queries, as the game asks them.
+    bool getKey(Key k) const { return held_[idx(k)]; }
+    bool getKeyDown(Key k) const { return pressed_[idx(k)]; }
+    bool getKeyUp(Key k) const { return released_[idx(k)]; }
+    bool getMouseButton(int b) const { return b >= 0 && b < kMouseButtons && mouseHeld_[b]; }
+    bool getMouseButtonDown(int b) const { return b >= 0 && b < kMouseButtons && mousePressed_[b]; }
+    bool getMouseButtonUp(int b) const { return b >= 0 && b < kMouseButtons && mouseReleased_[b]; }
+    Vec2 mousePosition() const { return mouse_; }
+    // "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel" and any other named axis.
+    float getAxis(std::string_view name) const;
+    bool getButton(std::string_view name) const;
+    bool getButtonDown(std::string_view name) const;
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& getTouch(int i) const { return touches_.at(static_cast<std::size_t>(i)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    // Injection.
+    void setKey(Key k, bool down);
+    void setMousePosition(Vec2 pixels);
+    void setMouseButton(int button, bool down);
+    void addScroll(float delta) { scroll_ += delta; }
+    void setAxis(std::string_view name, float value) { axes_[std::string(name)] = value; }
+    void setButton(std::string_view name, bool down);
+    // Real touches from the device, replacing the mouse's stand-in touch while any are down.
+    void setTouch(int fingerId, Vec2 position, bool down);
+
+    // Called by the engine once the frame has run: clears what lasts one frame only and builds
+    // the touch list for the next one.
+    void endFrame();
+    // Called before the frame: turns this frame's raw changes into touch phases and pointer axes.
+    void beginFrame();
+
+    // Arrow keys also feed "Horizontal" and "Vertical" on the desktop.
+    void setArrowKeysFeedAxes(bool on) { arrowsFeedAxes_ = on; }
+
+private:
+    static constexpr int kMouseButtons = 3;
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    static std::size_t idx(Key k) { return static_cast<std::size_t>(k); }
+    struct RawTouch {
+        Vec2 position;
+        Vec2 lastPosition;
+        bool down;
+        bool began;
+        bool ended;
+    };
+
+    std::array<bool, kKeys> held_{}, pressed_{}, released_{};
+    std::array<bool, kMouseButtons> mouseHeld_{}, mousePressed_{}, mouseReleased_{};
+    Vec2 mouse_{0, 0}, lastMouse_{0, 0}, mouseDelta_{0, 0};
+    float scroll_ = 0, scrollThisFrame_ = 0;
+    std::map<std::string, float, std::less<>> axes_;
+    std::map<std::string, bool, std::less<>> buttons_, buttonsPressed_;
+    std::map<int, RawTouch> rawTouches_;
+    bool mouseTouchDown_ = false, mouseTouchBegan_ = false, mouseTouchEnded_ = false;
+    Vec2 mouseTouchLast_{0, 0};
+    std::vector<Touch> touches_;
+    bool arrowsFeedAxes_ = true;
+};
+
+}  // namespace rb

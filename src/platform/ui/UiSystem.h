@@ -1,0 +1,39 @@
+#pragma once
+// Routes the pointer to the interface, once a frame before physics: a press on a button selects
+// it; a click fires on release over the same button; a press elsewhere clears the selection.
+// Hold buttons and the joystick feed the virtual buttons and axes of the input layer.
+#include <map>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Widgets.h"
+
+namespace rb {
+
+class UiSystem : public EngineSystem {
+public:
+    void routeInput(Scene& scene) override;
+    void sceneUnloading(Scene&) override;
+
+    // The selected element of the interface, or null.
+    GameObject* selected() const { return selected_; }
+    void setSelected(GameObject* o) { selected_ = o; }
+    // True when an interactive element lies under the screen point.
+    bool pointerOverUi(Scene& scene, Vec2 point) const;
+    // Clicks the named button as a pointer would (input scripts); false if none is found.
+    bool clickByName(Scene& scene, std::string_view objectName);
+
+private:
+    template <class T>
+    T* topmostAt(Scene& scene, Vec2 point) const;
+
+    GameObject* selected_ = nullptr;
+    std::map<int, Button*> pressedButtons_;  // by finger
+    std::map<int, HoldButton*> heldButtons_;
+    std::map<int, Joystick*> sticks_;
+};
+
+// Interactive: its object is active, its canvas enabled, the component enabled, and its image
+// (where it has one) shown.
+bool isInteractive(const Component& c);
+
+}  // namespace rb
