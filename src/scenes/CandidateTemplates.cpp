@@ -1,0 +1,4 @@
+// Object templates: placeholder until the content is wired in.
+#include "scenes/SceneParts.h"
+
+void registerCandidateTemplates() {}
