@@ -1,0 +1,109 @@
+// The input-script format and the game's command line, run as a player or a test rig would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "platform/app/InputScript.h"
+
+namespace {
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult run(const std::string& args) {
+    const std::string cmd = std::string(RB_GAME_BINARY) + " " + args + " 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    const int st = ::pclose(p);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
+}
+
+std::string tempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() / ("rb-cli-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+}  // namespace
+
+TEST(InputScript, ParsesEveryEventKindAndRoundTrips) {
+    const std::string text =
+        "# a comment\n"
+        "1 key down UpArrow\n"
+        "2 key up UpArrow\n"
+        "3 axis Horizontal -0.5\n"
+        "3 button down fist\n"
+        "4 button up fist\n"
+        "5 pointer down 640 360\n"
+        "6 pointer move 700 360.5\n"
+        "7 pointer up 700 360.5\n"
+        "8 touch down 1 10 20\n"
+        "9 click PlayButton\n"
+        "9 screenshot shot.png\n"
+        "\n"
+        "10 quit\n";
+    const auto events = rb::parseInputScript(text);
+    ASSERT_EQ(events.size(), 12u);
+    std::string back;
+    for (const auto& e : events) back += rb::formatScriptEvent(e) + "\n";
+    const auto again = rb::parseInputScript(back);
+    ASSERT_EQ(again.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(rb::formatScriptEvent(again[i]), rb::formatScriptEvent(events[i]));
+}
+
+TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
+    const char* bad[] = {"x key down A",         "0 key down A",          "1 key sideways A",   "1 key down Hyper",
+                         "1 axis Horizontal 2",  "1 axis Horizontal nan", "1 pointer down 1",   "1 click",
+                         "1 dance",              "1 screenshot ../x.png", "1 touch down -1 0 0", "1"};
+    for (const char* line : bad) {
+        try {
+            rb::parseInputScript(std::string("5 quit\n# fine\n") + line + "\n");
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const rb::ScriptError& e) {
+            // frame numbers going back count too: line 3 is reported either way
+            EXPECT_EQ(e.line(), 3) << line;
+        }
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOption) {
+    const RunResult r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* opt : {"--scene", "--headless", "--frames", "--fps", "--seed", "--script", "--record", "--data-dir",
+                            "--server", "--p1", "--p2", "--state", "--autoplay", "--demo", "--fullscreen", "--window"})
+        EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
+}
+
+TEST(CommandLine, BadOptionsExitWithStatus2AndOneLine) {
+    for (const char* args : {"--bogus", "--frames -3", "--fps 0", "--window 12", "--script /no/such/file"}) {
+        const RunResult r = run(std::string("--headless ") + args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+    }
+}
+
+TEST(CommandLine, MalformedScriptStopsTheRunWithItsLineNumber) {
+    const std::string script = tempPath("bad.script");
+    std::ofstream(script) << "1 key down A\n2 key wiggle A\n";
+    const RunResult r = run("--headless --data-dir " + tempPath("data") + " --script " + script);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+}
+
+TEST(CommandLine, HeadlessRunsAreRepeatable) {
+    const std::string data1 = tempPath("rep1"), data2 = tempPath("rep2");
+    std::filesystem::remove_all(data1);
+    std::filesystem::remove_all(data2);
+    const RunResult a = run("--headless --frames 30 --seed 9 --data-dir " + data1);
+    const RunResult b = run("--headless --frames 30 --seed 9 --data-dir " + data2);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.output, b.output);
+    std::filesystem::remove_all(data1);
+    std::filesystem::remove_all(data2);
+}

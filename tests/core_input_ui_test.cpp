@@ -1,0 +1,153 @@
+// Input held vs pressed, the mouse as a touch, and the interface's pointer routing.
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/UiSystem.h"
+
+using rbtest::LogCapture;
+
+TEST(Input, KeyIsPressedOnlyOnTheFrameItWentDown) {
+    rb::Input in;
+    in.setKey(rb::Key::A, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.getKeyDown(rb::Key::A));
+    EXPECT_TRUE(in.getKey(rb::Key::A));
+    in.endFrame();
+    in.beginFrame();
+    EXPECT_FALSE(in.getKeyDown(rb::Key::A));
+    EXPECT_TRUE(in.getKey(rb::Key::A));
+    in.setKey(rb::Key::A, false);
+    EXPECT_TRUE(in.getKeyUp(rb::Key::A));
+    EXPECT_FALSE(in.getKey(rb::Key::A));
+}
+
+TEST(Input, ArrowKeysFeedTheVirtualAxesUnlessAControlDoes) {
+    rb::Input in;
+    in.setKey(rb::Key::LeftArrow, true);
+    EXPECT_EQ(in.getAxis("Horizontal"), -1.0f);
+    in.setAxis("Horizontal", 0.5f);
+    EXPECT_EQ(in.getAxis("Horizontal"), 0.5f);
+    EXPECT_EQ(in.getAxis("Vertical"), 0.0f);
+}
+
+TEST(Input, MouseButtonActsAsASingleTouchWithPhases) {
+    rb::Input in;
+    in.setMousePosition({10, 10});
+    in.setMouseButton(0, true);
+    in.beginFrame();
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.getTouch(0).phase, rb::TouchPhase::Began);
+    in.endFrame();
+    in.setMousePosition({25, 10});
+    in.beginFrame();
+    EXPECT_EQ(in.getTouch(0).phase, rb::TouchPhase::Moved);
+    EXPECT_EQ(in.getTouch(0).deltaPosition, rb::Vec2(15, 0));
+    in.endFrame();
+    in.beginFrame();
+    EXPECT_EQ(in.getTouch(0).phase, rb::TouchPhase::Stationary);
+    in.endFrame();
+    in.setMouseButton(0, false);
+    in.beginFrame();
+    EXPECT_EQ(in.getTouch(0).phase, rb::TouchPhase::Ended);
+    in.endFrame();
+    in.beginFrame();
+    EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Input, VirtualButtonHeldAndPressed) {
+    rb::Input in;
+    in.setButton("fist", true);
+    EXPECT_TRUE(in.getButton("fist"));
+    EXPECT_TRUE(in.getButtonDown("fist"));
+    in.endFrame();
+    EXPECT_TRUE(in.getButton("fist"));
+    EXPECT_FALSE(in.getButtonDown("fist"));
+}
+
+namespace {
+
+class Clicks : public rb::Component {
+public:
+    void awake() override {
+        registerMethod("play", [] { rb::log("play pressed"); });
+    }
+};
+
+struct UiRoutingTest : ::testing::Test {
+    rb::Engine engine;
+    rb::UiSystem* ui = nullptr;
+    rb::Button* button = nullptr;
+    LogCapture cap;
+    void SetUp() override {
+        ui = &engine.addSystem(std::make_unique<rb::UiSystem>());
+        engine.setScreenSize({1280, 720});
+        rbtest::loadScene(engine, "ui", [this](rb::Scene& s) {
+            auto& target = s.createObject("Menu");
+            target.addComponent<Clicks>();
+            auto& canvas = s.createObject("Canvas");
+            canvas.addComponent<rb::Canvas>();
+            auto& b = s.createObject("PlayButton", &canvas);
+            auto& rt = b.addComponent<rb::RectTransform>();
+            rt.anchoredPosition = {0, 0};
+            rt.sizeDelta = {200, 100};  // centred: x 540..740, y 310..410
+            b.addComponent<rb::Image>();
+            button = &b.addComponent<rb::Button>();
+            button->bind(target, "play");
+        });
+    }
+    void press(rb::Vec2 p) {
+        engine.input().setMousePosition(p);
+        engine.input().setMouseButton(0, true);
+        engine.frame(rbtest::kFrame);
+    }
+    void release(rb::Vec2 p) {
+        engine.input().setMousePosition(p);
+        engine.input().setMouseButton(0, false);
+        engine.frame(rbtest::kFrame);
+    }
+};
+
+}  // namespace
+
+TEST_F(UiRoutingTest, PressSelectsAndReleaseOverTheSameButtonClicks) {
+    press({640, 360});
+    EXPECT_EQ(ui->selected(), &button->gameObject());
+    EXPECT_FALSE(cap.contains("play pressed"));
+    release({650, 370});
+    EXPECT_EQ(cap.count("play pressed"), 1);
+}
+
+TEST_F(UiRoutingTest, ReleaseOutsideTheButtonDoesNotClick) {
+    press({640, 360});
+    release({100, 100});
+    EXPECT_FALSE(cap.contains("play pressed"));
+    EXPECT_EQ(ui->selected(), &button->gameObject()) << "the selection stays until a press elsewhere";
+}
+
+TEST_F(UiRoutingTest, PressElsewhereClearsTheSelection) {
+    press({640, 360});
+    release({640, 360});
+    press({100, 100});
+    EXPECT_EQ(ui->selected(), nullptr);
+}
+
+TEST_F(UiRoutingTest, DisabledOrHiddenButtonsIgnoreThePointer) {
+    button->interactable = false;
+    press({640, 360});
+    release({640, 360});
+    button->interactable = true;
+    button->gameObject().getComponent<rb::Image>()->setEnabled(false);
+    press({640, 360});
+    release({640, 360});
+    EXPECT_FALSE(cap.contains("play pressed"));
+    EXPECT_EQ(ui->selected(), nullptr);
+}
+
+TEST_F(UiRoutingTest, LayoutKeepsProportionsAtAnyWindowSize) {
+    auto* rt = button->gameObject().getComponent<rb::RectTransform>();
+    const rb::Rect small = rt->screenRect({1280, 720});
+    const rb::Rect big = rt->screenRect({2560, 1440});
+    EXPECT_FLOAT_EQ(big.size().x, 2 * small.size().x);
+    EXPECT_FLOAT_EQ(big.min.x, 2 * small.min.x);
+}

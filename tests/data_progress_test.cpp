@@ -1,0 +1,193 @@
+// Game data and the progress store: the state table, the roster, the stored keys, and a store
+// that never loses or corrupts what it held.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "TestEngine.h"
+#include "data/ConstantsScript.h"
+#include "fight/ControllerScript.h"
+#include "platform/services/PrefStore.h"
+
+using rbtest::LogCapture;
+
+namespace {
+
+std::filesystem::path freshDir(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("rb-test-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+struct ProgressTest : ::testing::Test {
+    std::filesystem::path dir = freshDir("progress");
+    std::unique_ptr<rb::Engine> engine = std::make_unique<rb::Engine>();
+    rb::PrefStore* store = &engine->addSystem(std::make_unique<rb::PrefStore>(dir / "prefs.json"));
+    ConstantsScript holder;
+    void SetUp() override {
+        ConstantsScript::pushtoken.reset();
+        holder.setupStates();
+    }
+    void TearDown() override {
+        engine.reset();
+        std::filesystem::remove_all(dir);
+    }
+};
+
+}  // namespace
+
+TEST(GameData, StateTableBeforeAndAfterSetup) {
+    ConstantsScript::states.fill(nullptr);
+    for (const auto& s : ConstantsScript::states) EXPECT_EQ(s, nullptr);
+    ConstantsScript holder;
+    holder.setupStates();
+    ASSERT_EQ(ConstantsScript::states.size(), 50u);
+    for (const auto& s : ConstantsScript::states) {
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->republicanCount, 0);
+        EXPECT_EQ(s->democraticCount, 0);
+    }
+    EXPECT_EQ(ConstantsScript::states[42]->name, "MICHIGAN");
+    EXPECT_EQ(ConstantsScript::states[27]->name, "NEW-HAMPAHIRE");
+    EXPECT_EQ(ConstantsScript::states[0]->name, "ALABAMA");
+    EXPECT_EQ(ConstantsScript::states[49]->name, "WYOMING");
+}
+
+TEST(GameData, StateLookupIsExactAndCaseSensitive) {
+    ConstantsScript holder;
+    holder.setupStates();
+    struct Case {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {{"New-Jersey", true},     {"NEW-JERSEY", false},   {"NEW-HAMPAHIRE", true},
+                          {"NEW-HAMPSHIRE", false}, {"Connecticut", true},   {"CONNECTICUT", false},
+                          {"Rhode-Island", true},   {"OHIO", true},          {"Ohio", false},
+                          {"OHIO ", false}};
+    for (const Case& c : cases) EXPECT_EQ(ConstantsScript::stateNamed(c.name) != nullptr, c.found) << c.name;
+}
+
+TEST(GameData, SecondSetupReplacesEveryRecord) {
+    ConstantsScript holder;
+    holder.setupStates();
+    auto kept = ConstantsScript::states[33];
+    kept->democraticCount = 12;
+    holder.setupStates();
+    EXPECT_EQ(kept->democraticCount, 12);
+    EXPECT_NE(ConstantsScript::states[33], kept);
+    EXPECT_EQ(ConstantsScript::states[33]->democraticCount, 0);
+}
+
+TEST(GameData, RosterAndSettings) {
+    ConstantsScript::buildRoster();
+    ASSERT_EQ(ConstantsScript::availableCharacters.size(), 4u);
+    const char* prefabs[] = {"Emmerich", "Marisol", "Osgood", "Dunmere"};
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = *ConstantsScript::availableCharacters[static_cast<std::size_t>(i)];
+        EXPECT_EQ(c.id, i);
+        EXPECT_EQ(c.prefabname, prefabs[i]);
+        EXPECT_EQ(c.partyname, i == 0 ? "Republican" : "Democratic");
+        EXPECT_EQ(c.isFemale, i == 1);
+    }
+    EXPECT_EQ(ConstantsScript::adsAndroidInterstitialId, "");
+    EXPECT_EQ(ConstantsScript::adsIosInterstitialId, "");
+    EXPECT_FLOAT_EQ(ControllerScript::lastMenuMusicTime, 3.0f);
+}
+
+TEST_F(ProgressTest, SaveWritesAll102KeysInOrder) {
+    ConstantsScript::states[41]->democraticCount = 7;   // TEXAS
+    ConstantsScript::states[49]->republicanCount = 3;   // WYOMING
+    ConstantsScript::saveStuff();
+    ASSERT_TRUE(store->save());
+    std::ifstream in(dir / "prefs.json");
+    const auto doc = nlohmann::ordered_json::parse(in);
+    ASSERT_EQ(doc.size(), 102u);
+    auto it = doc.begin();
+    EXPECT_EQ(it.key(), "PlayedLastTime");
+    EXPECT_EQ(it.value(), "Yes we did");
+    EXPECT_EQ((++it).key(), "state0tscore");
+    EXPECT_EQ((++it).key(), "state0hscore");
+    EXPECT_EQ(doc["state41hscore"], 7);
+    EXPECT_EQ(doc["state49tscore"], 3);
+    EXPECT_EQ(doc["pushtoken"], "") << "no token yet: the empty string";
+    EXPECT_EQ(std::prev(doc.end()).key(), "pushtoken");
+}
+
+TEST_F(ProgressTest, LoadSetsOnlyTheStoredCounters) {
+    ConstantsScript::loadStuff();
+    for (const auto& s : ConstantsScript::states) EXPECT_EQ(s->republicanCount + s->democraticCount, 0);
+    store->setInt("state42tscore", 5);
+    ConstantsScript::loadStuff();
+    EXPECT_EQ(ConstantsScript::states[42]->republicanCount, 5);
+    EXPECT_EQ(ConstantsScript::states[42]->democraticCount, 0);
+}
+
+TEST_F(ProgressTest, ValuesReachTheDiskByTheEndOfTheFrame) {
+    rbtest::loadScene(*engine, "prefs-frame", [](rb::Scene&) {});
+    store->setString("pushtoken", "abc");
+    engine->frame(rbtest::kFrame);
+    rb::PrefStore reread(dir / "prefs.json");
+    EXPECT_EQ(reread.getString("pushtoken"), "abc");
+}
+
+TEST(PrefStore, UnreadableFileStartsEmptyAndIsKeptAside) {
+    const auto dir = freshDir("badprefs");
+    for (const std::string content : {"", "{\"PlayedLastTime\": \"Yes", "not json", "[1,2]", "{\"a\": 1.5}"}) {
+        { std::ofstream(dir / "prefs.json") << content; }
+        LogCapture cap;
+        rb::PrefStore store(dir / "prefs.json");
+        EXPECT_EQ(store.size(), 0u) << content;
+        EXPECT_EQ(cap.lines.size(), 1u) << content;
+        std::ifstream kept(dir / "prefs.json.bad");
+        std::string back((std::istreambuf_iterator<char>(kept)), {});
+        EXPECT_EQ(back, content);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PrefStore, FileIsAlwaysWholeWhenTheWriterIsKilled) {
+    // A child saves the whole progress over and over; it is killed at many moments. After each
+    // kill the file on disk must parse, with all its keys.
+    const auto dir = freshDir("crash");
+    const auto file = dir / "prefs.json";
+    std::mt19937 rng(1234);
+    int sawFile = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            rb::PrefStore store(file);
+            for (int n = 0;; ++n) {
+                store.setString("PlayedLastTime", "Yes we did");
+                for (int i = 0; i < 50; ++i) {
+                    store.setInt("state" + std::to_string(i) + "tscore", n + i);
+                    store.setInt("state" + std::to_string(i) + "hscore", n * 2 + i);
+                }
+                store.setString("pushtoken", std::string(static_cast<std::size_t>(n % 300), 't'));
+                store.save();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 20000));
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        if (!std::filesystem::exists(file)) continue;
+        ++sawFile;
+        std::ifstream in(file);
+        const auto doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(doc.is_discarded()) << "round " << round;
+        ASSERT_EQ(doc.size(), 102u) << "round " << round;
+    }
+    EXPECT_GT(sawFile, 30);
+    std::filesystem::remove_all(dir);
+}
