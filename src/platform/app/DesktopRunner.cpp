@@ -14,6 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/services/ScreenCapture.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -148,10 +149,13 @@ int DesktopRunner::run() {
     const double frameSeconds = 1.0 / options_.fps;
     const Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 next = SDL_GetPerformanceCounter();
-    const long lastFrame = options_.frames ? *options_.frames : -1;
+    long lastFrame = options_.frames ? *options_.frames : -1;
     // Without a display (offscreen driver) nobody watches: run as fast as the frames draw.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool paced = !driver || std::string_view(driver) != "offscreen";
+    // Offscreen with nothing to end the run: stop after a while, keeping a picture of the end.
+    constexpr long kOffscreenFrames = 600;
+    if (!paced && lastFrame < 0 && script_.empty()) lastFrame = kOffscreenFrames;
     double statsStart = 0, workSum = 0;
     long statsFrames = 0;
     for (long f = 1; !closed_ && !engine_.quitRequested() && (lastFrame < 0 || f <= lastFrame); ++f) {
@@ -160,6 +164,7 @@ int DesktopRunner::run() {
         pollGamepads(f);
         while (nextScripted_ < script_.size() && script_[nextScripted_].frame == f) apply(script_[nextScripted_++]);
         if (!script_.empty() && nextScripted_ >= script_.size() && !options_.frames && f > script_.back().frame) break;
+        if (!paced && f == lastFrame) captureScreenshot("last-frame.png", 1);
         // Fixed frame time: the same input gives the same game, live or replayed.
         engine_.frame(static_cast<float>(frameSeconds));
         const Uint64 t1 = SDL_GetPerformanceCounter();
