@@ -1,0 +1,133 @@
+// Draws a tiny scene through SDL's offscreen driver (a software GL context, no display) and reads
+// pixels back: a quad facing the camera is drawn, one facing away is culled, a mirrored one still
+// shows its front, the taunt camera draws over the arena camera, and an image fills horizontally.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "TestEngine.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/GlScreenCapture.h"
+#include "platform/render/Mesh.h"
+#include "platform/ui/Widgets.h"
+#include <stb/stb_image.h>
+
+using namespace rb;
+
+namespace {
+
+constexpr Vec2 kSize{160, 90};
+
+// A unit quad in the x-y plane whose stored winding faces -z (towards a camera at -z).
+std::shared_ptr<MeshData> quadFacingMinusZ(Vec3 color) {
+    auto m = std::make_shared<MeshData>();
+    m->positions = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    m->normals.assign(4, {0, 0, -1});
+    m->colors.assign(4, color);
+    m->indices = {0, 1, 2, 0, 2, 3};  // (b - a) x (c - a) = -z
+    return m;
+}
+
+struct Offscreen : ::testing::Test {
+    std::unique_ptr<GlContext> ctx;
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        std::string err;
+        WindowSettings ws;
+        ws.width = static_cast<int>(kSize.x);
+        ws.height = static_cast<int>(kSize.y);
+        ws.hidden = true;
+        ws.vsync = false;
+        ctx = GlContext::open(ws, err);
+        if (!ctx) GTEST_SKIP() << "no offscreen GL context here: " << err;
+    }
+};
+
+Vec3 pixel(const std::vector<unsigned char>& img, int w, int x, int yFromTop) {
+    const auto* p = &img[(static_cast<std::size_t>(yFromTop) * w + x) * 3];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+}  // namespace
+
+TEST_F(Offscreen, DrawsFrontFacesMirrorsCamerasAndFills) {
+    const auto dir = std::filesystem::temp_directory_path() / "rb_render_test";
+    std::filesystem::remove_all(dir);
+    Engine eng;
+    eng.setScreenSize(kSize);
+    eng.setDataDir(dir);
+    auto& cap = eng.addSystem(std::make_unique<GlScreenCapture>());
+    eng.addSystem(std::make_unique<GlRenderer>(&cap, false));
+    rbtest::loadScene(eng, "pixels", [](Scene& s) {
+        GameObject& cam = s.createObject("StupidCamera");
+        cam.addComponent<Camera>().depth = 0;
+        cam.transform().setPosition({0, 0, -3});
+        auto put = [&](const char* name, float x, Vec3 color, Vec3 scale, float yaw) {
+            GameObject& o = s.createObject(name);
+            auto& mr = o.addComponent<MeshRenderer>();
+            mr.mesh = quadFacingMinusZ(color);
+            mr.castShadows = false;
+            o.transform().setPosition({x, 0.4f, 0});
+            o.transform().setLocalScale(scale);
+            o.transform().setEulerAngles({0, yaw, 0});
+        };
+        put("front", -1.2f, {1, 0, 0}, Vec3(0.8f), 0);
+        put("away", 0, {0, 1, 0}, Vec3(0.8f), 180);           // its back faces the camera: culled
+        put("mirrored", 1.2f, {0, 0, 1}, {-0.8f, 0.8f, 0.8f}, 0);  // mirrored about x: still faces the camera
+        // The taunt camera draws over everything, seeing only a white quad in front of it.
+        GameObject& taunt = s.createObject("TauntCamera");
+        auto& tc = taunt.addComponent<Camera>();
+        tc.depth = 1;
+        tc.clearsBackground = false;
+        taunt.transform().setPosition({0, 100, -3});
+        GameObject& w = s.createObject("white");
+        auto& wm = w.addComponent<MeshRenderer>();
+        wm.mesh = quadFacingMinusZ({1, 1, 1});
+        wm.emissive = 1;
+        wm.castShadows = false;
+        w.transform().setPosition({0, 99.2f, 0});
+        w.transform().setLocalScale(Vec3(0.6f));
+        // A bar at the bottom-left quarter of the screen, filled to half.
+        GameObject& canvas = s.createObject("canvas");
+        canvas.addComponent<Canvas>();
+        GameObject& bar = s.createObject("bar", &canvas);
+        auto& rt = bar.addComponent<RectTransform>();
+        rt.anchorMin = {0, 0};
+        rt.anchorMax = {0.5f, 0.25f};
+        rt.sizeDelta = {0, 0};
+        auto& img = bar.addComponent<Image>();
+        img.color = {1, 1, 0, 1};
+        img.fillAmount = 0.5f;
+    });
+    rbtest::LogCapture log;
+    cap.capture(dir / "screenshots" / "shot.png", 1);
+    eng.frame(rbtest::kFrame);
+    ASSERT_TRUE(log.contains("Screenshot written: " + (dir / "screenshots" / "shot.png").string()));
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load((dir / "screenshots" / "shot.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    std::vector<unsigned char> img(data, data + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(data);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 90);
+    auto isRed = [](Vec3 c) { return c.x > 0.4f && c.y < 0.25f && c.z < 0.25f; };
+    auto isBlue = [](Vec3 c) { return c.z > 0.4f && c.x < 0.25f && c.y < 0.35f; };
+    auto isGreen = [](Vec3 c) { return c.y > 0.4f && c.x < 0.3f && c.z < 0.3f; };
+    // 60 degrees of view at 3 m: 26 px a metre; the quads' centres sit 0.4 m up, 1.2 m apart.
+    const int row = 35;
+    EXPECT_TRUE(isRed(pixel(img, w, 49, row)));
+    EXPECT_FALSE(isGreen(pixel(img, w, 80, row)));
+    EXPECT_TRUE(isBlue(pixel(img, w, 111, row)));
+    // The taunt camera's white quad, 0.8 m below its eye, draws over the arena camera's picture.
+    const Vec3 centre = pixel(img, w, 80, 66);
+    EXPECT_GT(centre.x + centre.y + centre.z, 2.7f);
+    // The bar: yellow in its filled half, the scene behind in the other.
+    const Vec3 filled = pixel(img, w, 20, 85), empty = pixel(img, w, 60, 85);
+    EXPECT_GT(filled.x, 0.9f);
+    EXPECT_GT(filled.y, 0.9f);
+    EXPECT_LT(filled.z, 0.1f);
+    EXPECT_FALSE(empty.x > 0.9f && empty.y > 0.9f && empty.z < 0.1f);
+}
