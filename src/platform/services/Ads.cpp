@@ -46,12 +46,14 @@ Rect Ads::closeButtonRect(Vec2 screen) const {
 }
 
 void Ads::routeInput(Scene&) {
-    const InterstitialAd* shown = shownInterstitial();
+    InterstitialAd* shown = nullptr;
+    for (InterstitialAd* i : interstitials_)
+        if (i->isShowing()) shown = i;
     if (!shown) return;
     const Input& in = engine().input();
     const bool pressedClose =
         in.getMouseButtonDown(0) && closeButtonRect(engine().screenSize()).contains(in.mousePosition());
-    if (pressedClose || in.getKeyDown(Key::Escape)) const_cast<InterstitialAd*>(shown)->close();
+    if (pressedClose || in.getKeyDown(Key::Escape)) shown->close();
 }
 
 void Ads::remove(const BannerView& b) { std::erase(banners_, &b); }
@@ -59,57 +61,5 @@ void Ads::remove(const InterstitialAd& i) { std::erase(interstitials_, &i); }
 
 Ads* ads() { return hasEngine() ? engine().system<Ads>() : nullptr; }
 double adClock() { return hasEngine() ? engine().time().realTime : 0.0; }
-
-BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : adUnitId_(std::move(adUnitId)), size_(size), position_(position), ads_(ads()) {
-    if (ads_) ads_->add(*this);
-}
-
-BannerView::~BannerView() {
-    if (ads_) ads_->remove(*this);
-}
-
-void BannerView::loadAd(const AdRequest&) {
-    if (destroyed_) return;
-    loading_ = true;
-    loadedAt_ = adClock() + Ads::kLoadSeconds;
-}
-
-bool BannerView::isLoaded() const { return loading_ && !destroyed_ && adClock() >= loadedAt_; }
-
-void BannerView::destroy() {
-    destroyed_ = true;
-    if (ads_) ads_->remove(*this);
-    ads_ = nullptr;
-}
-
-InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), ads_(ads()) {
-    if (ads_) ads_->add(*this);
-}
-
-InterstitialAd::~InterstitialAd() {
-    if (ads_) ads_->remove(*this);
-}
-
-void InterstitialAd::loadAd(const AdRequest&) {
-    if (destroyed_) return;
-    loading_ = true;
-    loadedAt_ = adClock() + Ads::kLoadSeconds;
-}
-
-bool InterstitialAd::isLoaded() const { return loading_ && !destroyed_ && !shown_ && adClock() >= loadedAt_; }
-
-void InterstitialAd::show() {
-    if (!isLoaded()) return;
-    shown_ = true;
-    showing_ = true;
-}
-
-void InterstitialAd::destroy() {
-    destroyed_ = true;
-    showing_ = false;
-    if (ads_) ads_->remove(*this);
-    ads_ = nullptr;
-}
 
 }  // namespace rb
