@@ -14,10 +14,17 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/BuildSettings.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenCapture.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/JavaBridge.h"
 #include "platform/services/PrefStore.h"
+#include "platform/services/PushMessaging.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/ui/UiSystem.h"
 
@@ -62,6 +69,13 @@ void installSystems(Engine& eng, const Options& options) {
     } else {
         eng.addSystem(std::make_unique<ScreenCapture>());
     }
+    auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
+    if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
+    eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
+    eng.addSystem(std::make_unique<PushMessaging>(options.dataDir));
+    eng.addSystem(std::make_unique<Analytics>(options.dataDir));
+    eng.addSystem(std::make_unique<Ads>());
+    eng.addSystem(std::make_unique<JavaBridge>());
 }
 
 int runGame(const Options& options) {
