@@ -100,8 +100,14 @@ TEST(CommandLine, HeadlessRunsAreRepeatable) {
     const std::string data1 = tempPath("rep1"), data2 = tempPath("rep2");
     std::filesystem::remove_all(data1);
     std::filesystem::remove_all(data2);
-    const RunResult a = run("--headless --frames 30 --seed 9 --data-dir " + data1);
-    const RunResult b = run("--headless --frames 30 --seed 9 --data-dir " + data2);
+    // A fixed device and a web service that refuses at once: nothing outside the run varies.
+    ::setenv("RALLYBRAWL_DEVICE_ID", "repeatable-device", 1);
+    const std::string args = "--headless --frames 30 --seed 9 --server http://127.0.0.1:9 --data-dir ";
+    ASSERT_EQ(run(args + data1).status, 0);  // the install: device and push identities made once
+    std::filesystem::copy(data1, data2, std::filesystem::copy_options::recursive);
+    const RunResult a = run(args + data1);
+    const RunResult b = run(args + data2);
+    ::unsetenv("RALLYBRAWL_DEVICE_ID");
     EXPECT_EQ(a.status, 0);
     EXPECT_EQ(a.output, b.output);
     std::filesystem::remove_all(data1);
