@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/animation/AnimationSystem.h"
 #include "platform/app/InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -46,6 +47,7 @@ void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
+    eng.addSystem(std::make_unique<AnimationSystem>());
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
 }
