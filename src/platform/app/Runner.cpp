@@ -6,6 +6,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -48,6 +49,7 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
+    eng.addSystem(std::make_unique<AudioSystem>(options.headless));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
 }
