@@ -7,14 +7,17 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/animation/AnimationSystem.h"
 #include "platform/app/DesktopRunner.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenCapture.h"
@@ -62,6 +65,9 @@ std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
 void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
+    eng.addSystem(std::make_unique<PhysicsSystem>());
+    eng.addSystem(std::make_unique<AnimationSystem>());
+    eng.addSystem(std::make_unique<AudioSystem>(options.headless));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     if (GlContext::isOpen()) {
         auto& capture = eng.addSystem(std::make_unique<GlScreenCapture>());
