@@ -89,7 +89,7 @@ private:
             neck.addComponent<rb::Collider>().isTrigger = true;
             root.scene().createObject("RightHand", &spine).transform().setLocalPosition({0.3f, 1.2f, 0});
         });
-        rb::Registry::addTemplate("RigFighterMarisol", [](rb::GameObject& root) {
+        rb::Registry::addTemplate("MarisolRig", [](rb::GameObject& root) {
             root.addComponent<PlayerScript>().useRig(std::make_unique<RecordingRig>());
         });
         if (!rb::Registry::objectTemplate("WhiteHouseBig"))
