@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/services/PrefStore.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/ui/UiSystem.h"
@@ -44,6 +45,7 @@ void applyEvent(Engine& eng, const ScriptEvent& e) {
 void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
+    eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
 }
