@@ -1,8 +1,15 @@
 #include "data/ConstantsScript.h"
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "data/WebService.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/PrefStore.h"
+#include "platform/services/ScreenCapture.h"
 
 std::optional<std::string> ConstantsScript::pushtoken;
 std::string ConstantsScript::adsAndroidAppId = rb::settings::kAdsAndroidAppId;
@@ -25,9 +32,27 @@ const char* const kPlayedLastTimeValue = "Yes we did";
 
 std::string tscoreKey(std::size_t i) { return "state" + std::to_string(i) + "tscore"; }
 std::string hscoreKey(std::size_t i) { return "state" + std::to_string(i) + "hscore"; }
+
+constexpr int kScreenshotScale = 3;
+
+// Seconds from 1970-01-01 00:00 to the local date and time now (the local clock reading taken as
+// if it were UTC), rounded to the nearest whole second, a half to the even neighbour.
+long long localSecondsSince1970() {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double seconds = std::chrono::duration<double>(now.time_since_epoch()).count() + double(local.tm_gmtoff);
+    return static_cast<long long>(std::nearbyint(seconds));
+}
 }  // namespace
 
-void ConstantsScript::awake() { me = this; }
+void ConstantsScript::awake() {
+    me = this;
+    registerMethod("registerUser", [this] { registerUser(); });
+    registerMethod("uploadPushNotificationToken", [this] { uploadPushNotificationToken(); });
+    registerMethod("refreshOnlineStates", [this] { refreshOnlineStates(); });
+}
 
 void ConstantsScript::onDestroy() {
     if (me == this) me = nullptr;
@@ -43,11 +68,26 @@ void ConstantsScript::start() {
         rb::log("Not a new player");
     } else {
         rb::log("New player");
+        startTask(registerer());
+        startTask(uploadPushToken());
     }
     saveStuff();
+    startTask(refresher());
 }
 
-void ConstantsScript::update() {}
+void ConstantsScript::update() {
+    if (!rb::engine().input().getKeyDown(rb::Key::P)) return;
+    const std::string n = std::to_string(localSecondsSince1970());
+    rb::log("Saving file: Screenshot" + n);
+    rb::captureScreenshot("Screenshot" + n + ".jpg", kScreenshotScale);
+}
+
+void ConstantsScript::registerUser() { startTask(registerer()); }
+rb::Task ConstantsScript::registerer() { return rbdata::reportingRequest(rbdata::registrationUrlNow()); }
+void ConstantsScript::uploadPushNotificationToken() { startTask(uploadPushToken()); }
+rb::Task ConstantsScript::uploadPushToken() { return rbdata::reportingRequest(rbdata::pushTokenUrlNow()); }
+void ConstantsScript::refreshOnlineStates() { startTask(refresher()); }
+rb::Task ConstantsScript::refresher() { return rbdata::standingsRequest(); }
 
 void ConstantsScript::setupStates() {
     for (auto& entry : states) entry = std::make_shared<State>();

@@ -46,6 +46,14 @@ public:
     void onDestroy() override;
 
     void setupStates();
+    // Web-service requests, each a deferred task of this data holder.
+    void registerUser();
+    rb::Task registerer();
+    void uploadPushNotificationToken();
+    rb::Task uploadPushToken();
+    void refreshOnlineStates();
+    rb::Task refresher();
+
     static void saveStuff();
     static void loadStuff();
     // Builds a new roster of the four candidates.

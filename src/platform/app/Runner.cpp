@@ -10,7 +10,14 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/JavaBridge.h"
 #include "platform/services/PrefStore.h"
+#include "platform/services/PushMessaging.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/ui/UiSystem.h"
 
@@ -48,6 +55,13 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
+    auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
+    if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
+    eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
+    eng.addSystem(std::make_unique<PushMessaging>(options.dataDir));
+    eng.addSystem(std::make_unique<Analytics>(options.dataDir));
+    eng.addSystem(std::make_unique<Ads>());
+    eng.addSystem(std::make_unique<JavaBridge>());
 }
 
 int runGame(const Options& options) {

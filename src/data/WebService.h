@@ -1,0 +1,32 @@
+#pragma once
+// The web-service requests as deferred-task bodies. Each one sends its request within the call
+// that starts it, waits for the reply on later frames and writes its finishing line; it ends
+// silently with the component that owns it. The fight director's win report uses
+// reportingRequest(winReportUrlNow(...)).
+#include <optional>
+#include <string>
+
+#include "data/WebServiceProtocol.h"
+#include "platform/core/Task.h"
+
+namespace rbdata {
+
+// The device's values as the platform gives them (empty strings without device information).
+DeviceValues deviceValues();
+
+// Logs "** Calling " + url, sends it, waits, and logs the finishing line.
+rb::Task reportingRequest(std::string url);
+// The standings request: fetches, applies the reply to ConstantsScript::states, saves and logs
+// "<>50"; a transport failure, an empty body or a malformed line leaves it unsaved.
+rb::Task standingsRequest();
+
+// URLs with the values read now: base address of this run, the device, the push token.
+std::string registrationUrlNow();
+std::string pushTokenUrlNow();
+std::string startReportUrlNow();
+std::string standingsUrlNow();
+// The win report for a fight in `statename` by `party` ("democratic"/"republican") lasting
+// `fightSeconds` (written with at most seven significant digits).
+std::string winReportUrlNow(const std::string& statename, const std::string& party, float fightSeconds);
+
+}  // namespace rbdata

@@ -1,0 +1,62 @@
+#pragma once
+// The game's side of its web-service protocol, as pure functions: value escaping for query
+// strings, the URLs of the five requests, the finishing log line of a request and the parse of
+// the standings reply into the state table. Nothing here touches the engine, so tests and fuzz
+// targets call it directly.
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "data/State.h"
+
+namespace rbdata {
+
+inline constexpr std::string_view kServicePath = "/webapps/games/rallybrawl/";
+
+// Query escaping: space becomes "+", control bytes, bytes above 0x7E and the reserved marks
+// become "%" and two lower-case hex digits; letters, digits and - . _ ~ * ( ) stay.
+std::string escapeValue(std::string_view value);
+// A missing value escapes to the empty string.
+std::string escapeOptional(const std::optional<std::string>& value);
+
+// What the device tells the service about itself.
+struct DeviceValues {
+    std::string uniqueIdentifier;
+    std::string model;
+    std::string name;
+};
+
+std::string registrationUrl(std::string_view base, const DeviceValues& device);
+std::string pushTokenUrl(std::string_view base, const std::optional<std::string>& pushtoken,
+                         std::string_view uniqueIdentifier);
+std::string startReportUrl(std::string_view base, std::string_view uniqueIdentifier);
+// The win report carries its values as they are: state names and party words need no escaping,
+// the fight time is already formatted, and the caller escapes the identifier.
+std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
+                         std::string_view fighttime, std::string_view uniqueIdentifier);
+std::string standingsUrl(std::string_view base);
+
+// Text after the last "/" of a URL: the file name and its query.
+std::string_view urlTail(std::string_view url);
+// The line a finished request writes: tail + ": Error: " + error after a transport failure,
+// tail + ":\nReceived: " + body otherwise.
+std::string transportErrorLine(std::string_view url, std::string_view error);
+std::string receivedLine(std::string_view url, std::string_view body);
+
+// A counter as the standings carry it: optional white space, optional sign, decimal digits,
+// optional white space, within 32 bits.
+std::optional<std::int32_t> parseCounter(std::string_view field);
+
+struct StandingsOutcome {
+    bool complete = true;  // false when a malformed line stopped the parse
+    std::string error;     // why it stopped
+};
+
+// Applies a standings reply to the table: one line per state, "NAME,democratic,republican".
+// Lines naming no state are skipped; a line naming a state with missing or bad counters (or a
+// line of commas only) stops the parse, keeping what earlier lines changed.
+StandingsOutcome applyStandings(std::string_view body, std::span<const std::shared_ptr<State>> states);
+
+}  // namespace rbdata

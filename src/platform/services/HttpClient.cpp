@@ -1,0 +1,146 @@
+#include "platform/services/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/core/BuildSettings.h"
+
+namespace rb {
+namespace {
+
+CURL* asEasy(void* p) { return static_cast<CURL*>(p); }
+CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
+
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const std::size_t n = size * count;
+    if (body->size() + n > HttpClient::kMaxBodyBytes) return 0;  // aborts the transfer
+    body->append(data, n);
+    return n;
+}
+
+std::string trimSlash(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+}  // namespace
+
+std::unique_ptr<HttpRequest> HttpRequest::get(std::string url) {
+    std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url)));
+    HttpClient* client = hasEngine() ? engine().system<HttpClient>() : nullptr;
+    if (client)
+        client->start(*request);
+    else
+        request->finishFailed("no HTTP client");
+    return request;
+}
+
+HttpRequest::~HttpRequest() {
+    if (client_) client_->cancel(*this);
+}
+
+void HttpRequest::finishFailed(std::string error) {
+    done_ = true;
+    failed_ = true;
+    error_ = std::move(error);
+}
+
+HttpClient::HttpClient(std::string baseUrl) : baseUrl_(trimSlash(std::move(baseUrl))) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    for (HttpRequest* r : std::vector<HttpRequest*>(active_)) {
+        cancel(*r);
+        r->finishFailed("the HTTP client has shut down");
+    }
+    curl_multi_cleanup(asMulti(multi_));
+    curl_global_cleanup();
+}
+
+void HttpClient::start(HttpRequest& request) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        request.finishFailed("cannot create a transfer");
+        return;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_);
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (const CURLMcode rc = curl_multi_add_handle(asMulti(multi_), easy); rc != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        request.finishFailed(curl_multi_strerror(rc));
+        return;
+    }
+    request.easy_ = easy;
+    request.client_ = this;
+    active_.push_back(&request);
+    if (onStart) onStart(request.url_);
+    int running = 0;
+    curl_multi_perform(asMulti(multi_), &running);  // the request leaves now, not on the next frame
+    finishCompleted();
+}
+
+void HttpClient::cancel(HttpRequest& request) {
+    if (request.easy_) {
+        curl_multi_remove_handle(asMulti(multi_), asEasy(request.easy_));
+        curl_easy_cleanup(asEasy(request.easy_));
+        request.easy_ = nullptr;
+    }
+    request.client_ = nullptr;
+    std::erase(active_, &request);
+}
+
+void HttpClient::poll() {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(frameWaitSeconds_);
+    while (!active_.empty()) {
+        int running = 0;
+        curl_multi_perform(asMulti(multi_), &running);
+        finishCompleted();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (active_.empty() || left.count() <= 0) break;
+        curl_multi_poll(asMulti(multi_), nullptr, 0, static_cast<int>(left.count()), nullptr);
+    }
+}
+
+void HttpClient::finishCompleted() {
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        const CURLcode result = msg->data.result;
+        HttpRequest* request = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
+        if (!request) continue;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        cancel(*request);
+        if (result == CURLE_OK) {
+            request->done_ = true;
+            request->status_ = status;
+        } else {
+            request->body_.clear();
+            // Only the body callback refuses a write: the reply was over the cap.
+            request->finishFailed(result == CURLE_WRITE_ERROR
+                                      ? "reply body larger than " + std::to_string(kMaxBodyBytes) + " bytes"
+                                      : std::string(curl_easy_strerror(result)));
+        }
+    }
+}
+
+std::string webServiceBaseUrl() {
+    if (hasEngine())
+        if (const HttpClient* client = engine().system<HttpClient>()) return client->baseUrl();
+    return trimSlash(settings::kWebServiceBaseUrl);
+}
+
+}  // namespace rb

@@ -1,0 +1,7 @@
+#include "scenes/SceneLink.h"
+
+#include "platform/core/Engine.h"
+
+void SceneLink::awake() {
+    registerMethod(method, [this] { rb::engine().loadScene(scene); });
+}
