@@ -359,6 +359,9 @@ bool PlayerScript::outofbounds() const {
 // ---- the control step -----------------------------------------------------------------------------
 
 void PlayerScript::update() {
+    // A candidate copied in outside an arena (the main screen's showpiece) has no director or
+    // opponent to fight: it just stands.
+    if (!gameControllerScript || !otherPlayer) return;
     if (mystate == PLAYER_STATE_NOTHINGATALL) return;
     if (mystate != PLAYER_STATE_PAUSED) {
         if (isAI) {
