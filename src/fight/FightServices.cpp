@@ -1,12 +1,13 @@
 #include "fight/FightServices.h"
 
+#include "fight/EngineFightServices.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Log.h"
 
 namespace {
 
-NullFightServices gNullServices;
-FightServices* gServices = &gNullServices;
+EngineFightServices gEngineServices;
+FightServices* gServices = &gEngineServices;
 
 class FailedReply : public FightHttpReply {
 public:
@@ -20,7 +21,7 @@ public:
 
 FightServices& FightServices::current() { return *gServices; }
 
-void FightServices::install(FightServices* services) { gServices = services ? services : &gNullServices; }
+void FightServices::install(FightServices* services) { gServices = services ? services : &gEngineServices; }
 
 void NullFightServices::startShare(const ShareIntent& intent) {
     rb::log("No share sheet on this platform: " + intent.subject);

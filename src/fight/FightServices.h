@@ -1,8 +1,9 @@
 #pragma once
 // The outside services the fight director uses: the interstitial advertisement, the banner slot,
 // analytics, the share sheet and HTTP GET for the win report. The desktop and phone builds install
-// their own; until then the null services below stand in (nothing is shown or sent, a request
-// finishes at once with a transport error). Installed services live for the whole run.
+// theirs through it (EngineFightServices by default); the null services below show and send
+// nothing, a request finishing at once with a transport error. Installed services live for the
+// whole run.
 #include <memory>
 #include <string>
 
@@ -41,9 +42,9 @@ public:
     virtual std::string webServiceBaseUrl() const = 0;
     virtual std::string deviceUniqueIdentifier() const = 0;
 
-    // The services in use; the null services unless others were installed.
+    // The services in use: the engine's unless others were installed.
     static FightServices& current();
-    // Installs services (not owned); null restores the null services.
+    // Installs services (not owned); null restores the engine's.
     static void install(FightServices* services);
 };
 
