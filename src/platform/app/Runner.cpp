@@ -4,7 +4,9 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/animation/AnimationSystem.h"
 #include "platform/app/InputScript.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -53,6 +55,8 @@ void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
+    eng.addSystem(std::make_unique<AnimationSystem>());
+    eng.addSystem(std::make_unique<AudioSystem>(options.headless));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
