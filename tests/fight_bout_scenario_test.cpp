@@ -15,9 +15,6 @@
 #include "scenes/GameScenes.h"
 
 TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
-#if !__has_include("platform/assets/ModelLoader.cpp") || !__has_include("platform/animation/Animator.cpp")
-    GTEST_SKIP() << "needs the engine's model loader and animator";
-#endif
     constexpr int kMaxFrames = 20000;
     const auto dataDir = std::filesystem::temp_directory_path() / "rb_fight_bout_scenario";
     std::filesystem::remove_all(dataDir);
