@@ -1,4 +1,352 @@
 #include "fight/ControllerScript.h"
 
+#include <glm/geometric.hpp>
+
+#include "data/ConstantsScript.h"
+#include "fight/DirectStart.h"
+#include "fight/FightResult.h"
+#include "fight/FightServices.h"
+#include "fight/PlayerScript.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Format.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/ScreenCapture.h"
+#include "platform/ui/Widgets.h"
+
 std::shared_ptr<State> ControllerScript::currentState;
 float ControllerScript::lastMenuMusicTime = 3.0f;
+
+namespace {
+
+const rb::Vec3 kPlayer1Start{-2, 0.3f, 0};
+const rb::Vec3 kPlayer2Start{2, 0.3f, 0};
+const rb::Vec3 kArenaPosition{-70, 0.8f, 79.3f};
+constexpr float kArenaHeading = 51.288f;  // degrees about the vertical
+constexpr int kFighterLayer = 9;
+constexpr float kMarisolFactor = 1.4f;
+constexpr float kTooClose = 0.1f;         // fighters nearer than this are set apart
+constexpr float kSetApartHalf = 0.2f;     // each side of fighter 1's former x
+constexpr float kSpellForce = 300.0f;
+constexpr float kBounceForce = 80.0f;
+constexpr int kFullConfidence = 100;
+constexpr int kScreenshotScale = 2;
+constexpr std::size_t kArenaSound = 8;
+const rb::Quat kNoRotation{1, 0, 0, 0};
+
+bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+void enable(rb::Component* c, bool on) {
+    if (c) c->setEnabled(on);
+}
+
+rb::AudioSource* arenaSound(rb::Scene& scene) {
+    rb::GameObject* sounds = scene.find("sounds");
+    if (!sounds) return nullptr;
+    const auto sources = sounds->getComponents<rb::AudioSource>();
+    return kArenaSound < sources.size() ? sources[kArenaSound] : nullptr;
+}
+
+}  // namespace
+
+PlayerScript& ControllerScript::fighter1() const { return *player1->getComponent<PlayerScript>(); }
+PlayerScript& ControllerScript::fighter2() const { return *player2->getComponent<PlayerScript>(); }
+
+// ---- set-up ---------------------------------------------------------------------------------------
+
+void ControllerScript::awake() {
+    DirectStart::applyPending();
+    registerButtonMethods();
+    rb::log("***Controller script awake");
+    copyFighters();
+}
+
+void ControllerScript::registerButtonMethods() {
+    registerMethod("pauseGame", [this] { pauseGame(); });
+    registerMethod("unPauseGame", [this] { unPauseGame(); });
+    registerMethod("goHome", [this] { goHome(); });
+    registerMethod("restartFight", [this] { restartFight(); });
+    registerMethod("share", [this] { share(); });
+    registerMethod("fireSpell", [this] { fireSpell(); });
+}
+
+void ControllerScript::copyFighters() {
+    rb::Scene& scene = gameObject().scene();
+    player1 = scene.instantiate(ConstantsScript::selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
+    player2 = scene.instantiate(ConstantsScript::selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
+    currentlevel = scene.instantiate("WhiteHouseBig", kArenaPosition, rb::quatFromEuler({0, kArenaHeading, 0}));
+    player1->transform().rotate({0, 90, 0});
+    player2->transform().rotate({0, 270, 0});
+    rb::Vec3 mirrored = player2->transform().localScale();
+    mirrored.x = -mirrored.x;
+    player2->transform().setLocalScale(mirrored);
+    player2->setLayer(kFighterLayer);
+    player1->setLayer(kFighterLayer);
+    PlayerScript& one = fighter1();
+    PlayerScript& two = fighter2();
+    one.isAI = false;
+    two.isAI = true;
+    one.mystate = PlayerScript::PLAYER_STATE_TAUNTING;
+    two.mystate = PlayerScript::PLAYER_STATE_NOTHINGATALL;
+    one.playernumber = 1;
+    two.playernumber = 2;
+    rb::GameObject* spine1 = FindDeepChild(*player1, "Spine");
+    rb::GameObject* spine2 = FindDeepChild(*player2, "Spine");
+    rb::Collider* c1 = spine1 ? spine1->getComponent<rb::Collider>() : nullptr;
+    rb::Collider* c2 = spine2 ? spine2->getComponent<rb::Collider>() : nullptr;
+    if (c1 && c2) rb::Physics::ignoreCollision(*c1, *c2);
+    if (startsWith(player1->name(), "Marisol")) one.scoreFactor = kMarisolFactor;
+}
+
+void ControllerScript::start() {
+    RequestInterstitial();
+    fighter1().otherPlayer = player2;
+    fighter2().otherPlayer = player1;
+    fighter2().idle();
+    if (player1ScoreBar) player1ScoreBar->fillAmount = 1;
+    if (player2ScoreBar) player2ScoreBar->fillAmount = 1;
+    if (spellButton) {
+        enable(spellButton->gameObject().getComponent<rb::Image>(), false);
+        spellButton->setEnabled(false);
+    }
+    enable(mainCanvas, false);
+    enable(pauseCanvas, false);
+    enable(controllsCanvas, false);
+    enable(gameOverCanvas, false);
+    enable(star1, true);
+    enable(star2, true);
+    enable(star3, true);
+    FightServices::current().setCurrentScreen("Fight Screen", "FightScreen");
+    hasSubmittedScoreAlready = false;
+    FightServices::current().hideBanner();
+}
+
+// ---- every frame ----------------------------------------------------------------------------------
+
+void ControllerScript::update() {
+    if (rb::engine().input().getKey(rb::Key::P))
+        rb::captureScreenshot("shot" + rb::formatFloat(rb::engine().time().levelTime) + ".png", kScreenshotScale);
+    separate();
+    faceEachOther();
+    fillBars();
+    offerSpell();
+}
+
+void ControllerScript::separate() {
+    if (!(getPlayerDistance() < kTooClose)) return;
+    rb::log("==========FASLA RAKHAIN NAHEEN TO PYAR HO JAE GA");
+    const rb::Vec3 p = player1->transform().position();
+    player1->transform().setPosition({p.x - kSetApartHalf, p.y, p.z});
+    player2->transform().setPosition({p.x + kSetApartHalf, p.y, p.z});
+}
+
+void ControllerScript::flip(rb::GameObject& fighter) {
+    fighter.transform().rotate({0, 180, 0});
+    rb::Vec3 s = fighter.transform().localScale();
+    s.x = -s.x;
+    fighter.transform().setLocalScale(s);
+}
+
+void ControllerScript::faceEachOther() {
+    const auto x1 = [this] { return player1->transform().position().x; };
+    const auto x2 = [this] { return player2->transform().position().x; };
+    if (x1() > x2() && fighter1().isFacingRight()) flip(*player1);
+    if (x1() < x2() && fighter1().isFacingLeft()) flip(*player1);
+    if (x2() > x1() && fighter2().isFacingRight()) flip(*player2);
+    if (x2() < x1() && fighter2().isFacingLeft()) flip(*player2);
+}
+
+void ControllerScript::fillBars() {
+    const PlayerScript& one = fighter1();
+    const PlayerScript& two = fighter2();
+    if (player1ScoreBar) player1ScoreBar->fillAmount = static_cast<float>(one.health) / 100.0f;
+    if (player2ScoreBar) player2ScoreBar->fillAmount = static_cast<float>(two.health) / 100.0f;
+    rb::log("Changing confidence to " + rb::formatFloat(static_cast<float>(one.confidence) / 100.0f));
+    if (player1Confidence) player1Confidence->fillAmount = static_cast<float>(one.confidence) / 100.0f;
+    if (player2Confidence) player2Confidence->fillAmount = static_cast<float>(two.confidence) / 100.0f;
+}
+
+void ControllerScript::offerSpell() {
+    PlayerScript& one = fighter1();
+    const bool full = one.confidence >= kFullConfidence;
+    if (full) one.confidence = kFullConfidence;
+    if (!spellButton) return;
+    enable(spellButton->gameObject().getComponent<rb::Image>(), full);
+    spellButton->setEnabled(full);
+}
+
+// ---- services to the fighters ---------------------------------------------------------------------
+
+float ControllerScript::getPlayerDistance() const {
+    return glm::distance(player1->transform().position(), player2->transform().position());
+}
+
+rb::GameObject* ControllerScript::castSpell(const rb::Vec3& location, bool facingRight) {
+    rb::GameObject* copy = gameObject().scene().instantiate(spell.name, location, kNoRotation);
+    if (!copy) return nullptr;
+    if (auto* body = copy->getComponent<rb::Rigidbody>())
+        body->addForce({facingRight ? kSpellForce : -kSpellForce, 0, 0});
+    return copy;
+}
+
+void ControllerScript::explode(const rb::Vec3& location) {
+    gameObject().scene().instantiate(dhamaka.name, location, kNoRotation);
+}
+
+void ControllerScript::fireSpell() { fighter1().spell(); }
+
+void ControllerScript::bounceApart(float f, float g) {
+    if (f < 0 || f > 1) return;
+    PlayerScript& one = fighter1();
+    PlayerScript& two = fighter2();
+    if (one.bouncing || two.bouncing) return;
+    one.bouncing = two.bouncing = true;
+    for (PlayerScript* p : {&one, &two}) {
+        p->rig().setVelocity({0, 0, 0});
+        p->rig().setAngularVelocity({0, 0, 0});
+    }
+    // The one on the left is pushed left; with equal x fighter 1 gets the push to the right.
+    const bool oneIsLeft = player1->transform().position().x < player2->transform().position().x;
+    PlayerScript& left = oneIsLeft ? one : two;
+    PlayerScript& right = oneIsLeft ? two : one;
+    left.rig().addForce({-kBounceForce * f, kBounceForce * g, 0});
+    right.rig().addForce({kBounceForce * f, kBounceForce * g, 0});
+}
+
+rb::GameObject* ControllerScript::FindDeepChild(rb::GameObject& aParent, const std::string& aName) {
+    for (rb::GameObject* child : aParent.children())
+        if (child->name().find(aName) != std::string::npos) return child;
+    for (rb::GameObject* child : aParent.children())
+        if (rb::GameObject* found = FindDeepChild(*child, aName)) return found;
+    return nullptr;
+}
+
+// ---- pause ----------------------------------------------------------------------------------------
+
+void ControllerScript::pauseGame() {
+    enable(pauseCanvas, true);
+    enable(controllsCanvas, false);
+    enable(mainCanvas, false);
+    fighter1().pause();
+    fighter2().pause();
+    if (rb::AudioSource* s = arenaSound(gameObject().scene())) s->pause();
+}
+
+void ControllerScript::unPauseGame() {
+    enable(pauseCanvas, false);
+    enable(controllsCanvas, true);
+    enable(mainCanvas, true);
+    fighter1().unpause();
+    fighter2().unpause();
+    if (rb::AudioSource* s = arenaSound(gameObject().scene())) s->unPause();
+}
+
+// ---- end of the fight -----------------------------------------------------------------------------
+
+void ControllerScript::gameOver() {
+    // Both run-outs (dying and winning) can call this in one tick; the fight is decided once.
+    if (fightEnded) return;
+    fightEnded = true;
+    enable(mainCanvas, false);
+    enable(gameOverCanvas, true);
+    enable(pauseCanvas, false);
+    enable(controllsCanvas, false);
+    PlayerScript& one = fighter1();
+    PlayerScript& two = fighter2();
+    one.gameOver();
+    two.gameOver();
+    if (scoreText) scoreText->text = std::to_string(one.score);
+    if (one.health <= 0) {
+        if (gameoverTitleText) gameoverTitleText->text = "You Lose!";
+        for (rb::Image* i : {starbg3, starbg2, starbg1, star3, star2, star1}) enable(i, false);
+        enable(skull, true);
+        givePoint();
+    } else {
+        if (gameoverTitleText) gameoverTitleText->text = "You Win!";
+        givePoint();
+        const int d = one.health - two.health;
+        rb::log("Difference: " + std::to_string(d));
+        enable(skull, false);
+        showStars(d);
+    }
+    copyCountersIntoTable();
+    ConstantsScript::saveStuff();
+}
+
+void ControllerScript::showStars(int healthDifference) {
+    const int stars = fight::starsForWin(healthDifference);
+    if (stars < 1) enable(star1, false);
+    if (stars < 2) enable(star2, false);
+    if (stars < 3) enable(star3, false);
+}
+
+void ControllerScript::givePoint() {
+    // Without a state to fight for there is nothing to count or report.
+    if (!currentState || !ConstantsScript::selectedPlayer1) return;
+    const std::string& party = ConstantsScript::selectedPlayer1->partyname;
+    if (party == "Democratic") {
+        whowontoupload = "democratic";
+        currentState->democraticCount += 1;
+        submitScore();
+    } else if (party == "Republican") {
+        whowontoupload = "republican";
+        currentState->republicanCount += 1;
+        submitScore();
+    }
+}
+
+void ControllerScript::copyCountersIntoTable() {
+    if (!currentState) return;
+    for (const auto& entry : ConstantsScript::states) {
+        if (!entry || entry->name != currentState->name) continue;
+        rb::log("**** state found");
+        entry->democraticCount = currentState->democraticCount;
+        entry->republicanCount = currentState->republicanCount;
+    }
+}
+
+void ControllerScript::submitScore() {
+    statenametoupload = currentState ? currentState->name : std::string();
+    if (hasSubmittedScoreAlready) return;
+    startTask(submitter());
+    hasSubmittedScoreAlready = true;
+}
+
+rb::Task ControllerScript::submitter() {
+    FightServices& services = FightServices::current();
+    const float fighttime = rb::engine().time().levelTime - timeSinceFightStart;
+    const std::string url = fight::winReportUrl(services.webServiceBaseUrl(), statenametoupload, whowontoupload,
+                                                fighttime, services.deviceUniqueIdentifier());
+    rb::log("** Calling " + url);
+    const std::unique_ptr<FightHttpReply> reply = services.httpGet(url);
+    co_await rb::WaitFor{*reply};
+    const std::string tail(fight::urlTail(url));
+    if (reply->failed()) rb::log(tail + ": Error: " + reply->error());
+    else rb::log(tail + ":\nReceived: " + reply->body());
+}
+
+void ControllerScript::RequestInterstitial() { FightServices::current().requestInterstitial(rb::settings::kAdsInterstitialId); }
+
+void ControllerScript::leaveFor(const char* sceneName) {
+    FightServices::current().showInterstitialIfLoaded();
+    rb::engine().loadScene(sceneName);
+}
+
+void ControllerScript::goHome() { leaveFor("map"); }
+
+void ControllerScript::restartFight() { leaveFor("fightScene"); }
+
+// ---- sharing --------------------------------------------------------------------------------------
+
+void ControllerScript::share() {
+    const PlayerScript& one = fighter1();
+    const std::string text = fight::shareText(one.health, one.score, fight::opponentName(player2->name()));
+    FightServices::current().startShare(
+        {"text/plain", std::string(fight::kShareSubject), text + " " + rb::settings::kShareLink});
+}

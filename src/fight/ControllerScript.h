@@ -1,13 +1,100 @@
 #pragma once
-// The fight director. The class-level match context lives here as well: the state being fought
-// for and how far into the menu music the next menu scene resumes it.
+// The fight director of "fightScene", on the object "GameController". Created with the scene, it
+// copies the two chosen candidates into the arena and wires them; every frame it keeps them apart
+// and turned to each other, fills the health and confidence bars and offers the spell; it pauses
+// and ends the fight (result screen, the point for the player's party, the win report, a save),
+// shares the result and leaves the arena. It lives exactly as long as one fight.
+// The class-level match context lives here as well: the state being fought for and how far into
+// the menu music the next menu scene resumes it.
 #include <memory>
+#include <string>
 
 #include "data/State.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Registry.h"
+
+namespace rb {
+class Button;
+class Canvas;
+class GameObject;
+class Image;
+class Text;
+}  // namespace rb
+class PlayerScript;
 
 class ControllerScript : public rb::Component {
 public:
+    rb::GameObject* player1 = nullptr;
+    rb::GameObject* player2 = nullptr;
+    rb::GameObject* currentlevel = nullptr;
+    rb::Prefab dhamaka;
+    rb::Prefab spell;
+    rb::Image* player1ScoreBar = nullptr;
+    rb::Image* player2ScoreBar = nullptr;
+    rb::Image* player1Confidence = nullptr;
+    rb::Image* player2Confidence = nullptr;
+    rb::Button* spellButton = nullptr;
+    rb::Canvas* mainCanvas = nullptr;
+    rb::Canvas* gameOverCanvas = nullptr;
+    rb::Canvas* controllsCanvas = nullptr;
+    rb::Canvas* pauseCanvas = nullptr;
     static std::shared_ptr<State> currentState;
     static float lastMenuMusicTime;  // seconds
+    rb::Text* scoreText = nullptr;
+    rb::Text* gameoverTitleText = nullptr;
+    rb::Image* star1 = nullptr;
+    rb::Image* star2 = nullptr;
+    rb::Image* star3 = nullptr;
+    rb::Image* starbg1 = nullptr;
+    rb::Image* starbg2 = nullptr;
+    rb::Image* starbg3 = nullptr;
+    rb::Image* skull = nullptr;
+    float timeSinceFightStart = 0;  // level time at which the opening taunt ended
+    float maxPlayerX = 7.0f;
+    float minPlayerX = -7.0f;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    float getPlayerDistance() const;
+    rb::GameObject* castSpell(const rb::Vec3& location, bool facingRight);
+    void explode(const rb::Vec3& location);
+    void fireSpell();
+    void bounceApart() {}
+    void bounceApart(float f, float g);
+    static rb::GameObject* FindDeepChild(rb::GameObject& aParent, const std::string& aName);
+
+    void gameOver();
+    void pauseGame();
+    void unPauseGame();
+    void submitScore();
+    void goHome();
+    void restartFight();
+    void share();
+
+    PlayerScript& fighter1() const;
+    PlayerScript& fighter2() const;
+    bool reportStarted() const { return hasSubmittedScoreAlready; }
+
+private:
+    void RequestInterstitial();
+    rb::Task submitter();
+    void registerButtonMethods();
+    void copyFighters();
+    void separate();
+    void faceEachOther();
+    void fillBars();
+    void offerSpell();
+    void givePoint();
+    void showStars(int healthDifference);
+    void copyCountersIntoTable();
+    void leaveFor(const char* sceneName);
+    static void flip(rb::GameObject& fighter);
+
+    bool hasSubmittedScoreAlready = false;
+    std::string statenametoupload;
+    std::string whowontoupload;
+    bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
 };

@@ -1,8 +1,197 @@
-// Scene data of "fightScene".
+// Scene data of "fightScene": the director, the two cameras, the lawn, the sound objects and the
+// four canvases (fight overlay, controls, pause screen, result screen). The fighters and the
+// mansion are copied in by the director when it is created.
+#include <string>
+
+#include "fight/ControllerScript.h"
+#include "fight/FightCameraScript.h"
+#include "platform/assets/ModelLoader.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Widgets.h"
 #include "scenes/SceneParts.h"
 
-void registerFightScene() {
-    rb::Registry::addScene("fightScene", [](rb::Scene&) {});  // placeholder until the scene is built
+namespace {
+
+constexpr int kFighterLayer = 9;
+constexpr int kSourcesPerGroup = 3;
+const rb::Color kHealth{0.85f, 0.15f, 0.12f, 1};
+const rb::Color kConfidence{0.98f, 0.78f, 0.15f, 1};
+const rb::Color kBarBack{0.1f, 0.1f, 0.12f, 0.7f};
+const rb::Color kPanel{0.05f, 0.08f, 0.2f, 0.85f};
+const rb::Color kGold{1, 0.82f, 0.2f, 1};
+const rb::Color kStarBack{0.3f, 0.3f, 0.35f, 1};
+
+// An interface element under `parent`, anchored at `anchor`, offset and sized in reference pixels.
+rb::GameObject& element(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb::Vec2 anchor,
+                        rb::Vec2 offset, rb::Vec2 size) {
+    auto& o = s.createObject(name, &parent);
+    auto& rt = o.addComponent<rb::RectTransform>();
+    rt.anchorMin = rt.anchorMax = rt.pivot = anchor;
+    rt.anchoredPosition = offset;
+    rt.sizeDelta = size;
+    return o;
 }
+
+rb::Image& image(rb::GameObject& o, rb::Color c, const std::string& sprite = {}) {
+    auto& img = o.addComponent<rb::Image>();
+    img.color = c;
+    img.sprite = sprite;
+    return img;
+}
+
+rb::Text& text(rb::GameObject& o, const std::string& t, float size, bool title = false) {
+    auto& tx = o.addComponent<rb::Text>();
+    tx.text = t;
+    tx.fontSize = size;
+    tx.title = title;
+    return tx;
+}
+
+rb::Button& button(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb::Vec2 anchor, rb::Vec2 offset,
+                   rb::Vec2 size, const std::string& label, rb::GameObject& target, const std::string& method) {
+    auto& o = element(s, name, parent, anchor, offset, size);
+    image(o, kPanel).cornerRadius = 12;
+    auto& b = o.addComponent<rb::Button>();
+    b.bind(target, method);
+    text(element(s, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size), label, 30);
+    return b;
+}
+
+rb::GameObject& canvasObject(rb::Scene& s, const std::string& name, int order) {
+    auto& o = s.createObject(name);
+    o.addComponent<rb::Canvas>().sortingOrder = order;
+    o.addComponent<rb::RectTransform>();
+    return o;
+}
+
+void buildCameras(rb::Scene& s) {
+    auto& main = s.createObject("StupidCamera");
+    main.transform().setPosition({0, 1, -2.5f});
+    main.transform().setEulerAngles({8, 0, 0});
+    main.addComponent<rb::Camera>().fieldOfView = 55;
+    main.addComponent<FightCameraScript>();
+    // The taunt camera looks at fighter 1 from the side and draws over the arena camera.
+    auto& taunt = s.createObject("TauntCamera");
+    taunt.transform().setPosition({-0.6f, 1.4f, -2.2f});
+    taunt.transform().lookAt({-2, 1.1f, 0});
+    auto& cam = taunt.addComponent<rb::Camera>();
+    cam.fieldOfView = 40;
+    cam.depth = 1;
+}
+
+void buildSounds(rb::Scene& s) {
+    static const char* const kScene[] = {"scene_0_cheer", "scene_1_whistle", "scene_2_opening",
+                                         "scene_3_begin", "scene_4_won",     "scene_5_lost",
+                                         "scene_6_spell", "scene_7_blow",    "scene_8_ambient"};
+    static const char* const kKinds[][2] = {{"fistsounds", "fist"}, {"kicksounds", "kick"}, {"hitsounds", "hit"},
+                                            {"jumpsounds", "jump"}, {"diesounds", "die"},   {"blocksounds", "block"},
+                                            {"tauntsound", "taunt"}, {"winsounds", "win"}};
+    auto& sounds = s.createObject("sounds");
+    for (const char* clip : kScene) sounds.addComponent<rb::AudioSource>().clipName = clip;
+    sounds.getComponents<rb::AudioSource>()[8]->loop = true;
+    for (const char* sex : {"female", "male"}) {
+        auto& group = s.createObject(std::string(sex) + "sounds", &sounds);
+        for (const auto& kind : kKinds) {
+            auto& k = s.createObject(kind[0], &group);
+            for (int i = 0; i < kSourcesPerGroup; ++i)
+                k.addComponent<rb::AudioSource>().clipName =
+                    std::string(sex) + "_" + kind[1] + "_" + std::to_string(i);
+        }
+    }
+}
+
+// A bar: a dark back and a filled image over it, anchored at a top corner.
+rb::Image& bar(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb::Vec2 anchor, rb::Vec2 offset,
+               rb::Vec2 size, rb::Color color) {
+    auto& back = element(s, name + "Back", parent, anchor, offset, size);
+    image(back, kBarBack);
+    auto& fill = element(s, name, back, {0.5f, 0.5f}, {0, 0}, size);
+    auto& img = image(fill, color);
+    img.fillAmount = 1;
+    return img;
+}
+
+void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+    auto& c = canvasObject(s, "MainCanvas", 1);
+    d.mainCanvas = c.getComponent<rb::Canvas>();
+    d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {40, -30}, {440, 30}, kHealth);
+    d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {40, -70}, {300, 16}, kConfidence);
+    d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-40, -30}, {440, 30}, kHealth);
+    d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-40, -70}, {300, 16}, kConfidence);
+    button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+}
+
+void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+    auto& c = canvasObject(s, "ControlsCanvas", 2);
+    d.controllsCanvas = c.getComponent<rb::Canvas>();
+    auto& stick = element(s, "Joystick", c, {0, 0}, {60, 60}, {240, 240});
+    image(stick, kBarBack).cornerRadius = 120;
+    stick.addComponent<rb::Joystick>();
+    struct Hold {
+        const char* name;
+        const char* input;
+        rb::Vec2 offset;
+    };
+    for (const Hold h : {Hold{"FistButton", "fist", {-250, 60}}, Hold{"KickButton", "kick", {-60, 60}},
+                         Hold{"BlockButton", "block", {-155, 220}}}) {
+        auto& o = element(s, h.name, c, {1, 0}, h.offset, {150, 150});
+        image(o, kPanel).cornerRadius = 75;
+        o.addComponent<rb::HoldButton>().virtualButton = h.input;
+        text(element(s, std::string(h.name) + "Label", o, {0.5f, 0.5f}, {0, 0}, {150, 150}), h.input, 30);
+    }
+    d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
+}
+
+void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+    auto& c = canvasObject(s, "PauseCanvas", 3);
+    d.pauseCanvas = c.getComponent<rb::Canvas>();
+    text(element(s, "PausedTitle", c, {0.5f, 0.5f}, {0, 120}, {600, 100}), "Paused", 72, true);
+    button(s, "ResumeButton", c, {0.5f, 0.5f}, {0, -40}, {320, 90}, "Resume", gc, "unPauseGame");
+}
+
+void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+    auto& c = canvasObject(s, "GameOverCanvas", 4);
+    d.gameOverCanvas = c.getComponent<rb::Canvas>();
+    auto& panel = element(s, "ResultPanel", c, {0.5f, 0.5f}, {0, 0}, {760, 560});
+    image(panel, kPanel).cornerRadius = 24;
+    d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -70}, {700, 100}), "", 76, true);
+    rb::Image** stars[] = {&d.star1, &d.star2, &d.star3};
+    rb::Image** backs[] = {&d.starbg1, &d.starbg2, &d.starbg3};
+    for (int i = 0; i < 3; ++i) {
+        const rb::Vec2 at{static_cast<float>(i - 1) * 140, -190};
+        *backs[i] = &image(element(s, "StarBg" + std::to_string(i + 1), panel, {0.5f, 1}, at, {110, 110}), kStarBack, "star");
+        *stars[i] = &image(element(s, "Star" + std::to_string(i + 1), panel, {0.5f, 1}, at, {110, 110}), kGold, "star");
+    }
+    d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
+    d.skull->setEnabled(false);
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -40}, {600, 70}), "0", 48);
+    button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
+    button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
+    button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");
+}
+
+void buildFightScene(rb::Scene& s) {
+    // The fighters' solid bodies (their roots, on this layer) pass through each other; their bone
+    // triggers stay on the default layer and still meet.
+    rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, false);
+    auto& gc = s.createObject("GameController");
+    auto& director = gc.addComponent<ControllerScript>();
+    director.dhamaka = rb::Prefab{"dhamaka"};
+    director.spell = rb::Prefab{"MagicSpell"};
+    buildCameras(s);
+    rb::loadModelInto(s.createObject("Arena"), "Arena");
+    buildSounds(s);
+    buildOverlay(s, director, gc);
+    buildControls(s, director, gc);
+    buildPause(s, director, gc);
+    buildResult(s, director, gc);
+}
+
+}  // namespace
+
+void registerFightScene() { rb::Registry::addScene("fightScene", buildFightScene); }

@@ -1,0 +1,67 @@
+#include "fight/EngineFightServices.h"
+
+#include "data/ConstantsScript.h"
+#include "platform/services/Ads.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/BannerView.h"
+#include "platform/services/DeviceInfo.h"
+#include "platform/services/HttpClient.h"
+#include "platform/services/InterstitialAd.h"
+#include "platform/services/JavaBridge.h"
+
+namespace {
+
+class EngineReply : public FightHttpReply {
+public:
+    explicit EngineReply(std::unique_ptr<rb::HttpRequest> r) : request_(std::move(r)) {}
+    bool isDone() const override { return request_->isDone(); }
+    bool failed() const override { return request_->failed(); }
+    std::string error() const override { return request_->error(); }
+    std::string body() const override { return request_->body(); }
+
+private:
+    std::unique_ptr<rb::HttpRequest> request_;
+};
+
+}  // namespace
+
+void EngineFightServices::requestInterstitial(const std::string& adUnit) {
+    ConstantsScript::interstitial = std::make_shared<rb::InterstitialAd>(adUnit);
+    ConstantsScript::interstitial->loadAd(rb::AdRequest{});
+}
+
+void EngineFightServices::showInterstitialIfLoaded() {
+    if (ConstantsScript::interstitial && ConstantsScript::interstitial->isLoaded()) ConstantsScript::interstitial->show();
+}
+
+void EngineFightServices::hideBanner() {
+    if (!ConstantsScript::bannerView) return;
+    ConstantsScript::bannerView->hide();
+    ConstantsScript::bannerView->destroy();
+}
+
+void EngineFightServices::setCurrentScreen(const std::string& screenName, const std::string& screenClass) {
+    if (rb::Analytics* a = rb::analytics()) a->setCurrentScreen(screenName, screenClass);
+}
+
+void EngineFightServices::startShare(const ShareIntent& intent) {
+    const rb::JavaClass intentClass("android.content.Intent");
+    auto sendIntent = rb::JavaObject::create("android.content.Intent");
+    sendIntent->callObject("setAction", {intentClass.getStaticString("ACTION_SEND")});
+    sendIntent->callObject("setType", {intent.type});
+    sendIntent->callObject("putExtra", {intentClass.getStaticString("EXTRA_SUBJECT"), intent.subject});
+    sendIntent->callObject("putExtra", {intentClass.getStaticString("EXTRA_TEXT"), intent.text});
+    if (auto activity = rb::JavaClass(std::string(rb::kJavaPlayerClass)).getStaticObject("currentActivity"))
+        activity->call("startActivity", {sendIntent});
+}
+
+std::unique_ptr<FightHttpReply> EngineFightServices::httpGet(const std::string& url) {
+    return std::make_unique<EngineReply>(rb::HttpRequest::get(url));
+}
+
+std::string EngineFightServices::webServiceBaseUrl() const { return rb::webServiceBaseUrl(); }
+
+std::string EngineFightServices::deviceUniqueIdentifier() const {
+    const rb::DeviceInfo* d = rb::device();
+    return d ? d->uniqueIdentifier() : std::string();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The fight's services on the engine's own: house interstitials and banners, the analytics log,
+// the Java bridge's share intent, the HTTP client and the device's identifier. These are the
+// services in use unless a test installs others.
+#include "fight/FightServices.h"
+
+class EngineFightServices : public FightServices {
+public:
+    void requestInterstitial(const std::string& adUnit) override;
+    void showInterstitialIfLoaded() override;
+    void hideBanner() override;
+    void setCurrentScreen(const std::string& screenName, const std::string& screenClass) override;
+    void startShare(const ShareIntent& intent) override;
+    std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override;
+    std::string webServiceBaseUrl() const override;
+    std::string deviceUniqueIdentifier() const override;
+};

@@ -1,0 +1,47 @@
+#include "fight/FightResult.h"
+
+#include "platform/core/Format.h"
+
+namespace fight {
+
+namespace {
+constexpr int kOneStarAbove = 0;
+constexpr int kTwoStarsAbove = 29;
+constexpr int kThreeStarsAbove = 69;
+}  // namespace
+
+int starsForWin(int d) {
+    if (d <= kOneStarAbove) return 0;
+    if (d <= kTwoStarsAbove) return 1;
+    if (d <= kThreeStarsAbove) return 2;
+    return 3;
+}
+
+std::string opponentName(std::string_view objectName) {
+    const auto paren = objectName.find('(');
+    if (paren != std::string_view::npos && paren > 0) return std::string(objectName.substr(0, paren));
+    return std::string(objectName);
+}
+
+std::string shareText(int playerHealth, int playerScore, std::string_view opponent) {
+    const std::string n(opponent);
+    if (playerHealth <= 0)
+        return "I lost a fight against " + n +
+               ". Can you do better? Want to play Osgood vs Vorhaus? Play Rallybrawl on your device now! ";
+    return "I've just beaten " + n + " by " + std::to_string(playerScore) +
+           " points. Want to play Dunmere vs Vorhaus? Play Rallybrawl on your device now! ";
+}
+
+std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
+                         float fighttime, std::string_view deviceId) {
+    return std::string(base) + "/webapps/games/rallybrawl/savewin.php?statename=" + std::string(statename) +
+           "&party=" + std::string(party) + "&fighttime=" + rb::formatFloat(fighttime) +
+           "&playerid=DEVICEID:" + std::string(deviceId);
+}
+
+std::string_view urlTail(std::string_view url) {
+    const auto slash = url.rfind('/');
+    return slash == std::string_view::npos ? url : url.substr(slash + 1);
+}
+
+}  // namespace fight

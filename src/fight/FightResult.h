@@ -1,0 +1,26 @@
+#pragma once
+// The pure rules of a fight's result: the stars of a win, the share texts and the win report's
+// address. The director applies them; tests call them directly.
+#include <string>
+#include <string_view>
+
+namespace fight {
+
+// Stars of a won fight by the health difference (player minus opponent): 0 to 3.
+int starsForWin(int healthDifference);
+
+// The opponent's name from its object name: the text before the first "(" when that stands past
+// the start, otherwise the whole name ("Osgood(Clone)" -> "Osgood").
+std::string opponentName(std::string_view objectName);
+
+inline constexpr std::string_view kShareSubject = "Osgood vs Vorhaus -- Game";
+// The share text of a fight (it ends with a space); a player with health 0 or less has lost.
+std::string shareText(int playerHealth, int playerScore, std::string_view opponent);
+
+// The win report's full address; the values are sent unescaped, as the service expects them.
+std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
+                         float fighttime, std::string_view deviceId);
+// Text after the last "/" of an address.
+std::string_view urlTail(std::string_view url);
+
+}  // namespace fight

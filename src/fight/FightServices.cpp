@@ -1,0 +1,34 @@
+#include "fight/FightServices.h"
+
+#include "fight/EngineFightServices.h"
+#include "platform/core/BuildSettings.h"
+#include "platform/core/Log.h"
+
+namespace {
+
+EngineFightServices gEngineServices;
+FightServices* gServices = &gEngineServices;
+
+class FailedReply : public FightHttpReply {
+public:
+    bool isDone() const override { return true; }
+    bool failed() const override { return true; }
+    std::string error() const override { return "no HTTP client in this build"; }
+    std::string body() const override { return {}; }
+};
+
+}  // namespace
+
+FightServices& FightServices::current() { return *gServices; }
+
+void FightServices::install(FightServices* services) { gServices = services ? services : &gEngineServices; }
+
+void NullFightServices::startShare(const ShareIntent& intent) {
+    rb::log("No share sheet on this platform: " + intent.subject);
+}
+
+std::unique_ptr<FightHttpReply> NullFightServices::httpGet(const std::string&) {
+    return std::make_unique<FailedReply>();
+}
+
+std::string NullFightServices::webServiceBaseUrl() const { return rb::settings::kWebServiceBaseUrl; }

@@ -1,0 +1,61 @@
+#pragma once
+// The outside services the fight director uses: the interstitial advertisement, the banner slot,
+// analytics, the share sheet and HTTP GET for the win report. The desktop and phone builds install
+// theirs through it (EngineFightServices by default); the null services below show and send
+// nothing, a request finishing at once with a transport error. Installed services live for the
+// whole run.
+#include <memory>
+#include <string>
+
+#include "platform/core/Task.h"
+
+// One GET request in flight; the director's task waits on it.
+class FightHttpReply : public rb::Awaitable {
+public:
+    virtual bool failed() const = 0;        // transport failure: no connection, no answer
+    virtual std::string error() const = 0;  // why it failed
+    virtual std::string body() const = 0;   // the reply, whatever the status
+};
+
+// A plain-text send intent for the share sheet.
+struct ShareIntent {
+    std::string type;     // "text/plain"
+    std::string subject;  // the extra under the subject key
+    std::string text;     // the extra under the text key
+};
+
+class FightServices {
+public:
+    virtual ~FightServices() = default;
+
+    // Creates an interstitial for `adUnit`, keeps it in the interstitial slot and starts loading it.
+    virtual void requestInterstitial(const std::string& adUnit) = 0;
+    // Shows the interstitial in the slot if it has finished loading.
+    virtual void showInterstitialIfLoaded() = 0;
+    // Hides and destroys the banner in the banner slot, if any (the slot keeps its reference).
+    virtual void hideBanner() = 0;
+    virtual void setCurrentScreen(const std::string& screenName, const std::string& screenClass) = 0;
+    // Starts the share sheet with the intent, without a chooser.
+    virtual void startShare(const ShareIntent& intent) = 0;
+    virtual std::unique_ptr<FightHttpReply> httpGet(const std::string& url) = 0;
+    // The web service's scheme and host, and the device's unique identifier.
+    virtual std::string webServiceBaseUrl() const = 0;
+    virtual std::string deviceUniqueIdentifier() const = 0;
+
+    // The services in use: the engine's unless others were installed.
+    static FightServices& current();
+    // Installs services (not owned); null restores the engine's.
+    static void install(FightServices* services);
+};
+
+class NullFightServices : public FightServices {
+public:
+    void requestInterstitial(const std::string&) override {}
+    void showInterstitialIfLoaded() override {}
+    void hideBanner() override {}
+    void setCurrentScreen(const std::string&, const std::string&) override {}
+    void startShare(const ShareIntent& intent) override;
+    std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override;
+    std::string webServiceBaseUrl() const override;
+    std::string deviceUniqueIdentifier() const override { return {}; }
+};

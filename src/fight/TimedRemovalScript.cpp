@@ -1,0 +1,11 @@
+#include "fight/TimedRemovalScript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+void TimedRemovalScript::start() { bornAt_ = rb::engine().time().levelTime; }
+
+void TimedRemovalScript::update() {
+    if (rb::engine().time().levelTime - bornAt_ >= lifetime) gameObject().scene().destroy(gameObject());
+}

@@ -1,0 +1,276 @@
+// Fighter: the flag table, refusals, kick by distance, spell cost, sound choice, facing windows,
+// pause, the fighter's end of fight, the opening taunt, the jump's end and the put-back.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "FightRig.h"
+#include "platform/core/Random.h"
+
+using rbtest::FightRig;
+using rbtest::LogCapture;
+using rbtest::RecordingRig;
+
+namespace {
+
+using FlagPtr = bool PlayerScript::*;
+// Columns: fisting kicking idling blocking dying body head forward backward taunting spelling jumping winning.
+const FlagPtr kFlags[] = {&PlayerScript::fisting,        &PlayerScript::kicking,       &PlayerScript::idling,
+                          &PlayerScript::blocking,       &PlayerScript::dying,         &PlayerScript::beinghitonbody,
+                          &PlayerScript::beinghitonhead, &PlayerScript::movingforward, &PlayerScript::movingbackward,
+                          &PlayerScript::taunting,       &PlayerScript::spelling,      &PlayerScript::jumping,
+                          &PlayerScript::winning};
+constexpr int kWinning = 12;
+
+struct Op {
+    const char* name;
+    void (PlayerScript::*call)();
+    const char* effect;           // per column: s set, c clear, - unchanged
+    std::vector<int> refusedBy;   // columns whose flag makes the operation do nothing
+};
+
+const std::vector<Op> kOps = {
+    {"idle", &PlayerScript::idle, "ccsccccccccc-", {2, kWinning}},
+    {"forward", &PlayerScript::forward, "cccccccscc---", {7}},
+    {"backward", &PlayerScript::backward, "ccccccccsc---", {8}},
+    {"fist", &PlayerScript::fist, "sccccccccc---", {0, kWinning}},
+    {"kick", &PlayerScript::kick, "cscccccccc---", {1, kWinning}},
+    {"jump", &PlayerScript::jump, "-ccccccccc-s-", {11}},
+    {"block", &PlayerScript::block, "cccsccccccc--", {3, kWinning}},
+    {"spell", &PlayerScript::spell, "ccccccccccs--", {10, kWinning}},
+    {"taunt", &PlayerScript::taunt, "cccccccccscc-", {}},
+    {"win", &PlayerScript::win, "ccccccccccccs", {kWinning}},
+    {"die", &PlayerScript::die, "ccccsccccccc-", {4}},
+    {"hithead", &PlayerScript::hithead, "ccccccsccccc-", {}},
+    {"hitbody", &PlayerScript::hitbody, "cccccscccccc-", {}},
+};
+
+bool refusedBy(const Op& op, int column) {
+    return std::find(op.refusedBy.begin(), op.refusedBy.end(), column) != op.refusedBy.end();
+}
+
+}  // namespace
+
+TEST(FightPlayer, EachOperationSetsAndClearsFlagsAsItsRowSays) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    for (const Op& op : kOps) {
+        ASSERT_EQ(std::strlen(op.effect), 13u) << op.name;
+        // From all flags set (but those that would refuse) and from all clear: a dash keeps either.
+        for (bool start : {true, false}) {
+            for (int c = 0; c < 13; ++c) p.*kFlags[c] = start && !refusedBy(op, c);
+            (p.*op.call)();
+            for (int c = 0; c < 13; ++c) {
+                const bool before = start && !refusedBy(op, c);
+                const bool expected = op.effect[c] == 's' ? true : op.effect[c] == 'c' ? false : before;
+                EXPECT_EQ(p.*kFlags[c], expected) << op.name << " column " << c << " from " << start;
+            }
+        }
+    }
+}
+
+TEST(FightPlayer, RefusedOperationChangesNothing) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    RecordingRig& r = FightRig::rigOf(p);
+    for (const Op& op : kOps)
+        for (int column : op.refusedBy) {
+            for (FlagPtr f : kFlags) p.*f = false;
+            p.*kFlags[column] = true;
+            rig.setTime(50);
+            const auto calls = r.calls.size();
+            const int counters = p.fists + p.kicks + p.jumps + p.blocks + p.spells;
+            const float stamps = p.lastFistTime() + p.lastKickTime();
+            (p.*op.call)();
+            EXPECT_EQ(r.calls.size(), calls) << op.name << " refused by column " << column;
+            EXPECT_EQ(p.fists + p.kicks + p.jumps + p.blocks + p.spells, counters) << op.name;
+            EXPECT_EQ(p.lastFistTime() + p.lastKickTime(), stamps) << op.name;
+        }
+}
+
+TEST(FightPlayer, RefusedForwardOnlyLogsForwarding) {
+    FightRig rig;
+    rig.one().movingforward = true;
+    LogCapture log;
+    rig.one().forward();
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Forwarding"});
+}
+
+TEST(FightPlayer, KickChoosesItsKindByDistance) {
+    struct Case {
+        float distance;
+        const char* prefix;
+        bool logged;
+    };
+    for (const Case c : {Case{1.69f, "fade:nearkick ", false}, Case{1.7f, "fade:medkick ", false},
+                         Case{2.29f, "fade:medkick ", false}, Case{2.3f, "fade:farkick 0", true}}) {
+        FightRig rig;
+        rig.placeAt(0, c.distance);
+        ASSERT_FLOAT_EQ(rig.director->getPlayerDistance(), c.distance);
+        LogCapture log;
+        rig.one().kick();
+        EXPECT_EQ(FightRig::rigOf(rig.one()).last().rfind(c.prefix, 0), 0u) << c.distance;
+        EXPECT_EQ(log.contains("****Kicking farkick 0"), c.logged) << c.distance;
+        EXPECT_EQ(rig.one().kicks, 1);
+    }
+}
+
+TEST(FightPlayer, SpellCostsFortyConfidenceNeverBelowZeroAndPlaysTheSpellSound) {
+    for (auto [before, after] : {std::pair{30, 0}, std::pair{100, 60}}) {
+        FightRig rig;
+        rig.stopAllSounds();
+        rig.one().confidence = before;
+        rig.one().spell();
+        EXPECT_EQ(rig.one().confidence, after);
+        EXPECT_TRUE(rig.sceneSound(6).isPlaying());
+        EXPECT_EQ(rig.one().spells, 1);
+    }
+}
+
+TEST(FightPlayer, SoundChoiceNeverPlaysAGroupsLastSource) {
+    for (int size : {1, 2, 3}) {
+        FightRig rig(size);
+        rb::Random::seed(7);
+        std::vector<int> played(static_cast<std::size_t>(size), 0);
+        const auto group = rig.group("malesounds", "fistsounds");
+        for (int i = 0; i < 200; ++i) {
+            rig.stopAllSounds();
+            rig.one().fisting = false;
+            rig.one().fist();
+            for (int s = 0; s < size; ++s) played[static_cast<std::size_t>(s)] += group[static_cast<std::size_t>(s)]->isPlaying();
+        }
+        if (size == 1) {
+            EXPECT_EQ(played[0], 200);
+        }
+        if (size == 2) {
+            EXPECT_EQ(played, (std::vector<int>{200, 0}));
+        }
+        if (size == 3) {
+            EXPECT_GT(played[0], 0);
+            EXPECT_GT(played[1], 0);
+            EXPECT_EQ(played[2], 0);
+        }
+    }
+}
+
+TEST(FightPlayer, FemaleGroupFollowsTheMatchContextEntryOfThePlayerNumber) {
+    FightRig rig;  // fighter 2's entry is female, fighter 1's male
+    rig.stopAllSounds();
+    rig.two().fisting = false;
+    rig.two().fist();
+    EXPECT_TRUE(rig.group("femalesounds", "fistsounds")[0]->isPlaying());
+    EXPECT_FALSE(rig.group("malesounds", "fistsounds")[0]->isPlaying());
+}
+
+TEST(FightPlayer, FacingWindowsTruncateTheHeading) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    struct Case {
+        float heading;
+        bool right, left;
+    };
+    for (const Case c : {Case{87.9f, false, false}, Case{88.0f, true, false}, Case{92.5f, true, false},
+                         Case{93.5f, false, false}, Case{268.0f, false, true}, Case{272.9f, false, true},
+                         Case{180.0f, false, false}}) {
+        p.transform().setEulerAngles({0, c.heading, 0});
+        EXPECT_EQ(p.isFacingRight(), c.right) << c.heading;
+        EXPECT_EQ(p.isFacingLeft(), c.left) << c.heading;
+    }
+}
+
+TEST(FightPlayer, PauseTwiceRemembersThePausedState) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    p.mystate = PlayerScript::PLAYER_STATE_PLAYING;
+    p.pause();
+    EXPECT_FALSE(FightRig::rigOf(p).animating);
+    p.unpause();
+    EXPECT_EQ(p.mystate, PlayerScript::PLAYER_STATE_PLAYING);
+    EXPECT_TRUE(FightRig::rigOf(p).animating);
+    p.pause();
+    p.pause();
+    p.unpause();
+    EXPECT_EQ(p.mystate, PlayerScript::PLAYER_STATE_PAUSED);
+    EXPECT_TRUE(FightRig::rigOf(p).animating);
+}
+
+TEST(FightPlayer, GameOverOnFighterTwoOnlyChangesItsState) {
+    FightRig rig;
+    rig.stopAllSounds();
+    const auto calls = FightRig::rigOf(rig.two()).calls.size();
+    LogCapture log;
+    rig.two().gameOver();
+    EXPECT_EQ(rig.two().mystate, PlayerScript::PLAYER_STATE_GAMEOVER);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(FightRig::rigOf(rig.two()).calls.size(), calls);
+    for (int i = 0; i < 9; ++i) EXPECT_FALSE(rig.sceneSound(static_cast<std::size_t>(i)).isPlaying());
+}
+
+TEST(FightPlayer, GameOverOnFighterOnePlaysTheOutcome) {
+    FightRig rig;
+    rig.stopAllSounds();
+    rig.one().health = 0;
+    const auto calls = FightRig::rigOf(rig.one()).calls.size();
+    LogCapture log;
+    rig.one().gameOver();
+    EXPECT_TRUE(log.contains("GAMEOVER CALLED**********"));
+    EXPECT_TRUE(rig.sceneSound(5).isPlaying());
+    EXPECT_FALSE(rig.sceneSound(4).isPlaying());
+    EXPECT_EQ(FightRig::rigOf(rig.one()).calls.size(), calls);
+    EXPECT_FALSE(rig.group("malesounds", "winsounds")[0]->isPlaying());
+
+    rig.stopAllSounds();
+    rig.one().health = 1;
+    rig.one().gameOver();
+    EXPECT_TRUE(rig.sceneSound(4).isPlaying());
+    EXPECT_EQ(FightRig::rigOf(rig.one()).last().rfind("fade:victory ", 0), 0u);
+    EXPECT_TRUE(rig.group("malesounds", "winsounds")[0]->isPlaying());
+}
+
+TEST(FightPlayer, OpeningTauntEndsTheTauntAndStartsTheFight) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    ASSERT_EQ(p.mystate, PlayerScript::PLAYER_STATE_TAUNTING);
+    ASSERT_TRUE(rig.tauntCamera->activeSelf());
+    FightRig::rigOf(p).length = 1.0f;
+    rig.stopAllSounds();
+    rig.setTime(1.0f);  // taunt stamped at 0: not yet over at exactly its length
+    p.update();
+    EXPECT_EQ(p.mystate, PlayerScript::PLAYER_STATE_TAUNTING);
+    rig.setTime(1.01f);
+    p.update();
+    EXPECT_EQ(p.mystate, PlayerScript::PLAYER_STATE_PLAYING);
+    EXPECT_TRUE(rig.mainCamera->activeSelf());
+    EXPECT_FALSE(rig.tauntCamera->activeSelf());
+    EXPECT_FLOAT_EQ(rig.director->timeSinceFightStart, 1.01f);
+    EXPECT_TRUE(rig.sceneSound(3).isPlaying());
+    EXPECT_TRUE(rig.director->mainCanvas->enabled());
+    EXPECT_TRUE(rig.director->controllsCanvas->enabled());
+}
+
+TEST(FightPlayer, PlayersJumpEndsAfterTheComputersJumpTimeSoTheStickWalksAgain) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    p.mystate = PlayerScript::PLAYER_STATE_PLAYING;
+    rig.setTime(5.0f);
+    p.jump();
+    rig.setTime(5.6f);
+    p.update();
+    EXPECT_TRUE(p.jumping);
+    rig.setTime(5.7f);
+    p.update();
+    EXPECT_FALSE(p.jumping);
+    EXPECT_TRUE(p.idling);
+}
+
+TEST(FightPlayer, PutBackBelowTheFloorLogsTheHeightAndStopsTheBody) {
+    FightRig rig;
+    PlayerScript& p = rig.one();
+    p.mystate = PlayerScript::PLAYER_STATE_PAUSED;  // the put-back acts in every state but "nothing at all"
+    p.transform().setPosition({1.5f, -0.25f, 0.5f});
+    LogCapture log;
+    p.update();
+    EXPECT_TRUE(log.contains("putback -0.25"));
+    EXPECT_EQ(p.transform().position(), rb::Vec3(1.5f, 0.2f, 0.5f));
+    EXPECT_EQ(FightRig::rigOf(p).velocity, rb::Vec3(0, 0, 0));
+}
