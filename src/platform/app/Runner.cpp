@@ -10,6 +10,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DeviceInfo.h"
@@ -51,6 +52,7 @@ void applyEvent(Engine& eng, const ScriptEvent& e) {
 void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
+    eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     eng.addSystem(std::make_unique<ScreenCapture>());
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));

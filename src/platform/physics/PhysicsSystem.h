@@ -1,0 +1,51 @@
+#pragma once
+// The physics world of a running engine, on Bullet. Colliders and rigid bodies register here when
+// they wake and leave when they end. Before each fixed step every body, trigger and static shape
+// is placed where its object stands now (bones move with animation between steps); after the
+// step the bodies' objects take the bodies' new places, and the pairs that began to touch in the
+// step are reported: triggers by onTriggerEnter, solid pairs by onCollisionEnter, to the
+// components of each collider's object and of the object carrying its rigid body.
+//
+// Trigger and contact calls need a rigid body on at least one side; colliders of one body never
+// report each other; ignored pairs and layers that do not collide neither touch nor report.
+#include <memory>
+#include <optional>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace rb {
+
+class Collider;
+class Rigidbody;
+
+class PhysicsSystem : public EngineSystem {
+public:
+    static constexpr float kGravity = 9.81f;  // m/s^2, downwards
+
+    PhysicsSystem();
+    // The physics system of the running engine, if it has one.
+    static PhysicsSystem* current();
+    ~PhysicsSystem() override;
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+
+    // One step of `step` seconds: place, simulate, write back, report.
+    void fixedStep(Scene&, float step) override;
+    void sceneUnloading(Scene&) override;
+
+    // Places everything where its object stands without stepping (ray casts between steps).
+    void syncFromObjects();
+    std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                      unsigned layerMask);
+
+    struct World;
+
+private:
+    std::unique_ptr<World> world_;
+};
+
+}  // namespace rb

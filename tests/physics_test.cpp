@@ -1,0 +1,251 @@
+// Physics on Bullet: the jump's flight time, forces kept for the next step, trigger and contact
+// reports (once per entering pair, never inside one body, never for ignored pairs or layers that
+// do not collide), ray casts past triggers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+
+using rb::Collider;
+using rb::GameObject;
+using rb::Rigidbody;
+using rb::Vec3;
+
+namespace {
+
+// Notes the names of the objects whose colliders it hears about.
+class ContactLog : public rb::Component {
+public:
+    std::vector<std::string> triggers, collisions;
+    void onTriggerEnter(Collider& other) override { triggers.push_back(other.gameObject().name()); }
+    void onCollisionEnter(const rb::Collision& c) override { collisions.push_back(c.gameObject->name()); }
+};
+
+Collider& addSphere(GameObject& o, float radius, bool trigger) {
+    auto& c = o.addComponent<Collider>();
+    c.shape = Collider::Shape::Sphere;
+    c.radius = radius;
+    c.isTrigger = trigger;
+    return c;
+}
+
+Collider& addBox(GameObject& o, Vec3 size, bool trigger = false) {
+    auto& c = o.addComponent<Collider>();
+    c.shape = Collider::Shape::Box;
+    c.size = size;
+    c.isTrigger = trigger;
+    return c;
+}
+
+Rigidbody& addFloatingBody(GameObject& o) {
+    auto& b = o.addComponent<Rigidbody>();
+    b.useGravity = false;
+    return b;
+}
+
+struct PhysicsTest : ::testing::Test {
+    rb::Engine e;
+    PhysicsTest() {
+        rb::PhysicsSettings::reset();
+        e.addSystem(std::make_unique<rb::PhysicsSystem>());
+    }
+    ~PhysicsTest() override { rb::PhysicsSettings::reset(); }
+    GameObject& obj(const std::string& name) { return *e.scene()->find(name); }
+    template <class T>
+    T& comp(const std::string& name) { return *obj(name).getComponent<T>(); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, JumpForceOnFighterMassKeepsCapsuleAirborneAbout068Seconds) {
+    rbtest::loadScene(e, "jump", [](rb::Scene& s) {
+        addBox(s.createObject("Floor"), {20, 1, 20}).center = {0, -0.5f, 0};
+        auto& f = s.createObject("Fighter");
+        auto& cap = f.addComponent<Collider>();
+        cap.shape = Collider::Shape::Capsule;
+        cap.radius = 0.25f;
+        cap.height = 1.7f;
+        cap.center = {0, 0.85f, 0};
+        auto& body = f.addComponent<Rigidbody>();
+        body.mass = 1.2f;
+        body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
+        f.transform().setPosition({0, 0.1f, 0});
+    });
+    rbtest::runFrames(e, 120);  // settle, and let Bullet put it to sleep if it will
+    const float rest = obj("Fighter").transform().position().y;
+    comp<Rigidbody>("Fighter").addForce({0, 200, 0});
+    float airborne = 0;
+    bool left = false;
+    for (int i = 0; i < 120; ++i) {
+        e.frame(rbtest::kFrame);
+        const float y = obj("Fighter").transform().position().y;
+        if (y > rest + 0.05f) left = true;
+        if (left && y <= rest + 0.01f) break;
+        airborne += rbtest::kFrame;
+    }
+    EXPECT_TRUE(left);
+    EXPECT_NEAR(airborne, 0.68f, 0.04f);
+}
+
+TEST_F(PhysicsTest, ForceAddedInFrameWithoutStepActsAtNextStep) {
+    rbtest::loadScene(e, "force", [](rb::Scene& s) { addFloatingBody(s.createObject("Ball")).mass = 1.2f; });
+    rbtest::runFrames(e, 30);  // long enough for a resting body to fall asleep
+    auto& body = comp<Rigidbody>("Ball");
+    body.addForce({0, 200, 0});
+    e.frame(0.01f);  // half a step: no physics this frame
+    EXPECT_FLOAT_EQ(body.velocity().y, 0.0f);
+    e.frame(0.01f);
+    EXPECT_NEAR(body.velocity().y, 200 / 1.2f * 0.02f, 1e-4f);
+}
+
+TEST(PhysicsWithoutSystem, RigidbodyKeepsItsVelocity) {
+    rb::Engine e;
+    rbtest::loadScene(e, "bare", [](rb::Scene& s) { s.createObject("Ball").addComponent<Rigidbody>(); });
+    auto& body = *e.scene()->find("Ball")->getComponent<Rigidbody>();
+    body.setVelocity({1, 2, 3});
+    rbtest::runFrames(e, 3);
+    EXPECT_EQ(body.velocity(), Vec3(1, 2, 3));
+}
+
+// A fighter-like body: a solid sphere on the root and a trigger on a child bone that overlaps it.
+TEST_F(PhysicsTest, TriggerBeginsOncePerEnteringPairAndNeverWithinOneBody) {
+    rbtest::loadScene(e, "triggers", [](rb::Scene& s) {
+        auto& fighter = s.createObject("Fighter");
+        addFloatingBody(fighter);
+        addSphere(fighter, 0.5f, false);
+        fighter.addComponent<ContactLog>();
+        auto& hand = s.createObject("RightHand", &fighter);
+        hand.transform().setLocalPosition({0.6f, 0, 0});
+        addSphere(hand, 0.2f, true);
+        hand.addComponent<ContactLog>();
+        auto& fist2 = s.createObject("LeftHand", &fighter);  // overlaps the other hand: same body
+        fist2.transform().setLocalPosition({0.6f, 0.3f, 0});
+        addSphere(fist2, 0.2f, true);
+        fist2.addComponent<ContactLog>();
+        auto& target = s.createObject("Neck");
+        target.transform().setPosition({5, 0, 0});
+        addBox(target, {0.2f, 0.2f, 0.2f});
+        target.addComponent<ContactLog>();
+    });
+    rbtest::runFrames(e, 5);
+    EXPECT_TRUE(comp<ContactLog>("RightHand").triggers.empty());
+    EXPECT_TRUE(comp<ContactLog>("LeftHand").triggers.empty());
+
+    obj("Neck").transform().setPosition({0.9f, 0, 0});  // inside the right hand only
+    rbtest::runFrames(e, 10);
+    EXPECT_EQ(comp<ContactLog>("RightHand").triggers, std::vector<std::string>{"Neck"});
+    EXPECT_EQ(comp<ContactLog>("Neck").triggers, std::vector<std::string>{"RightHand"});
+    // The body's own object hears of its bone's contacts too.
+    EXPECT_EQ(comp<ContactLog>("Fighter").triggers, std::vector<std::string>{"Neck"});
+    EXPECT_TRUE(comp<ContactLog>("Fighter").collisions.empty());
+
+    obj("Neck").transform().setPosition({5, 0, 0});
+    rbtest::runFrames(e, 3);
+    obj("Neck").transform().setPosition({0.9f, 0, 0});
+    rbtest::runFrames(e, 3);
+    EXPECT_EQ(comp<ContactLog>("RightHand").triggers.size(), 2u);  // entered a second time
+}
+
+TEST_F(PhysicsTest, TriggerOnAnimatedBoneFollowsEveryStep) {
+    rbtest::loadScene(e, "bone", [](rb::Scene& s) {
+        auto& fighter = s.createObject("Fighter");
+        addFloatingBody(fighter);
+        auto& hand = s.createObject("RightHand", &fighter);
+        addSphere(hand, 0.1f, true);
+        hand.addComponent<ContactLog>();
+        auto& neck = s.createObject("Neck");
+        neck.transform().setPosition({1, 0, 0});
+        addSphere(neck, 0.1f, false);
+    });
+    rbtest::runFrames(e, 3);
+    obj("RightHand").transform().setLocalPosition({0.95f, 0, 0});  // as a pose would move it
+    rbtest::runFrames(e, 2);
+    EXPECT_EQ(comp<ContactLog>("RightHand").triggers, std::vector<std::string>{"Neck"});
+}
+
+struct Filtering {
+    const char* name;
+    bool ignorePair;
+    bool layersApart;
+};
+
+class PhysicsFilterTest : public PhysicsTest, public ::testing::WithParamInterface<Filtering> {};
+
+TEST_P(PhysicsFilterTest, FilteredPairNeverReportsWhileOthersDo) {
+    rbtest::loadScene(e, "filter", [](rb::Scene& s) {
+        for (const char* n : {"Spine1", "Spine2"}) {
+            auto& f = s.createObject(std::string("Fighter") + n);
+            addFloatingBody(f);
+            f.setLayer(9);
+            auto& spine = s.createObject(n, &f);
+            spine.setLayer(9);
+            addSphere(spine, 0.3f, true);
+            spine.addComponent<ContactLog>();
+        }
+        auto& third = s.createObject("Hand");
+        addFloatingBody(third);
+        addSphere(third, 0.3f, true);
+        third.addComponent<ContactLog>();
+    });
+    if (GetParam().ignorePair)
+        rb::Physics::ignoreCollision(comp<Collider>("Spine1"), comp<Collider>("Spine2"));
+    if (GetParam().layersApart) rb::Physics::setLayerCollision(9, 9, false);
+    rbtest::runFrames(e, 5);  // all three overlap at the origin
+    EXPECT_EQ(comp<ContactLog>("Spine1").triggers, std::vector<std::string>{"Hand"});
+    EXPECT_EQ(comp<ContactLog>("Spine2").triggers, std::vector<std::string>{"Hand"});
+    EXPECT_EQ(comp<ContactLog>("Hand").triggers.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFilterTest,
+                         ::testing::Values(Filtering{"ignored", true, false}, Filtering{"layers", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SolidBodyLandingReportsOneCollisionToEachSide) {
+    rbtest::loadScene(e, "landing", [](rb::Scene& s) {
+        auto& floor = s.createObject("Floor");
+        addBox(floor, {10, 1, 10}).center = {0, -0.5f, 0};
+        floor.addComponent<ContactLog>();
+        auto& ball = s.createObject("Ball");
+        ball.transform().setPosition({0, 1, 0});
+        addSphere(ball, 0.25f, false);
+        ball.addComponent<Rigidbody>();
+        ball.addComponent<ContactLog>();
+    });
+    rbtest::runFrames(e, 120);
+    EXPECT_EQ(comp<ContactLog>("Ball").collisions, std::vector<std::string>{"Floor"});
+    EXPECT_EQ(comp<ContactLog>("Floor").collisions, std::vector<std::string>{"Ball"});
+    EXPECT_NEAR(obj("Ball").transform().position().y, 0.25f, 0.03f);
+}
+
+TEST_F(PhysicsTest, RayHitsNearestSolidColliderPastTriggers) {
+    rbtest::loadScene(e, "rays", [](rb::Scene& s) {
+        const std::pair<const char*, float> boxes[] = {{"Far", 8}, {"Trigger", 2}, {"Near", 5}};
+        for (auto [name, z] : boxes) {
+            auto& o = s.createObject(name);
+            o.transform().setPosition({0, 0, z});
+            addBox(o, {1, 1, 1}, std::string(name) == "Trigger");
+        }
+        s.createObject("Eye").addComponent<rb::Camera>();
+    });
+    // No step has run yet: the ray still sees the scene as it stands.
+    auto hit = rb::Physics::raycast({0, 0, 0}, {0, 0, 1});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->gameObject->name(), "Near");
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+
+    auto fromScreen = rb::Physics::raycastFromScreen(comp<rb::Camera>("Eye"), e.screenSize() / 2.0f);
+    ASSERT_TRUE(fromScreen);
+    EXPECT_EQ(fromScreen->gameObject->name(), "Near");
+    EXPECT_FALSE(rb::Physics::raycast({0, 0, 0}, {0, 0, -1}));
+}
