@@ -1,16 +1,24 @@
 #include "platform/app/Runner.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "platform/app/DesktopRunner.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/ScriptPlayback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/GlScreenCapture.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DeviceInfo.h"
@@ -26,25 +34,28 @@ namespace {
 
 constexpr long kDefaultHeadlessFrames = 600;  // 10 s at 60 frames a second
 
-void applyEvent(Engine& eng, const ScriptEvent& e) {
-    Input& in = eng.input();
-    const bool down = e.phase == ScriptEvent::Phase::Down;
-    switch (e.kind) {
-        case ScriptEvent::Kind::Key: in.setKey(e.key, down); break;
-        case ScriptEvent::Kind::Axis: in.setAxis(e.name, e.value); break;
-        case ScriptEvent::Kind::Button: in.setButton(e.name, down); break;
-        case ScriptEvent::Kind::Pointer:
-            in.setMousePosition(e.position);
-            if (e.phase != ScriptEvent::Phase::Move) in.setMouseButton(0, down);
-            break;
-        case ScriptEvent::Kind::Touch: in.setTouch(e.finger, e.position, e.phase != ScriptEvent::Phase::Up); break;
-        case ScriptEvent::Kind::Click:
-            if (auto* ui = eng.system<UiSystem>(); !ui || !eng.scene() || !ui->clickByName(*eng.scene(), e.name))
-                log("Script: no button " + e.name + " to click");
-            break;
-        case ScriptEvent::Kind::Screenshot: captureScreenshot(e.name, 1); break;
-        case ScriptEvent::Kind::Quit: eng.requestQuit(); break;
-    }
+bool wantsPictures(const Options& o, const std::vector<ScriptEvent>& script) {
+    if (o.demo) return true;
+    for (const ScriptEvent& e : script)
+        if (e.kind == ScriptEvent::Kind::Screenshot) return true;
+    return false;
+}
+
+// A window (or, headless, a hidden offscreen surface for screenshots); null when there is none.
+std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
+    WindowSettings ws;
+    ws.width = o.windowWidth;
+    ws.height = o.windowHeight;
+    ws.fullscreen = o.fullscreen && !headless;
+    ws.hidden = headless;
+    ws.vsync = !headless;
+    // Headless never shows a window; without any display the offscreen driver still draws.
+    if (headless || (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")))
+        setenv("SDL_VIDEODRIVER", "offscreen", headless ? 1 : 0);
+    std::string error;
+    auto ctx = GlContext::open(ws, error);
+    if (!ctx) std::fprintf(stderr, "rallybrawl: no OpenGL 3.3 window: %s\n", error.c_str());
+    return ctx;
 }
 
 }  // namespace
@@ -54,7 +65,6 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
-    eng.addSystem(std::make_unique<ScreenCapture>());
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
     eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
@@ -62,6 +72,12 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<Analytics>(options.dataDir));
     eng.addSystem(std::make_unique<Ads>());
     eng.addSystem(std::make_unique<JavaBridge>());
+    if (GlContext::isOpen()) {
+        auto& capture = eng.addSystem(std::make_unique<GlScreenCapture>());
+        eng.addSystem(std::make_unique<GlRenderer>(&capture, !options.headless));
+    } else {
+        eng.addSystem(std::make_unique<ScreenCapture>());
+    }
 }
 
 int runGame(const Options& options) {
@@ -73,9 +89,14 @@ int runGame(const Options& options) {
         return 1;
     }
     std::vector<ScriptEvent> script;
+    std::optional<std::uint32_t> scriptSeed;
     if (!options.script.empty()) {
         try {
-            script = loadInputScript(options.script);
+            std::ifstream in(options.script);
+            std::stringstream text;
+            text << in.rdbuf();
+            script = parseInputScript(text.str());
+            scriptSeed = recordedSeed(text.str());
         } catch (const ScriptError& e) {
             std::fprintf(stderr, "rallybrawl: %s: %s\n", options.script.c_str(), e.what());
             return 2;
@@ -84,21 +105,32 @@ int runGame(const Options& options) {
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
-    if (options.seeded) Random::seed(options.seed);
+    // A recording carries its seed, so that a replay draws the same numbers.
+    std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
+    const bool seeded = options.seeded || scriptSeed || !options.record.empty();
+    if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
+    if (seeded) Random::seed(seed);
+
+    std::unique_ptr<GlContext> context;
+    if (!options.headless || wantsPictures(options, script)) context = openContext(options, options.headless);
+    if (!options.headless && !context) return 1;
 
     Engine eng;
+    if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options);
     if (!eng.loadSceneNow(options.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options.scene.c_str());
         return 2;
     }
+    if (!options.headless) return DesktopRunner(eng, *context, options, std::move(script), seed).run();
+
     const long frames = options.frames ? *options.frames
                         : !script.empty() ? script.back().frame
                                           : kDefaultHeadlessFrames;
     const float frameSeconds = 1.0f / options.fps;
     std::size_t next = 0;
     for (long f = 1; f <= frames && !eng.quitRequested(); ++f) {
-        while (next < script.size() && script[next].frame == f) applyEvent(eng, script[next++]);
+        while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
         eng.frame(frameSeconds);
     }
     std::cout.flush();

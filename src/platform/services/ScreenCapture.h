@@ -14,8 +14,11 @@ public:
     virtual void capture(const std::filesystem::path& file, int scale);
 };
 
-// Captures through the running engine's ScreenCapture, if any; a relative file name goes to the
-// data folder.
+// Where a capture named `file` goes: an absolute path as given, a relative name into the data
+// folder's screenshots/ (its folders dropped).
+std::filesystem::path screenshotPath(const std::filesystem::path& dataDir, const std::filesystem::path& file);
+
+// Captures through the running engine's ScreenCapture, if any, at screenshotPath().
 void captureScreenshot(const std::filesystem::path& file, int scale);
 
 }  // namespace rb

@@ -20,6 +20,12 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::screenRect(Vec2 screen) const {
+    // A root canvas covers the whole screen, whatever its own numbers say.
+    if (gameObject().getComponent<Canvas>()) {
+        bool nested = false;
+        for (GameObject* p = gameObject().parent(); p && !nested; p = p->parent()) nested = p->getComponent<RectTransform>();
+        if (!nested) return Rect{{0, 0}, screen};
+    }
     Rect parentRect{{0, 0}, screen};
     if (GameObject* p = gameObject().parent()) {
         if (auto* prt = p->getComponent<RectTransform>()) parentRect = prt->screenRect(screen);

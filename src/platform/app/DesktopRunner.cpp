@@ -1,0 +1,188 @@
+#include "platform/app/DesktopRunner.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include <SDL.h>
+
+#include "platform/app/ScriptPlayback.h"
+#include "platform/app/SdlInput.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rb {
+namespace {
+
+constexpr float kScrollPerNotch = 0.1f;    // "Mouse ScrollWheel" units per wheel notch
+constexpr float kStickRange = 32767.0f;
+constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
+
+// The first shown button bound to `method` in the scene, or null.
+GameObject* shownButtonFor(Scene& scene, const std::string& method) {
+    GameObject* found = nullptr;
+    scene.forEachObject([&](GameObject& o) {
+        if (found) return;
+        auto* b = o.getComponent<Button>();
+        if (!b || !isInteractive(*b)) return;
+        for (const auto& bind : b->onClick)
+            if (bind.method == method) found = &o;
+    });
+    return found;
+}
+
+}  // namespace
+
+DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& options,
+                             std::vector<ScriptEvent> script, std::uint32_t seed)
+    : engine_(engine), context_(context), options_(options), script_(std::move(script)) {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    SDL_DisableScreenSaver();
+    if (!options.record.empty()) {
+        record_.open(options.record, std::ios::trunc);
+        if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
+        record_ << seedLine(seed) << '\n';
+    }
+    updateScreenSize();
+}
+
+DesktopRunner::~DesktopRunner() {
+    for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void DesktopRunner::updateScreenSize() { engine_.setScreenSize(context_.drawableSize()); }
+
+void DesktopRunner::apply(const ScriptEvent& e) {
+    applyScriptEvent(engine_, e);
+    if (record_.is_open() && e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n';
+}
+
+void DesktopRunner::clickCall(long frame, const std::vector<std::string>& calls) {
+    if (!engine_.scene()) return;
+    for (const std::string& method : calls)
+        if (GameObject* o = shownButtonFor(*engine_.scene(), method)) {
+            ScriptEvent e;
+            e.frame = frame;
+            e.kind = ScriptEvent::Kind::Click;
+            e.name = o->name();
+            apply(e);
+            return;
+        }
+}
+
+void DesktopRunner::pollEvents(long frame) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(context_.window(), &ww, &wh);
+    const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_.drawableSize()};
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT: closed_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) {
+                    context_.toggleFullscreen();
+                    updateScreenSize();
+                }
+                break;
+            case SDL_MOUSEWHEEL: engine_.input().addScroll(static_cast<float>(ev.wheel.y) * kScrollPerNotch); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    pads_.push_back(c);
+                    log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(pads_, [&](void* p) {
+                    auto* c = static_cast<SDL_GameController*>(p);
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != ev.cdevice.which) return false;
+                    SDL_GameControllerClose(c);
+                    return true;
+                });
+                break;
+            default: break;
+        }
+        for (ScriptEvent& e : translateEvent(ev, geo)) {
+            e.frame = frame;
+            apply(e);
+        }
+    }
+}
+
+void DesktopRunner::pollGamepads(long frame) {
+    PadState s;
+    for (void* p : pads_) {
+        auto* c = static_cast<SDL_GameController*>(p);
+        auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+        const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / kStickRange;
+        const float y = -SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / kStickRange;
+        if (std::abs(x) > std::abs(s.stickX)) s.stickX = x;
+        if (std::abs(y) > std::abs(s.stickY)) s.stickY = y;
+        s.dpadLeft |= btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        s.dpadRight |= btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        s.dpadUp |= btn(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        s.dpadDown |= btn(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        s.south |= btn(SDL_CONTROLLER_BUTTON_A);
+        s.east |= btn(SDL_CONTROLLER_BUTTON_B);
+        s.west |= btn(SDL_CONTROLLER_BUTTON_X);
+        s.north |= btn(SDL_CONTROLLER_BUTTON_Y);
+        s.start |= btn(SDL_CONTROLLER_BUTTON_START);
+    }
+    const GamepadMapping::Output out = padMapping_.update(s);
+    for (ScriptEvent e : out.events) {
+        e.frame = frame;
+        apply(e);
+    }
+    for (const auto& calls : out.calls) clickCall(frame, calls);
+}
+
+int DesktopRunner::run() {
+    const double frameSeconds = 1.0 / options_.fps;
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 next = SDL_GetPerformanceCounter();
+    const long lastFrame = options_.frames ? *options_.frames : -1;
+    // Without a display (offscreen driver) nobody watches: run as fast as the frames draw.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool paced = !driver || std::string_view(driver) != "offscreen";
+    double statsStart = 0, workSum = 0;
+    long statsFrames = 0;
+    for (long f = 1; !closed_ && !engine_.quitRequested() && (lastFrame < 0 || f <= lastFrame); ++f) {
+        const Uint64 t0 = SDL_GetPerformanceCounter();
+        pollEvents(f);
+        pollGamepads(f);
+        while (nextScripted_ < script_.size() && script_[nextScripted_].frame == f) apply(script_[nextScripted_++]);
+        if (!script_.empty() && nextScripted_ >= script_.size() && !options_.frames && f > script_.back().frame) break;
+        // Fixed frame time: the same input gives the same game, live or replayed.
+        engine_.frame(static_cast<float>(frameSeconds));
+        const Uint64 t1 = SDL_GetPerformanceCounter();
+        context_.swap();
+        workSum += static_cast<double>(t1 - t0) / static_cast<double>(freq);
+        ++statsFrames;
+        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
+        if (now - statsStart >= kStatsEverySeconds && statsFrames > 0) {
+            const FrameStats st = engine_.system<GlRenderer>() ? engine_.system<GlRenderer>()->lastFrame() : FrameStats{};
+            std::fprintf(stderr, "frame: %.2f ms cpu+gpu submit, %d draw calls, %ld triangles\n",
+                         workSum / static_cast<double>(statsFrames) * 1000.0, st.drawCalls, st.triangles);
+            statsStart = now;
+            workSum = 0;
+            statsFrames = 0;
+        }
+        // Pace where vsync did not (or runs faster than the game's frame rate).
+        if (!paced) continue;
+        next += static_cast<Uint64>(frameSeconds * static_cast<double>(freq));
+        const Uint64 after = SDL_GetPerformanceCounter();
+        if (after < next) SDL_Delay(static_cast<Uint32>((next - after) * 1000 / freq));
+        else if (after - next > freq / 4) next = after;  // far behind (a slow machine): do not race to catch up
+    }
+    return 0;
+}
+
+}  // namespace rb

@@ -1,0 +1,50 @@
+#pragma once
+// The SDL window and its OpenGL 3.3 core context. Lives as long as the runner that made it; every
+// GL object of the renderer must be released before it goes. With SDL's offscreen video driver it
+// gives a real context (software rasteriser) without any display.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Window;
+
+namespace rb {
+
+struct WindowSettings {
+    int width = 1280, height = 720;  // window size in screen coordinates
+    bool fullscreen = false;
+    bool hidden = false;             // no window shown (offscreen captures, tests)
+    bool vsync = true;
+    std::string title = "Rallybrawl";
+};
+
+class GlContext {
+public:
+    // Opens the window and the context; null (and `error` set) if the system cannot.
+    static std::unique_ptr<GlContext> open(const WindowSettings& settings, std::string& error);
+    ~GlContext();
+    GlContext(const GlContext&) = delete;
+    GlContext& operator=(const GlContext&) = delete;
+
+    // True while a context is open (one at a time).
+    static bool isOpen();
+    SDL_Window* window() const { return window_; }
+    // Size of the drawable surface in pixels (larger than the window size on HiDPI screens).
+    Vec2 drawableSize() const;
+    // Pixels per screen coordinate of the window.
+    Vec2 pixelScale() const;
+    void swap();
+    void toggleFullscreen();
+    bool fullscreen() const { return fullscreen_; }
+    bool vsync() const { return vsync_; }
+
+private:
+    GlContext() = default;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    bool fullscreen_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace rb

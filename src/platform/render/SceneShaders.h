@@ -1,0 +1,151 @@
+#pragma once
+// GLSL sources of the scene passes (valid as GLSL 3.30 core and GLSL ES 3.00 once GlShader adds
+// the version line). Colours are computed in linear light and encoded to sRGB at the end.
+namespace rb::shaders {
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+out vec4 vShadow;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    vColor = aColor;
+    vShadow = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+in vec4 vShadow;
+uniform vec4 uColor;          // material "_Color", linear
+uniform float uEmissive;
+uniform vec3 uSunDir;         // direction the light travels
+uniform vec3 uSunColor;
+uniform float uAmbient;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uCameraPos;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uShadows;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float sunShadow(float bias) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float lit = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
+    return lit / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 base = vColor * uColor.rgb;
+    vec3 toSun = -normalize(uSunDir);
+    float ndl = max(dot(n, toSun), 0.0);
+    float bias = mix(0.0025, 0.0006, ndl);
+    vec3 sky = mix(uGround, uSkyTop, n.y * 0.5 + 0.5);
+    vec3 light = sky * uAmbient + uSunColor * ndl * sunShadow(bias);
+    // A soft rim keeps silhouettes readable against the sky.
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
+    vec3 color = base * light + uSkyHorizon * rim * uAmbient;
+    color = mix(color, base * 1.6, uEmissive);
+    float fog = clamp((length(uCameraPos - vWorld) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    color = mix(color, uSkyHorizon, fog * fog);
+    // Gentle filmic shoulder, then sRGB.
+    color = color / (1.0 + 0.15 * color);
+    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), uColor.a);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+    vDir = far.xyz / far.w - near.xyz / near.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec3 vDir;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+out vec4 fragColor;
+void main() {
+    vec3 d = normalize(vDir);
+    float up = d.y;
+    vec3 c = up > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6)) : mix(uSkyHorizon, uGround, min(-up * 3.0, 1.0));
+    float sun = max(dot(d, -normalize(uSunDir)), 0.0);
+    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(
+layout(location = 0) in vec3 aCenter;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in float aSize;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 p = aCenter + (uCamRight * aCorner.x + uCamUp * aCorner.y) * aSize;
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = smoothstep(1.0, 0.2, r) * vColor.a;
+    fragColor = vec4(pow(vColor.rgb, vec3(1.0 / 2.2)) * a, a);
+}
+)";
+
+}  // namespace rb::shaders

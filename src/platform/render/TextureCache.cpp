@@ -1,0 +1,41 @@
+#include "platform/render/TextureCache.h"
+
+#include <epoxy/gl.h>
+#include <stb/stb_image.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/AssetFiles.h"
+
+namespace rb {
+
+TextureCache::~TextureCache() {
+    for (auto& [name, tex] : textures_)
+        if (tex) glDeleteTextures(1, &tex);
+}
+
+unsigned TextureCache::get(const std::string& sprite) {
+    if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
+    const std::string path = renderAssetPath("ui/" + sprite + ".png").string();
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    unsigned tex = 0;
+    if (pixels) {
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        stbi_image_free(pixels);
+    } else {
+        log("No picture " + path + ": drawn as a plain colour");
+    }
+    textures_.emplace(sprite, tex);
+    return tex;
+}
+
+}  // namespace rb

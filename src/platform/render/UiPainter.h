@@ -1,0 +1,54 @@
+#pragma once
+// Draws the interface: every active canvas in sorting order, its elements in hierarchy order
+// (later ones on top), laid out by their RectTransforms for the target size; images as rounded
+// rectangles with their horizontal fill, buttons tinted by their state, texts with the packaged
+// faces; then the banner slot at the bottom. Needs a current GL context for its life.
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/GlShader.h"
+#include "platform/render/TextureCache.h"
+#include "platform/ui/Widgets.h"
+
+namespace rb {
+
+class Scene;
+class GameObject;
+struct FrameStats;
+
+class UiPainter {
+public:
+    UiPainter();
+    ~UiPainter();
+    UiPainter(const UiPainter&) = delete;
+    UiPainter& operator=(const UiPainter&) = delete;
+
+    void draw(const Scene& scene, Vec2 screen, FrameStats& stats);
+
+private:
+    enum class Face { Title, Body, BodyBold };
+    void drawObject(GameObject& o, Vec2 screen, float scale);
+    void drawImage(const Image& img, const Rect& r, Color tint, float scale);
+    void drawText(std::string_view text, const Rect& r, float pixelSize, Color color, Text::Align align, Face face);
+    void drawBanner(Vec2 screen);
+    void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode);
+    void bindTexture(unsigned tex);
+    void flush();
+    FontAtlas& font(Face face, float pixelSize);
+
+    GlShader shader_;
+    unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+    std::vector<float> verts_;
+    unsigned boundTexture_ = 0;
+    TextureCache textures_;
+    std::map<Face, std::vector<unsigned char>> fontFiles_;
+    std::map<std::pair<Face, int>, std::unique_ptr<FontAtlas>> atlases_;
+    FrameStats* stats_ = nullptr;
+    Vec2 screen_{1, 1};
+};
+
+}  // namespace rb
