@@ -1,0 +1,1 @@
+"""Builders for Rallybrawl's committed content (models, clips, sounds, contact sheet)."""
