@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace rb {
 
@@ -41,12 +42,18 @@ public:
 
     // Advances time and poses the bones (called by the animation system).
     void advance(float dt);
+    // The state started when the animator first runs with nothing playing ("" for none).
+    void setDefaultState(std::string name);
+
+    void awake() override;
+    void onDestroy() override;
 
     struct Impl;
     Animator();
     ~Animator() override;
 
 private:
+    void moveRoot(const Vec3& localDelta);
     std::unique_ptr<Impl> impl_;
 };
 

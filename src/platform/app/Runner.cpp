@@ -7,9 +7,11 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/animation/AnimationSystem.h"
 #include "platform/app/DesktopRunner.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -64,6 +66,8 @@ void installSystems(Engine& eng, const Options& options) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
+    eng.addSystem(std::make_unique<AnimationSystem>());
+    eng.addSystem(std::make_unique<AudioSystem>(options.headless));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);

@@ -8,10 +8,11 @@ namespace rb {
 
 class GameObject;
 
-// Folder that holds assets/ (the source tree, or RALLYBRAWL_ASSETS when set).
+// The assets folder: $RALLYBRAWL_ASSETS when set, else the source tree's assets/, else ./assets.
 std::filesystem::path assetsDir();
 
-// Adds the model's root node's parts to `root` (its name is kept) and its children below it.
+// Adds the model's root node's parts to `root` (its name, position and rotation stay as the
+// caller made them) and its children below it. Files are parsed once; meshes are shared.
 // False (and a log line) when the file is missing or malformed.
 bool loadModelInto(GameObject& root, std::string_view modelName);
 

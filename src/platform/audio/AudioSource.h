@@ -28,6 +28,9 @@ public:
     void setTime(float seconds);
     float clipLength() const;
 
+    // The clip to play, replacing the one named by clipName (tests and generated sounds).
+    void setClip(std::shared_ptr<const AudioClip> clip);
+
     void awake() override;
     void onDestroy() override;
 
@@ -42,6 +45,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     float time_ = 0;
+    float startAt_ = 0;  // where the next play() begins
 };
 
 }  // namespace rb

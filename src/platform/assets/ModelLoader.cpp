@@ -1,0 +1,169 @@
+#include "platform/assets/ModelLoader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/BuildSettings.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Mesh.h"
+
+namespace rb {
+namespace {
+
+using nlohmann::json;
+
+Vec3 vec3(const json& j, const char* key, Vec3 fallback) {
+    if (!j.contains(key)) return fallback;
+    const auto& a = j.at(key);
+    return {a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()};
+}
+
+Quat quat(const json& j, const char* key) {
+    if (!j.contains(key)) return Quat(1, 0, 0, 0);
+    const auto& a = j.at(key);
+    return glm::normalize(Quat(a.at(3).get<float>(), a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()));
+}
+
+std::vector<Vec3> triples(const json& mesh, const char* key) {
+    std::vector<Vec3> out;
+    if (!mesh.contains(key)) return out;
+    const auto flat = mesh.at(key).get<std::vector<float>>();
+    if (flat.size() % 3) throw std::runtime_error(std::string(key) + " is not a list of triples");
+    for (std::size_t i = 0; i + 2 < flat.size(); i += 3) out.emplace_back(flat[i], flat[i + 1], flat[i + 2]);
+    return out;
+}
+
+std::shared_ptr<const MeshData> parseMesh(const json& j) {
+    auto mesh = std::make_shared<MeshData>();
+    mesh->positions = triples(j, "positions");
+    mesh->normals = triples(j, "normals");
+    mesh->colors = triples(j, "colors");
+    mesh->indices = j.value("indices", std::vector<unsigned>{});
+    for (unsigned i : mesh->indices)
+        if (i >= mesh->positions.size()) throw std::runtime_error("mesh index out of range");
+    return mesh;
+}
+
+Collider::Shape shapeNamed(const std::string& s) {
+    if (s == "box") return Collider::Shape::Box;
+    if (s == "sphere") return Collider::Shape::Sphere;
+    if (s == "capsule") return Collider::Shape::Capsule;
+    if (s == "mesh") return Collider::Shape::Mesh;
+    throw std::runtime_error("unknown collider shape " + s);
+}
+
+// A parsed node; meshes are shared by every copy of the model.
+struct Node {
+    std::string name;
+    Vec3 position{0}, scale{1};
+    Quat rotation{1, 0, 0, 0};
+    std::shared_ptr<const MeshData> mesh;
+    json colliders = json::array();
+    json rigidbody;
+    int layer = 0;
+    std::vector<Node> children;
+};
+
+Node parseNode(const json& j) {
+    Node n;
+    n.name = j.at("name").get<std::string>();
+    n.position = vec3(j, "position", Vec3(0));
+    n.rotation = quat(j, "rotation");
+    n.scale = vec3(j, "scale", Vec3(1));
+    if (j.contains("mesh")) n.mesh = parseMesh(j.at("mesh"));
+    if (j.contains("colliders")) n.colliders = j.at("colliders");
+    for (const auto& c : n.colliders) shapeNamed(c.value("shape", "box"));  // reject bad shapes early
+    if (j.contains("rigidbody")) n.rigidbody = j.at("rigidbody");
+    n.layer = j.value("layer", 0);
+    for (const auto& c : j.value("children", json::array())) n.children.push_back(parseNode(c));
+    return n;
+}
+
+void addCollider(GameObject& o, const json& j, const Node& n) {
+    auto& c = o.addComponent<Collider>();
+    c.shape = shapeNamed(j.value("shape", "box"));
+    c.isTrigger = j.value("trigger", false);
+    c.center = vec3(j, "center", Vec3(0));
+    c.size = vec3(j, "size", Vec3(1));
+    c.radius = j.value("radius", 0.5f);
+    c.height = j.value("height", 2.0f);
+    c.axis = j.value("axis", 1);
+    if (c.shape == Collider::Shape::Mesh) c.mesh = n.mesh;
+}
+
+void addRigidbody(GameObject& o, const json& j) {
+    auto& b = o.addComponent<Rigidbody>();
+    b.mass = j.value("mass", 1.0f);
+    b.useGravity = j.value("useGravity", true);
+    b.isKinematic = j.value("isKinematic", false);
+    b.drag = j.value("drag", 0.0f);
+    b.angularDrag = j.value("angularDrag", 0.05f);
+    const auto freeze = j.value("freezeRotation", std::vector<bool>{false, false, false});
+    b.freezeRotationX = freeze.size() > 0 && freeze[0];
+    b.freezeRotationY = freeze.size() > 1 && freeze[1];
+    b.freezeRotationZ = freeze.size() > 2 && freeze[2];
+}
+
+// The node's parts on `o` (its transform is set by the caller), then its children below it.
+void build(GameObject& o, const Node& n) {
+    o.setLayer(n.layer);
+    if (n.mesh) o.addComponent<MeshRenderer>().mesh = n.mesh;
+    if (!n.rigidbody.is_null()) addRigidbody(o, n.rigidbody);
+    for (const auto& c : n.colliders) addCollider(o, c, n);
+    for (const Node& child : n.children) {
+        GameObject& co = o.scene().createObject(child.name, &o);
+        co.transform().setLocalPosition(child.position);
+        co.transform().setLocalRotation(child.rotation);
+        co.transform().setLocalScale(child.scale);
+        build(co, child);
+    }
+}
+
+std::shared_ptr<const Node> loadModelFile(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<const Node>, std::less<>> cache;
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::ifstream in(assetsDir() / "models" / (std::string(name) + ".json"));
+    if (!in) {
+        log("Model not found: " + std::string(name));
+        return nullptr;
+    }
+    try {
+        const json doc = json::parse(in);
+        if (doc.value("format", "") != "rallybrawl-model") throw std::runtime_error("not a rallybrawl-model");
+        auto root = std::make_shared<const Node>(parseNode(doc.at("root")));
+        cache.emplace(std::string(name), root);
+        return root;
+    } catch (const std::exception& e) {
+        log("Model " + std::string(name) + " is malformed: " + e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path assetsDir() {
+    if (const char* env = std::getenv("RALLYBRAWL_ASSETS"); env && *env) return env;
+    const std::filesystem::path source = std::filesystem::path(settings::kSourceDir) / "assets";
+    std::error_code ec;
+    if (std::filesystem::is_directory(source, ec)) return source;
+    return "assets";
+}
+
+bool loadModelInto(GameObject& root, std::string_view modelName) {
+    const auto model = loadModelFile(modelName);
+    if (!model) return false;
+    build(root, *model);
+    return true;
+}
+
+}  // namespace rb

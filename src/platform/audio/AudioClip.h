@@ -1,0 +1,28 @@
+#pragma once
+// Decoded sound: 16-bit samples, interleaved by channel. Loaded once per name and shared.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rb {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 22050;  // frames per second
+    int channels = 1;
+    std::vector<std::int16_t> samples;
+    float length() const {
+        return channels > 0 && sampleRate > 0 ? static_cast<float>(samples.size() / channels) / sampleRate : 0.0f;
+    }
+};
+
+// PCM WAV (8 or 16 bit) from bytes; nullopt when it is not one.
+std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& bytes);
+// assets/sounds/NAME.wav (or NAME.ogg), cached; null (and a log line) when missing or unreadable.
+std::shared_ptr<const AudioClip> loadSound(std::string_view name);
+
+}  // namespace rb

@@ -1,0 +1,39 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/NullMixer.h"
+#include "platform/audio/OpenAlMixer.h"
+#include "platform/core/Log.h"
+
+namespace rb {
+namespace {
+
+std::unique_ptr<AudioMixer> pickMixer(bool headless) {
+    if (headless) return std::make_unique<NullMixer>();
+    if (auto al = OpenAlMixer::open()) return al;
+    log("Audio: no sound device opened, playing silently");
+    return std::make_unique<NullMixer>();
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(bool headless) : mixer_(pickMixer(headless)) {}
+AudioSystem::AudioSystem(std::unique_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
+AudioSystem::~AudioSystem() = default;
+
+AudioSystem* AudioSystem::current() { return hasEngine() ? engine().system<AudioSystem>() : nullptr; }
+
+void AudioSystem::add(AudioSource& s) {
+    if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
+}
+
+void AudioSystem::remove(AudioSource& s) {
+    mixer_->forget(s);
+    std::erase(sources_, &s);
+}
+
+void AudioSystem::endFrame(Scene&) { mixer_->mix(sources_, engine().time().deltaTime); }
+
+}  // namespace rb

@@ -1,0 +1,34 @@
+#pragma once
+// Plays the sources through OpenAL Soft on the default output device. The sources' positions
+// still follow game time; OpenAL is told to seek whenever a source starts or is moved.
+#include <map>
+#include <memory>
+
+#include "platform/audio/AudioMixer.h"
+
+namespace rb {
+
+struct AudioClip;
+
+class OpenAlMixer : public AudioMixer {
+public:
+    // Null when no output device opens.
+    static std::unique_ptr<OpenAlMixer> open();
+    ~OpenAlMixer() override;
+
+    void mix(const std::vector<AudioSource*>& sources, float dt) override;
+    void forget(AudioSource& s) override;
+
+private:
+    struct Device;
+    explicit OpenAlMixer(std::unique_ptr<Device> d);
+    unsigned bufferFor(const AudioClip& clip);
+    unsigned voiceFor(AudioSource& s);
+    void mirror(AudioSource& s);
+
+    std::unique_ptr<Device> device_;
+    std::map<const AudioClip*, unsigned> buffers_;
+    std::map<AudioSource*, unsigned> voices_;
+};
+
+}  // namespace rb
