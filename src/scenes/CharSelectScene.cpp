@@ -1,8 +1,149 @@
-// Scene data of "charSelect".
+// Scene data of "charSelect": a lit stage turned about by the orbit camera, the two spinning
+// question marks where the models will stand, confetti over each spot, the four candidate buttons,
+// play, back, the loading panel, the texts and the sound object (menu music, button).
+#include <array>
+#include <memory>
+
+#include "menus/QuestionMarkScript.h"
+#include "menus/SelectPlayerSceneScript.h"
+#include "menus/SmoothCameraOrbit.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleEmitter.h"
+#include "scenes/MenuUi.h"
 #include "scenes/SceneParts.h"
 
+namespace {
+
+const rb::Vec3 kStageCentre{0, 1.0f, -8};
+const rb::Vec3 kCameraPosition{0, 1.6f, -13.2f};
+const rb::Vec3 kSunAngles{50, 20, 0};
+constexpr float kCameraFov = 40;
+constexpr float kOrbitSpeed = 40;  // slow idle circling: 0.04 degrees a tick at full ramp
+constexpr float kMarkHeight = 1.0f;
+constexpr float kConfettiHeight = 2.6f;
+const rb::Vec3 kStageSize{7, 0.2f, 4};
+const rb::Vec3 kMarkSize{0.5f, 0.8f, 0.12f};
+const rb::Color kStageColour{0.55f, 0.12f, 0.16f, 1};
+const rb::Color kMarkColour{1, 0.85f, 0.2f, 1};
+constexpr float kHeadingSize = 48;
+constexpr float kWhoPlaysSize = 34;
+constexpr float kStateSize = 30;
+
+// A box of `size` centred on the origin, flat-shaded, white (tinted by the material colour).
+std::shared_ptr<rb::MeshData> boxMesh(const rb::Vec3& size) {
+    auto mesh = std::make_shared<rb::MeshData>();
+    const rb::Vec3 h = size * 0.5f;
+    // Face normal and two axes whose cross product is the normal, so triangles face outwards.
+    const std::array<std::array<rb::Vec3, 3>, 6> faces = {{{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
+                                                            {{{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}},
+                                                            {{{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}},
+                                                            {{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}},
+                                                            {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+                                                            {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}}}};
+    for (const auto& [n, u, v] : faces) {
+        const auto base = static_cast<unsigned>(mesh->positions.size());
+        for (const rb::Vec2 corner : {rb::Vec2(-1, -1), rb::Vec2(1, -1), rb::Vec2(1, 1), rb::Vec2(-1, 1)}) {
+            mesh->positions.push_back((n + u * corner.x + v * corner.y) * h);
+            mesh->normals.push_back(n);
+            mesh->colors.push_back({1, 1, 1});
+        }
+        for (unsigned i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + i);
+    }
+    return mesh;
+}
+
+rb::GameObject& addBox(rb::Scene& s, const std::string& name, const rb::Vec3& at, const rb::Vec3& size,
+                       const rb::Color& colour) {
+    rb::GameObject& o = s.createObject(name);
+    o.transform().setPosition(at);
+    auto& r = o.addComponent<rb::MeshRenderer>();
+    r.mesh = boxMesh(size);
+    r.color = colour;
+    return o;
+}
+
+void addStage(rb::Scene& s) {
+    rb::GameObject& camera = s.createObject("StageCamera");
+    camera.transform().setPosition(kCameraPosition);
+    camera.transform().lookAt(kStageCentre);
+    camera.addComponent<rb::Camera>().fieldOfView = kCameraFov;
+    rb::GameObject& centre = s.createObject("StageCentre");
+    centre.transform().setPosition(kStageCentre);
+    auto& orbit = camera.addComponent<SmoothCameraOrbit>();
+    orbit.target = &centre;
+    orbit.distance = glm::distance(kCameraPosition, kStageCentre);
+    orbit.xSpeed = kOrbitSpeed;
+    rb::GameObject& sun = s.createObject("Sun");
+    sun.transform().setEulerAngles(kSunAngles);
+    sun.addComponent<rb::Light>();
+    addBox(s, "Stage", {0, -kStageSize.y * 0.5f, -8}, kStageSize, kStageColour);
+}
+
+rb::GameObject& addConfetti(rb::Scene& s, const std::string& name, const rb::Vec3& spot) {
+    rb::GameObject& o = s.createObject(name);
+    o.transform().setPosition({spot.x, kConfettiHeight, spot.z});
+    auto& p = o.addComponent<rb::ParticleEmitter>();
+    p.rate = 60;
+    p.lifetime = 1.6f;
+    p.speed = 1.2f;
+    p.gravity = 2.5f;
+    p.startSize = 0.07f;
+    p.endSize = 0.05f;
+    p.startColor = {1, 0.9f, 0.2f, 1};
+    p.endColor = {0.2f, 0.4f, 1, 0.2f};
+    p.additive = false;
+    o.setActive(false);
+    return o;
+}
+
+void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneScript& screen) {
+    rb::GameObject& canvas = menuui::canvas(s, "Canvas");
+    menuui::text(s, canvas, "title", {{0.5f, 1}, {0, -50}, {900, 70}}, "Select Your Fighter", kHeadingSize).title = true;
+    menuui::text(s, canvas, "whoplays", {{0.5f, 1}, {0, -150}, {700, 130}}, "Who plays?", kWhoPlaysSize);
+    screen.lblState = &menuui::text(s, canvas, "lblState", {{0.5f, 1}, {0, -230}, {600, 44}}, "", kStateSize);
+    const std::array<std::pair<const char*, const char*>, 4> candidates = {{{"Vorhaus", "selectVorhaus"},
+                                                                          {"Marisol", "selectMarisol"},
+                                                                          {"Osgood", "selectOsgood"},
+                                                                          {"Dunmere", "selectDunmere"}}};
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const float y = 170.0f - 110.0f * static_cast<float>(i);
+        menuui::button(s, canvas, std::string(candidates[i].first) + "Button", {{0, 0.5f}, {150, y}, {240, 90}},
+                       candidates[i].first, screenObject, candidates[i].second);
+    }
+    menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
+    menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
+    rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}},
+                                            {0, 0, 0, 0.55f});
+    menuui::text(s, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {600, 90}}, "Loading...", kHeadingSize);
+}
+
+}  // namespace
+
 void registerCharSelectScene() {
-    rb::Registry::addScene("charSelect", [](rb::Scene&) {});  // placeholder until the scene is built
+    rb::Registry::addScene("charSelect", [](rb::Scene& s) {
+        addStage(s);
+        rb::GameObject& screenObject = s.createObject("SelectPlayerScene");
+        auto& screen = screenObject.addComponent<SelectPlayerSceneScript>();
+        addBox(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
+               kMarkColour)
+            .addComponent<QuestionMarkScript>();
+        addBox(s, "QuestionMark2", SelectPlayerSceneScript::kOpponentSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
+               kMarkColour)
+            .addComponent<QuestionMarkScript>();
+        screen.confettee1 = &addConfetti(s, "Confetti1", SelectPlayerSceneScript::kOwnFighterSpot);
+        screen.confettee2 = &addConfetti(s, "Confetti2", SelectPlayerSceneScript::kOpponentSpot);
+        rb::GameObject& sounds = s.createObject("SelectSounds");
+        auto& music = sounds.addComponent<rb::AudioSource>();
+        music.clipName = "menu_music";
+        music.loop = true;
+        sounds.addComponent<rb::AudioSource>().clipName = "button";
+        screen.soundObject = &sounds;
+        addInterface(s, screenObject, screen);
+    });
 }

@@ -69,12 +69,6 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<AnimationSystem>());
     eng.addSystem(std::make_unique<AudioSystem>(options.headless));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
-    if (GlContext::isOpen()) {
-        auto& capture = eng.addSystem(std::make_unique<GlScreenCapture>());
-        eng.addSystem(std::make_unique<GlRenderer>(&capture, !options.headless));
-    } else {
-        eng.addSystem(std::make_unique<ScreenCapture>());
-    }
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
     eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
@@ -82,6 +76,12 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<Analytics>(options.dataDir));
     eng.addSystem(std::make_unique<Ads>());
     eng.addSystem(std::make_unique<JavaBridge>());
+    if (GlContext::isOpen()) {
+        auto& capture = eng.addSystem(std::make_unique<GlScreenCapture>());
+        eng.addSystem(std::make_unique<GlRenderer>(&capture, !options.headless));
+    } else {
+        eng.addSystem(std::make_unique<ScreenCapture>());
+    }
 }
 
 int runGame(const Options& options) {

@@ -1,0 +1,151 @@
+#include "menus/MapScript.h"
+
+#include "data/ConstantsScript.h"
+#include "fight/ControllerScript.h"
+#include "menus/MenuAnalytics.h"
+#include "menus/MenuBanner.h"
+#include "menus/MenuSounds.h"
+#include "menus/StateLookup.h"
+#include "menus/TouchHandlerStateSelect.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Mesh.h"
+
+namespace {
+
+constexpr float kChannel = 1.0f / 255.0f;
+constexpr rb::Color kTied{1, 1, 0, 1};
+constexpr rb::Color kRepublican{196 * kChannel, 58 * kChannel, 52 * kChannel, 1};
+constexpr rb::Color kDemocratic{65 * kChannel, 30 * kChannel, 220 * kChannel, 1};
+constexpr rb::Color kFirstGrey{0.7f, 0.7f, 0.7f, 1};
+// A leader's strongest channel is drawn from this range for every state object.
+constexpr float kShadeMin = 0.8f;
+constexpr float kShadeMax = 1.0f;
+// The greys of later unplayed states.
+constexpr float kGreyMin = 0.3f;
+constexpr float kGreyMax = 0.7f;
+
+const char* const kLeadingText = "Leading in states: ";
+const char* const kWinsText = " wins: ";
+
+void paint(rb::GameObject& object, const rb::Color& c) {
+    if (auto* r = object.getComponent<rb::MeshRenderer>()) r->setMaterialColor("_Color", c);
+}
+
+void setText(rb::Text* t, std::string s) {
+    if (t) t->text = std::move(s);
+}
+
+}  // namespace
+
+void MapScript::start() {
+    ControllerScript::currentState = nullptr;
+    menus::setAnalyticsScreen("Map Screen", "MapScreen");
+    sounds = menus::collectSounds(soundObject);
+    if (rb::AudioSource* music = menus::soundAt(sounds, 0)) {
+        music->setTime(ControllerScript::lastMenuMusicTime);
+        music->play();
+    }
+    touchHandler = gameObject().scene().find("3DTouchHandler");
+    menus::ensureStateTable();
+    countLeaders();
+    setBaseColours();
+    paintStates();
+}
+
+void MapScript::countLeaders() {
+    for (const auto& s : ConstantsScript::states) {
+        if (!s) continue;
+        if (s->democraticCount > s->republicanCount)
+            ++democraticWinCount;
+        else if (s->republicanCount > s->democraticCount)
+            ++republicanWinCount;
+    }
+}
+
+void MapScript::setBaseColours() {
+    red = kRepublican;
+    blue = kDemocratic;
+    grey = kFirstGrey;
+    yello = kTied;
+}
+
+rb::Color MapScript::colourFor(const State* state) {
+    const int r = state ? state->republicanCount : 0;
+    const int d = state ? state->democraticCount : 0;
+    if (d > r) {
+        rb::Color c = blue;
+        c.b = rb::Random::range(kShadeMin, kShadeMax);
+        return c;
+    }
+    if (r > d) {
+        rb::Color c = red;
+        c.r = rb::Random::range(kShadeMin, kShadeMax);
+        return c;
+    }
+    if (d >= 1) return yello;
+    const rb::Color c = grey;
+    const float v = rb::Random::range(kGreyMin, kGreyMax);
+    grey = rb::Color{v, v, v, 1};
+    return c;
+}
+
+void MapScript::paintStates() {
+    const auto& pieces = gameObject().children();
+    children.assign(pieces.size(), nullptr);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        rb::GameObject* child = pieces[i];
+        children[i] = child;
+        const std::shared_ptr<State> state = getState(alphaOnly(child->name()));
+        // The sea and anything else that names no state keeps its own colour.
+        if (!state) continue;
+        const rb::Color c = colourFor(state.get());
+        paint(*child, c);
+        for (rb::GameObject* piece : child->children()) paint(*piece, c);
+    }
+}
+
+void MapScript::update() {
+    followStateTitle();
+    showPartyTexts();
+}
+
+void MapScript::followStateTitle() {
+    if (!txtstate) return;
+    const std::string& title = txtstate->text;
+    if (title == kNoStateTitle || title == laststate) return;
+    ControllerScript::currentState = getState(title);
+    laststate = title;
+}
+
+void MapScript::showPartyTexts() {
+    const std::shared_ptr<State>& s = ControllerScript::currentState;
+    // Zoomed in on the sea no state is current yet: the totals stay up.
+    if (zoomedIn() && s) {
+        setText(sct, s->name + kWinsText + std::to_string(s->republicanCount));
+        setText(sch, s->name + kWinsText + std::to_string(s->democraticCount));
+    } else {
+        setText(sct, kLeadingText + std::to_string(republicanWinCount));
+        setText(sch, kLeadingText + std::to_string(democraticWinCount));
+    }
+}
+
+bool MapScript::zoomedIn() const {
+    const auto* picker = touchHandler ? touchHandler->getComponent<TouchHandlerStateSelect>() : nullptr;
+    return picker && picker->zoomedIn;
+}
+
+std::string MapScript::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }
+
+std::shared_ptr<State> MapScript::getState(std::string_view name) const { return menus::findState(name); }
+
+std::int32_t MapScript::getStateIndex(std::string_view name) const {
+    const auto& table = ConstantsScript::states;
+    rb::log("Total states = " + std::to_string(table.size()));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        rb::log("yo");
+        if (table[i] && table[i]->name == name) return static_cast<std::int32_t>(i);
+    }
+    return -1;
+}

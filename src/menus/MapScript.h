@@ -1,0 +1,57 @@
+#pragma once
+// The campaign map (scene "map"), on the map's root object. When the scene starts it paints every
+// state object in the colour of the party leading that state, counts the states each party leads
+// and resumes the menu music; every frame it turns the state title into the match context's
+// current state and keeps the two party texts up to date. The standings are only read here.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/State.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Widgets.h"
+
+class MapScript : public rb::Component {
+public:
+    // The title text while no state has been picked.
+    static constexpr std::string_view kNoStateTitle = "Select a state!";
+
+    std::vector<rb::GameObject*> children;  // the map root's direct children, in child order
+    rb::GameObject* soundObject = nullptr;  // scene data
+    std::vector<rb::AudioSource*> sounds;   // index 0 is the menu music
+    std::int32_t democraticWinCount = 0;
+    std::int32_t republicanWinCount = 0;
+    rb::Text* sct = nullptr;       // scene data: the Republican text
+    rb::Text* sch = nullptr;       // scene data: the Democratic text
+    rb::Text* txtstate = nullptr;  // scene data: the text of "StateTitle"
+    std::string laststate;
+    rb::Color yello;
+    rb::Color red;
+    rb::Color blue;
+    rb::Color grey;
+    rb::GameObject* touchHandler = nullptr;
+
+    void start() override;
+    void update() override;
+
+    static std::string alphaOnly(std::string_view input);
+    // First record of the state table named exactly `name`, or null.
+    std::shared_ptr<State> getState(std::string_view name) const;
+    // Index of the first entry named exactly `name`, or -1; logs the walk as it goes.
+    std::int32_t getStateIndex(std::string_view name) const;
+
+    // The colour of one state object: a leader's shade, yellow for a tie, or the next grey.
+    rb::Color colourFor(const State* state);
+
+private:
+    void countLeaders();
+    void setBaseColours();
+    void paintStates();
+    void followStateTitle();
+    void showPartyTexts();
+    bool zoomedIn() const;
+};

@@ -1,0 +1,11 @@
+#pragma once
+// The banner slot as the menus use it: one bottom banner at a time.
+namespace menus {
+
+// Hides and destroys the banner in the slot, then puts a new smart-size bottom banner for the
+// Android banner unit into the slot and loads it.
+void requestBanner();
+// Hides and destroys the banner in the slot, if it holds one.
+void dropBanner();
+
+}  // namespace menus
