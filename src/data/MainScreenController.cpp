@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/DeviceInfo.h"
@@ -33,7 +34,12 @@ constexpr std::size_t kButtonSound = 1;
 rb::GameObject* copyTemplate(std::size_t index, const rb::Vec3& position) {
     ConstantsScript* holder = ConstantsScript::me;
     if (!holder || index >= holder->characterPrefabArray.size()) return nullptr;
-    return rb::engine().scene()->instantiate(holder->characterPrefabArray[index].name, position, rb::Quat(1, 0, 0, 0));
+    rb::GameObject* model =
+        rb::engine().scene()->instantiate(holder->characterPrefabArray[index].name, position, rb::Quat(1, 0, 0, 0));
+    // A showpiece on the turntable: it turns with the table and does not fall, as there is no floor.
+    if (model)
+        if (auto* body = model->getComponent<rb::Rigidbody>()) body->isKinematic = true;
+    return model;
 }
 
 void playIdle(rb::GameObject* model) {

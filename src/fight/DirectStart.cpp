@@ -40,7 +40,7 @@ void request(std::string p1, std::string p2, std::string state) {
 }
 
 int prepare(const rb::Options& options) {
-    PlayerScript::autoplay = options.autoplay;
+    PlayerScript::autoplay = options.autoplay || options.demo;  // the demo plays both sides
     if (options.scene != "fightScene") return 0;
     const std::string p1 = options.p1.empty() ? kDefaultP1 : options.p1;
     const std::string p2 = options.p2.empty() ? kDefaultP2 : options.p2;

@@ -9,6 +9,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/app/DesktopRunner.h"
+#include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
 #include "platform/audio/AudioSystem.h"
@@ -94,15 +95,19 @@ int runGame(const Options& options) {
     }
     std::vector<ScriptEvent> script;
     std::optional<std::uint32_t> scriptSeed;
-    if (!options.script.empty()) {
+    // The demo walks the road by a script that ships with the game, unless a script is given.
+    const std::filesystem::path scriptFile =
+        !options.script.empty() ? options.script : options.demo ? assetsDir() / "demo" / "road.script" : std::filesystem::path();
+    if (!scriptFile.empty()) {
         try {
-            std::ifstream in(options.script);
+            std::ifstream in(scriptFile);
+            if (!in) throw ScriptError(0, "cannot read the file");
             std::stringstream text;
             text << in.rdbuf();
             script = parseInputScript(text.str());
             scriptSeed = recordedSeed(text.str());
         } catch (const ScriptError& e) {
-            std::fprintf(stderr, "rallybrawl: %s: %s\n", options.script.c_str(), e.what());
+            std::fprintf(stderr, "rallybrawl: %s: %s\n", scriptFile.c_str(), e.what());
             return 2;
         }
     }

@@ -21,6 +21,9 @@ unsigned TextureCache::get(const std::string& sprite) {
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
     unsigned tex = 0;
     if (pixels) {
+        // Loading happens in the middle of a batch: leave the batch's texture bound afterwards.
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -31,6 +34,7 @@ unsigned TextureCache::get(const std::string& sprite) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         stbi_image_free(pixels);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     } else {
         log("No picture " + path + ": drawn as a plain colour");
     }
