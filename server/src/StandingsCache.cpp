@@ -1,0 +1,56 @@
+#include "StandingsCache.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace rbserver {
+namespace {
+
+constexpr std::int64_t kMaxGameCounter = std::numeric_limits<std::int32_t>::max();
+
+struct ThreadCopy {
+    const StandingsCache* owner = nullptr;
+    std::uint64_t version = 0;
+    std::shared_ptr<const std::string> reply;
+};
+thread_local ThreadCopy tCopy;
+
+std::string shown(std::int64_t count) { return std::to_string(std::clamp<std::int64_t>(count, 0, kMaxGameCounter)); }
+
+}  // namespace
+
+StandingsCache::StandingsCache() : reply_(std::make_shared<const std::string>(format({}))) {}
+
+std::string StandingsCache::format(const StandingsCounts& counts) {
+    std::string text;
+    text.reserve(counts.size() * 32);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        text += rbdata::kStateNames[i];
+        text += ',';
+        text += shown(counts[i].democratic);
+        text += ',';
+        text += shown(counts[i].republican);
+        text += '\n';
+    }
+    return text;
+}
+
+void StandingsCache::install(const StandingsCounts& counts, std::uint64_t ticket) {
+    auto text = std::make_shared<const std::string>(format(counts));
+    std::lock_guard lock(mutex_);
+    if (ticket <= installedTicket_) return;
+    installedTicket_ = ticket;
+    reply_ = std::move(text);
+    version_.fetch_add(1, std::memory_order_release);
+}
+
+std::shared_ptr<const std::string> StandingsCache::reply() const {
+    const std::uint64_t version = version_.load(std::memory_order_acquire);
+    if (tCopy.owner != this || tCopy.version != version) {
+        std::lock_guard lock(mutex_);
+        tCopy = {this, version_.load(std::memory_order_relaxed), reply_};
+    }
+    return tCopy.reply;
+}
+
+}  // namespace rbserver
