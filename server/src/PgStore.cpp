@@ -13,7 +13,6 @@ namespace rbserver {
 namespace {
 
 constexpr long kMigrationLockKey = 0x52424d47;  // held while one server migrates
-constexpr std::size_t kWinsPerInsert = 1000;     // rows per multi-row INSERT (5 params each)
 
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
     R"sql(
@@ -60,6 +59,27 @@ constexpr const char* kUpsertToken = R"sql(
                           ELSE players.push_token END,
         updated_us = EXCLUDED.updated_us)sql";
 constexpr const char* kInsertStart = "INSERT INTO app_starts (player_id, started_us) VALUES ($1, $2)";
+// Wins go in with multi-row INSERTs prepared once per size; a batch is cut greedily into these
+// sizes, so the server plans nothing per batch and handles few statements per row.
+constexpr std::array<std::size_t, 5> kWinChunkRows = {256, 64, 16, 4, 1};
+constexpr int kParamsPerWin = 4;  // plus the shared time stamp, $1
+
+std::string winChunkName(std::size_t rows) { return "insert_wins_" + std::to_string(rows); }
+
+std::string winChunkSql(std::size_t rows) {
+    std::string sql = "INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us) VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t p = 2 + r * kParamsPerWin;
+        sql += (r ? ",($" : "($") + std::to_string(p) + ",$" + std::to_string(p + 1) + ",$" +
+               std::to_string(p + 2) + "::double precision,$" + std::to_string(p + 3) + ",$1::bigint)";
+    }
+    return sql;
+}
+constexpr const char* kAddCounter = R"sql(
+    INSERT INTO state_counters (state_name, shard, democratic, republican) VALUES ($1, $2, $3, $4)
+    ON CONFLICT (state_name, shard) DO UPDATE SET
+        democratic = state_counters.democratic + EXCLUDED.democratic,
+        republican = state_counters.republican + EXCLUDED.republican)sql";
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "GROUP BY state_name";
@@ -160,97 +180,122 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "upsert_player", kUpsertPlayer, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "upsert_token", kUpsertToken, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
+    for (const std::size_t rows : kWinChunkRows)
+        check(conn_, PQprepare(conn_, winChunkName(rows).c_str(), winChunkSql(rows).c_str(), 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "add_counter", kAddCounter, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
 }
 
-void PgStore::exec(const char* sql) { check(conn_, PQexec(conn_, sql), sql); }
 
-void PgStore::applyOne(const WriteOp& op, const std::string& now) {
-    std::vector<std::string> p;
-    const char* statement = nullptr;
+std::vector<std::string> PgStore::paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const {
     if (const auto* i = std::get_if<PlayerInfo>(&op)) {
         statement = "upsert_player";
-        p = {i->playerId, i->pushToken, i->deviceModel, i->deviceName, now};
-    } else if (const auto* t = std::get_if<PushTokenUpdate>(&op)) {
+        return {i->playerId, i->pushToken, i->deviceModel, i->deviceName, now};
+    }
+    if (const auto* t = std::get_if<PushTokenUpdate>(&op)) {
         statement = "upsert_token";
-        p = {t->playerId, t->pushToken, now};
-    } else if (const auto* a = std::get_if<AppStart>(&op)) {
+        return {t->playerId, t->pushToken, now};
+    }
+    if (const auto* a = std::get_if<AppStart>(&op)) {
         statement = "insert_start";
-        p = {a->playerId, now};
-    } else {
-        return;  // wins go in bulk; a ping needs only the transaction
+        return {a->playerId, now};
     }
+    statement = nullptr;  // wins go in chunks (sendWins); a ping needs only the transaction
+    return {};
+}
+
+void PgStore::send(const char* statement, const std::vector<std::string>& params) {
     std::vector<const char*> values;
-    for (const auto& v : p) values.push_back(v.c_str());
-    check(conn_, PQexecPrepared(conn_, statement, static_cast<int>(values.size()), values.data(), nullptr,
-                                nullptr, 0), statement);
+    values.reserve(params.size());
+    for (const auto& v : params) values.push_back(v.c_str());
+    const int ok = statement ? PQsendQueryPrepared(conn_, statement, static_cast<int>(values.size()), values.data(),
+                                                   nullptr, nullptr, 0)
+                             : 0;
+    if (ok != 1) throw StoreError("postgresql send: " + errorOf(conn_));
 }
 
-// One multi-row INSERT per chunk: the text holds only placeholders, the values travel apart.
-void PgStore::insertWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
-    std::vector<std::string> params{now};
-    std::string sql;
-    auto flush = [&] {
-        if (params.size() == 1) return;
-        run(conn_, sql.c_str(), params, "insert wins");
-        params.resize(1);
-        sql.clear();
-    };
-    for (const WriteOp& op : ops) {
-        const auto* w = std::get_if<WinRecord>(&op);
-        if (!w) continue;
-        sql += sql.empty() ? "INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us) VALUES "
-                           : ",";
-        const std::size_t n = params.size();
-        sql += "($" + std::to_string(n + 1) + ",$" + std::to_string(n + 2) + ",$" + std::to_string(n + 3) +
-               ",$" + std::to_string(n + 4) + ",$1)";
-        params.emplace_back(rbdata::kStateNames[static_cast<std::size_t>(w->stateIndex)]);
-        params.push_back(partyWord(w->party));
-        params.push_back(secondsText(w->fightTimeS));
-        params.push_back(w->playerId);
-        StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
-        (w->party == Party::democratic ? c.democratic : c.republican) += 1;
-        if ((params.size() - 1) / 4 >= kWinsPerInsert) flush();
+void PgStore::sendPlain(const char* sql) {
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        throw StoreError("postgresql send: " + errorOf(conn_));
+}
+
+void PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
+    std::vector<const WinRecord*> wins;
+    for (const WriteOp& op : ops)
+        if (const auto* w = std::get_if<WinRecord>(&op)) wins.push_back(w);
+    std::size_t next = 0;
+    for (const std::size_t rows : kWinChunkRows) {
+        while (wins.size() - next >= rows) {
+            std::vector<std::string> params{now};
+            params.reserve(1 + rows * kParamsPerWin);
+            for (std::size_t r = 0; r < rows; ++r, ++next) {
+                const WinRecord& w = *wins[next];
+                params.emplace_back(rbdata::kStateNames[static_cast<std::size_t>(w.stateIndex)]);
+                params.push_back(partyWord(w.party));
+                params.push_back(secondsText(w.fightTimeS));
+                params.push_back(w.playerId);
+                StateCounts& c = delta[static_cast<std::size_t>(w.stateIndex)];
+                (w.party == Party::democratic ? c.democratic : c.republican) += 1;
+            }
+            send(winChunkName(rows).c_str(), params);
+        }
     }
-    flush();
 }
 
-// Rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
-void PgStore::addCounters(const StandingsCounts& delta) {
-    std::vector<std::string> params;
-    std::string sql = "INSERT INTO state_counters (state_name, shard, democratic, republican) VALUES ";
+// Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
+void PgStore::sendCounters(const StandingsCounts& delta) {
     for (std::size_t i = 0; i < delta.size(); ++i) {
         if (delta[i].democratic == 0 && delta[i].republican == 0) continue;
-        const std::size_t n = params.size();
-        if (n > 0) sql += ",";
-        sql += "($" + std::to_string(n + 1) + ",$" + std::to_string(n + 2) + "::smallint,$" +
-               std::to_string(n + 3) + "::bigint,$" + std::to_string(n + 4) + "::bigint)";
-        params.emplace_back(rbdata::kStateNames[i]);
-        params.push_back(std::to_string(shard_));
-        params.push_back(std::to_string(delta[i].democratic));
-        params.push_back(std::to_string(delta[i].republican));
+        send("add_counter", {std::string{rbdata::kStateNames[i]}, std::to_string(shard_),
+                             std::to_string(delta[i].democratic), std::to_string(delta[i].republican)});
     }
-    if (params.empty()) return;
-    sql += " ON CONFLICT (state_name, shard) DO UPDATE SET "
-           "democratic = state_counters.democratic + EXCLUDED.democratic, "
-           "republican = state_counters.republican + EXCLUDED.republican";
-    run(conn_, sql.c_str(), params, "add counters");
 }
 
+// Reads every result up to the pipeline's sync; the first error, if any.
+std::string PgStore::collectResults() {
+    std::string firstError;
+    for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (PQstatus(conn_) != CONNECTION_OK) return firstError.empty() ? "connection lost: " + errorOf(conn_) : firstError;
+            continue;  // the end of one statement's results
+        }
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_FATAL_ERROR && firstError.empty()) firstError = PQresultErrorMessage(r);
+        PQclear(r);
+        if (status == PGRES_PIPELINE_SYNC) return firstError;
+    }
+}
+
+// The whole batch goes out in one pipeline (one round trip): BEGIN, the player writes, the wins
+// in chunks, the counter additions, COMMIT. An error aborts the transaction and skips the rest.
 void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
     ensureConnected();
     const std::string now = std::to_string(nowUs);
+    if (PQenterPipelineMode(conn_) != 1) throw StoreError("postgresql pipeline: " + errorOf(conn_));
+    std::string error;
     try {
-        exec("BEGIN");
-        for (const WriteOp& op : ops) applyOne(op, now);
+        sendPlain("BEGIN");
         StandingsCounts delta{};
-        insertWins(ops, now, delta);
-        addCounters(delta);
-        exec("COMMIT");
-    } catch (const StoreError&) {
-        if (PQstatus(conn_) == CONNECTION_OK) PQclear(PQexec(conn_, "ROLLBACK"));
-        throw;
+        for (const WriteOp& op : ops) {
+            const char* statement = nullptr;
+            const auto params = paramsOf(op, now, statement);
+            if (statement) send(statement, params);
+        }
+        sendWins(ops, now, delta);
+        sendCounters(delta);
+        sendPlain("COMMIT");
+        if (PQpipelineSync(conn_) != 1) throw StoreError("postgresql sync: " + errorOf(conn_));
+        error = collectResults();
+    } catch (const StoreError& e) {
+        error = e.what();
     }
+    PQexitPipelineMode(conn_);
+    if (error.empty()) return;
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    throw StoreError("postgresql write: " + error);
 }
 
 StandingsCounts PgStore::readStandings() {

@@ -2,6 +2,7 @@
 // The shared store: PostgreSQL through libpq. Any number of server processes may use one
 // database; each connection adds to its own counter row of a state (see docs/server.md).
 #include <string>
+#include <vector>
 
 #include "Store.h"
 
@@ -29,10 +30,12 @@ public:
 private:
     void ensureConnected();
     void prepareStatements();
-    void exec(const char* sql);
-    void applyOne(const WriteOp& op, const std::string& now);
-    void insertWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);
-    void addCounters(const StandingsCounts& delta);
+    std::vector<std::string> paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const;
+    void send(const char* statement, const std::vector<std::string>& params);
+    void sendPlain(const char* sql);
+    void sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);
+    void sendCounters(const StandingsCounts& delta);
+    std::string collectResults();
 
     std::string url_;
     int shard_;

@@ -86,6 +86,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     exec("PRAGMA journal_mode=WAL");
     exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path
     migrate();
     upsertPlayer_ = prepare(kUpsertPlayer);
     upsertToken_ = prepare(kUpsertToken);

@@ -35,12 +35,23 @@ std::string StandingsCache::format(const StandingsCounts& counts) {
     return text;
 }
 
-void StandingsCache::install(const StandingsCounts& counts, std::uint64_t ticket) {
-    auto text = std::make_shared<const std::string>(format(counts));
+void StandingsCache::replace(const StandingsCounts& counts) {
     std::lock_guard lock(mutex_);
-    if (ticket <= installedTicket_) return;
-    installedTicket_ = ticket;
-    reply_ = std::move(text);
+    counts_ = counts;
+    publish();
+}
+
+void StandingsCache::add(const StandingsCounts& delta) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < counts_.size(); ++i) {
+        counts_[i].democratic += delta[i].democratic;
+        counts_[i].republican += delta[i].republican;
+    }
+    publish();
+}
+
+void StandingsCache::publish() {
+    reply_ = std::make_shared<const std::string>(format(counts_));
     version_.fetch_add(1, std::memory_order_release);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The standings reply, kept ready: rebuilt from the counters whenever a batch of wins commits
-// (and, on a shared database, at least once a second), so a request never touches the database.
+// The standings reply, kept ready: rebuilt when a batch of wins commits (and, on a shared
+// database, re-read at least once a second), so a request never touches the database.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -15,10 +15,8 @@ class StandingsCache {
 public:
     StandingsCache();
 
-    // Take a ticket just before reading the counters; install() drops a read older than the
-    // one installed, so a slow reader never puts back an earlier picture.
-    std::uint64_t ticket() { return tickets_.fetch_add(1, std::memory_order_acq_rel) + 1; }
-    void install(const StandingsCounts& counts, std::uint64_t ticket);
+    void replace(const StandingsCounts& counts);  // a fresh read of the database
+    void add(const StandingsCounts& delta);       // the wins of one committed batch
 
     // The current reply text. Cheap: it copies a pointer only when a newer reply exists.
     std::shared_ptr<const std::string> reply() const;
@@ -28,11 +26,12 @@ public:
     static std::string format(const StandingsCounts& counts);
 
 private:
+    void publish();  // with mutex_ held
+
     mutable std::mutex mutex_;
+    StandingsCounts counts_{};
     std::shared_ptr<const std::string> reply_;
-    std::uint64_t installedTicket_ = 0;
     std::atomic<std::uint64_t> version_{1};
-    std::atomic<std::uint64_t> tickets_{0};
 };
 
 }  // namespace rbserver

@@ -37,58 +37,75 @@ void WriteQueue::stop() {
 }
 
 void WriteQueue::refresh(Store& store) {
-    const std::uint64_t ticket = cache_.ticket();
-    cache_.install(store.readStandings(), ticket);
+    gate_.lockExclusive();
+    try {
+        cache_.replace(store.readStandings());
+    } catch (...) {
+        gate_.unlockExclusive();
+        throw;
+    }
+    gate_.unlockExclusive();
 }
 
 bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
     std::vector<WriteOp> ops;
     ops.reserve(batch.size());
+    StandingsCounts delta{};
     std::uint64_t wins = 0;
     for (Item& item : batch) {
-        wins += std::holds_alternative<WinRecord>(item.op) ? 1 : 0;
+        if (const auto* w = std::get_if<WinRecord>(&item.op)) {
+            StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
+            (w->party == Party::democratic ? c.democratic : c.republican) += 1;
+            ++wins;
+        }
         ops.push_back(std::move(item.op));
     }
     bool stored = true;
+    gate_.lockShared();
     try {
         st.applyBatch(ops, nowUs());
-        if (wins > 0) refresh(st);
+        if (wins > 0) cache_.add(delta);
     } catch (const StoreError& e) {
         stored = false;
         log_.message(std::string{"database write failed: "} + e.what());
     }
+    gate_.unlockShared();
     if (stored) metrics_.addWinsStored(wins);
     for (Item& item : batch) item.done(stored);
-    return stored && wins > 0;
+    return stored;
+}
+
+bool WriteQueue::refreshDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRefresh_ < options_.sharedRefresh) return false;
+    lastRefresh_ = now;  // under mutex_: one writer refreshes per interval
+    return true;
 }
 
 void WriteQueue::run(Store& st) {
     std::vector<Item> batch;
-    auto lastRefresh = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty()) {
-            if (stopping_) return;
-            if (st.isShared() && std::chrono::steady_clock::now() - lastRefresh >= options_.sharedRefresh) {
-                lock.unlock();
-                try {
-                    refresh(st);
-                } catch (const StoreError& e) {
-                    log_.message(std::string{"standings refresh failed: "} + e.what());
-                }
-                lastRefresh = std::chrono::steady_clock::now();
-                lock.lock();
+        if (pending_.empty() && stopping_) return;
+        // Other servers' wins reach this one's cache at the latest about a second after they land.
+        if (st.isShared() && refreshDue()) {
+            lock.unlock();
+            try {
+                refresh(st);
+            } catch (const StoreError& e) {
+                log_.message(std::string{"standings refresh failed: "} + e.what());
             }
-            continue;
+            lock.lock();
         }
+        if (pending_.empty()) continue;
         const std::size_t n = std::min(pending_.size(), options_.maxBatch);
         for (std::size_t i = 0; i < n; ++i) {
             batch.push_back(std::move(pending_.front()));
             pending_.pop_front();
         }
         lock.unlock();
-        if (store(st, batch)) lastRefresh = std::chrono::steady_clock::now();
+        store(st, batch);
         batch.clear();
         lock.lock();
     }

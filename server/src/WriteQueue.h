@@ -15,6 +15,7 @@
 #include "Metrics.h"
 #include "StandingsCache.h"
 #include "Store.h"
+#include "WriteGate.h"
 
 namespace rbserver {
 
@@ -46,8 +47,9 @@ private:
         Done done;
     };
     void run(Store& store);
-    bool store(Store& store, std::vector<Item>& batch);  // true when it re-read the standings
+    bool store(Store& store, std::vector<Item>& batch);
     void refresh(Store& store);
+    bool refreshDue();  // with mutex_ held
     static std::int64_t nowUs();
 
     std::vector<std::unique_ptr<Store>> stores_;
@@ -59,6 +61,8 @@ private:
     std::condition_variable wake_;
     std::deque<Item> pending_;
     bool stopping_ = false;
+    std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
+    WriteGate gate_;
     std::vector<std::thread> threads_;
 };
 

@@ -13,6 +13,7 @@
 #include "PgStore.h"
 #include "RateLimiter.h"
 #include "ServerConfig.h"
+#include "SqliteCheckpointer.h"
 #include "SqliteStore.h"
 #include "StandingsCache.h"
 #include "WriteQueue.h"
@@ -54,6 +55,8 @@ int serve(const ServerConfig& c, LogWriter& log) {
     StandingsCache standings;
     Metrics metrics;
     WriteQueue writes(openStores(c), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    std::unique_ptr<SqliteCheckpointer> checkpointer;
+    if (!c.usesPostgres()) checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log);
     std::unique_ptr<RateLimiter> perPlayer, perAddress;
     if (c.rateLimit) {
         perPlayer = std::make_unique<RateLimiter>(c.playerWins, c.rateLimitKeys);
@@ -74,6 +77,7 @@ int serve(const ServerConfig& c, LogWriter& log) {
     http.stop();
     http.wait();
     writes.stop();
+    checkpointer.reset();
     log.message("stopped");
     return 0;
 }

@@ -1,5 +1,7 @@
 // The game's five endpoints: main paths, the standings after wins, and refused reports.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ServerFixture.h"
@@ -159,6 +161,35 @@ TEST_P(Reports, CountersBeyondWhatTheGameReadsAreShownAsItsLargestValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Reports, testing::Values(Backend::sqlite, Backend::postgres), backendName);
+
+}  // namespace
+}  // namespace rbtest
+
+namespace rbtest {
+namespace {
+
+class SharedDatabase : public ServerTest {};
+
+// Several servers may share one PostgreSQL: a win stored by one shows in the other's standings
+// within about a second, and the counter rows they write are summed.
+TEST_P(SharedDatabase, AWinStoredByOneServerShowsOnAnotherWithinASecond) {
+    auto first = startServer();
+    auto second = startServer();
+    ASSERT_TRUE(first->started() && second->started()) << first->log() << second->log();
+    const std::string base = "/webapps/games/rallybrawl/";
+    for (auto* server : {first.get(), second.get()})
+        ASSERT_EQ(httpGet(server->port(), base + "savewin.php?statename=IDAHO&party=republican&fighttime=20&playerid=DEVICEID:s").status, 200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::string body;
+    while (std::chrono::steady_clock::now() < deadline) {
+        body = httpGet(first->port(), base + "getstatestandings.php").body;
+        if (body.find("\nIDAHO,0,2\n") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(body.find("\nIDAHO,0,2\n"), std::string::npos) << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedDatabase, testing::Values(Backend::postgres), backendName);
 
 }  // namespace
 }  // namespace rbtest
