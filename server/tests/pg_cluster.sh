@@ -3,6 +3,7 @@
 #   pg_cluster.sh start DIR   initialise DIR/data as an unprivileged user and serve it on the
 #                             unix socket DIR/sock/.s.PGSQL.5432 only (no TCP), superuser "rallybrawl"
 #   pg_cluster.sh stop DIR    stop it and remove DIR
+# RB_PG_OPTIONS adds server settings (the load benchmark gives PostgreSQL room for its WAL).
 # Fails loudly when Debian's PostgreSQL server binaries are missing (install "postgresql").
 set -euo pipefail
 action=$1
@@ -38,7 +39,7 @@ case "$action" in
     as_owner "$bin/initdb" -D "$dir/data" -U rallybrawl --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
       || { cat "$dir/initdb.log" >&2; exit 1; }
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-      -o "-c listen_addresses='' -c unix_socket_directories='$dir/sock' -p 5432 -c max_connections=300 -c shared_buffers=128MB" \
+      -o "-c listen_addresses='' -c unix_socket_directories='$dir/sock' -p 5432 -c max_connections=300 -c shared_buffers=128MB ${RB_PG_OPTIONS:-}" \
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "PostgreSQL test cluster running on $dir/sock"
     ;;
