@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Load figures of rallybrawl-server on loopback, measured side by side against SQLite and
+# PostgreSQL with wrk (Debian package "wrk"; seeding uses the "sqlite3" and PostgreSQL clients).
+#
+#   bench/server/run.sh [BUILD_DIR]
+#
+# For each store: the HTTP limit (a path the server does not know: 404, no database), savewin,
+# getstatestandings with ~10 thousand and with 10 million stored wins, and the same again while
+# 10,000 idle keep-alive connections are held. Everything runs on 127.0.0.1 and is bounded in time.
+# Settings (environment): RB_BENCH_SECONDS (10), RB_BENCH_CONNECTIONS (256), RB_BENCH_WRK_THREADS (6),
+# RB_BENCH_SERVER_THREADS (8), RB_BENCH_DB_CONNECTIONS (4), RB_BENCH_IDLE (10000),
+# RB_BENCH_BIG (10000000), RB_BENCH_BACKENDS ("sqlite postgresql").
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=${1:-$root/build}
+bin=$build/rallybrawl-server
+seconds=${RB_BENCH_SECONDS:-10}
+conns=${RB_BENCH_CONNECTIONS:-256}
+wrk_threads=${RB_BENCH_WRK_THREADS:-6}
+server_threads=${RB_BENCH_SERVER_THREADS:-8}
+db_conns=${RB_BENCH_DB_CONNECTIONS:-4}
+idle=${RB_BENCH_IDLE:-10000}
+big=${RB_BENCH_BIG:-10000000}
+backends=${RB_BENCH_BACKENDS:-sqlite postgresql}
+small=10000
+base=/webapps/games/rallybrawl
+
+for tool in wrk python3 sqlite3 psql; do
+  command -v $tool >/dev/null || { echo "run.sh: $tool is missing" >&2; exit 1; }
+done
+[ -x "$bin" ] || { echo "run.sh: build $bin first" >&2; exit 1; }
+ulimit -n "$(ulimit -Hn)"
+
+work=$(mktemp -d /tmp/rb-server-bench.XXXXXX)
+chmod 0755 "$work"
+pg_dir=$work/pg
+pg_url="postgresql://rallybrawl@/postgres?host=$pg_dir/sock&port=5432"
+server_pid=""
+idle_pid=""
+started_pg=0
+
+cleanup() {
+  [ -n "$idle_pid" ] && kill "$idle_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ "$started_pg" = 1 ] && "$root/server/tests/pg_cluster.sh" stop "$pg_dir" || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=""
+start_server() {  # args: extra flags
+  local log=$work/server-$RANDOM.log
+  "$bin" --port 0 --rate-limit off --threads "$server_threads" "$@" 2>"$log" >/dev/null &
+  server_pid=$!
+  port=""
+  for _ in $(seq 200); do
+    port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
+    [ -n "$port" ] && return 0
+    kill -0 "$server_pid" 2>/dev/null || { cat "$log" >&2; exit 1; }
+    sleep 0.05
+  done
+  echo "run.sh: the server did not start" >&2; cat "$log" >&2; exit 1
+}
+
+stop_server() {
+  kill -TERM "$server_pid"
+  wait "$server_pid" || true
+  server_pid=""
+}
+
+# measure LABEL TARGET [LUA]: one wrk run; prints requests/s, p50, p99 and anything unexpected.
+measure() {
+  local label=$1 target=$2 lua=${3:-}
+  local out
+  if [ -n "$lua" ]; then
+    out=$(wrk -t"$wrk_threads" -c"$conns" -d"${seconds}s" --latency -s "$lua" "http://127.0.0.1:$port" 2>&1)
+  else
+    out=$(wrk -t"$wrk_threads" -c"$conns" -d"${seconds}s" --latency "http://127.0.0.1:$port$target" 2>&1)
+  fi
+  local rps p50 p99 other
+  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1 == "50%" {print $2}' <<<"$out")
+  p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
+  other=$(grep -E 'Non-2xx|Socket errors' <<<"$out" | tr -s ' ' | tr '\n' ';' || true)
+  printf '%-12s %-34s %12s req/s   p50 %-9s p99 %-9s %s\n' "$backend" "$label" "$rps" "$p50" "$p99" "$other"
+}
+
+count_wins() {
+  if [ "$backend" = sqlite ]; then sqlite3 "$work/data/rallybrawl.sqlite3" "SELECT COUNT(*) FROM wins"
+  else psql "$pg_url" -Atc "SELECT COUNT(*) FROM wins"; fi
+}
+
+# seed N: adds N wins straight to the database (server stopped), log rows and counters together.
+seed() {
+  local n=$1
+  local counters="INSERT INTO state_counters (state_name, shard, democratic, republican)
+      SELECT state_name, 0, SUM(party = 'democratic'), SUM(party = 'republican') FROM wins
+      WHERE player_id LIKE 'seed-%' GROUP BY state_name
+      ON CONFLICT (state_name, shard) DO UPDATE SET democratic = excluded.democratic, republican = excluded.republican"
+  local states="'OHIO','TEXAS','FLORIDA','New-Jersey','CALIFORNIA','NEW-YORK','GEORGIA','IOWA','UTAH','Rhode-Island'"
+  if [ "$backend" = sqlite ]; then
+    # Counter rows of shard 0 hold only seeded wins here: the server's own wins go to shard 0 too,
+    # so add rather than set.
+    sqlite3 "$work/data/rallybrawl.sqlite3" <<SQL
+BEGIN;
+CREATE TEMP TABLE seed_before AS SELECT state_name, SUM(party = 'democratic') AS d, SUM(party = 'republican') AS r
+  FROM wins WHERE player_id LIKE 'seed-%' GROUP BY state_name;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $n)
+INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
+  SELECT json_extract(json_array($states), '\$[' || (i % 10) || ']'),
+         CASE i % 2 WHEN 0 THEN 'democratic' ELSE 'republican' END, 37.5, 'seed-' || i, 0 FROM n;
+INSERT INTO state_counters (state_name, shard, democratic, republican)
+  SELECT w.state_name, 0, SUM(w.party = 'democratic') - COALESCE(b.d, 0), SUM(w.party = 'republican') - COALESCE(b.r, 0)
+  FROM wins w LEFT JOIN seed_before b ON b.state_name = w.state_name
+  WHERE w.player_id LIKE 'seed-%' GROUP BY w.state_name
+  ON CONFLICT (state_name, shard) DO UPDATE SET democratic = democratic + excluded.democratic,
+                                                republican = republican + excluded.republican;
+COMMIT;
+PRAGMA wal_checkpoint(TRUNCATE);
+SQL
+  else
+    psql -q "$pg_url" -v ON_ERROR_STOP=1 <<SQL
+BEGIN;
+CREATE TEMP TABLE seed_rows AS
+  SELECT (ARRAY[$states])[1 + i % 10] AS state_name,
+         CASE i % 2 WHEN 0 THEN 'democratic' ELSE 'republican' END AS party FROM generate_series(1, $n) AS i;
+INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
+  SELECT state_name, party, 37.5, 'seed-' || nextval('wins_id_seq'), 0 FROM seed_rows;
+INSERT INTO state_counters (state_name, shard, democratic, republican)
+  SELECT state_name, 15, COUNT(*) FILTER (WHERE party = 'democratic'), COUNT(*) FILTER (WHERE party = 'republican')
+  FROM seed_rows GROUP BY state_name
+  ON CONFLICT (state_name, shard) DO UPDATE SET democratic = state_counters.democratic + EXCLUDED.democratic,
+                                                republican = state_counters.republican + EXCLUDED.republican;
+COMMIT;
+VACUUM ANALYZE wins;
+CHECKPOINT;
+SQL
+  fi
+}
+
+echo "rallybrawl-server load figures: $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "wrk -t$wrk_threads -c$conns -d${seconds}s --latency; server --threads $server_threads --rate-limit off (access log on, to a file); PostgreSQL --db-connections $db_conns"
+for backend in $backends; do
+  if [ "$backend" = sqlite ]; then
+    flags=(--data-dir "$work/data")
+    start_server "${flags[@]}"; stop_server  # creates the schema
+  else
+    # Durable as shipped (fsync and synchronous_commit on); sized for a write-heavy load.
+    RB_PG_OPTIONS="-c shared_buffers=2GB -c max_wal_size=8GB -c wal_buffers=64MB" \
+      "$root/server/tests/pg_cluster.sh" start "$pg_dir" >/dev/null
+    started_pg=1
+    flags=(--db "$pg_url" --db-connections "$db_conns")
+    start_server "${flags[@]}"; stop_server
+  fi
+  seed "$small"
+  start_server "${flags[@]}"
+  measure "404 (HTTP limit)" /webapps/nothing
+  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
+  measure "savewin" "" "$here/savewin.lua"
+  stop_server
+  have=$(count_wins)
+  [ "$have" -lt "$big" ] && seed $((big - have))
+  start_server "${flags[@]}"
+  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
+  measure "404 (HTTP limit)" /webapps/nothing
+  python3 "$here/idle_connections.py" --port "$port" --count "$idle" --seconds $((4 * seconds + 60)) >"$work/idle.txt" &
+  idle_pid=$!
+  # Measure only once every idle connection is open and has had its first reply.
+  for _ in $(seq 600); do grep -q 'connections open' "$work/idle.txt" && break; sleep 0.1; done
+  cat "$work/idle.txt"
+  sleep 1
+  measure "404, $idle idle held" /webapps/nothing
+  measure "savewin, $idle idle held" "" "$here/savewin.lua"
+  measure "getstatestandings, $idle idle held" "$base/getstatestandings.php"
+  kill -TERM "$idle_pid"
+  wait "$idle_pid" && echo "$backend: all $idle idle connections held and answering" || echo "$backend: idle connections LOST"
+  cat "$work/idle.txt" | tail -1
+  idle_pid=""
+  stop_server
+  if [ "$backend" = postgresql ]; then
+    "$root/server/tests/pg_cluster.sh" stop "$pg_dir"
+    started_pg=0
+  fi
+done

@@ -1,0 +1,92 @@
+#include "GameService.h"
+
+#include <array>
+#include <utility>
+
+namespace rbserver {
+namespace {
+
+struct Route {
+    std::string_view name;
+    Endpoint endpoint;
+};
+constexpr std::array kGameRoutes = {
+    Route{"saveuserinfo.php", Endpoint::saveUserInfo},
+    Route{"updatepushtoken.php", Endpoint::updatePushToken},
+    Route{"reportappstarted.php", Endpoint::reportAppStarted},
+    Route{"savewin.php", Endpoint::saveWin},
+    Route{"getstatestandings.php", Endpoint::getStateStandings},
+};
+
+HttpReply text(unsigned status, std::string body) { return {status, std::move(body) + "\n"}; }
+
+}  // namespace
+
+GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, RateLimits limits)
+    : writes_(writes), standings_(standings), metrics_(metrics), limits_(limits) {}
+
+Endpoint GameService::classify(std::string_view path) {
+    if (path == "/healthz") return Endpoint::healthz;
+    if (path == "/metrics") return Endpoint::metrics;
+    if (!path.starts_with(kGamePathPrefix)) return Endpoint::other;
+    const std::string_view name = path.substr(kGamePathPrefix.size());
+    for (const Route& r : kGameRoutes)
+        if (r.name == name) return r.endpoint;
+    return Endpoint::other;
+}
+
+void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view clientAddress,
+                         ReplyFn reply) {
+    switch (endpoint) {
+        case Endpoint::saveUserInfo:
+            return handleReport(ReportKind::saveUserInfo, query, clientAddress, std::move(reply));
+        case Endpoint::updatePushToken:
+            return handleReport(ReportKind::updatePushToken, query, clientAddress, std::move(reply));
+        case Endpoint::reportAppStarted:
+            return handleReport(ReportKind::reportAppStarted, query, clientAddress, std::move(reply));
+        case Endpoint::saveWin:
+            return handleReport(ReportKind::saveWin, query, clientAddress, std::move(reply));
+        case Endpoint::getStateStandings:
+            return reply({200, *standings_.reply(), "text/plain"});
+        case Endpoint::healthz:
+            return handleHealth(std::move(reply));
+        case Endpoint::metrics:
+            return reply({200, metrics_.render(), "text/plain; version=0.0.4; charset=utf-8"});
+        case Endpoint::other:
+        case Endpoint::count:
+            break;
+    }
+    reply(text(404, "not found"));
+}
+
+bool GameService::allowWin(const WinRecord& win, std::string_view clientAddress) {
+    // The player first: a player over its own limit must not use up its address's share.
+    const auto now = RateLimiter::Clock::now();
+    if (limits_.perPlayer && !limits_.perPlayer->allow(win.playerId, now)) return false;
+    return !limits_.perAddress || limits_.perAddress->allow(clientAddress, now);
+}
+
+void GameService::handleReport(ReportKind kind, std::string_view query, std::string_view clientAddress,
+                               ReplyFn reply) {
+    const auto params = parseQuery(query);
+    if (!params) return reply(text(400, "malformed percent escape in query"));
+    ValidationResult result = validateReport(kind, *params);
+    if (auto* rejected = std::get_if<Rejection>(&result)) return reply(text(400, rejected->reason));
+    WriteOp& op = std::get<WriteOp>(result);
+    if (const auto* win = std::get_if<WinRecord>(&op); win && !allowWin(*win, clientAddress))
+        return reply(text(429, "too many wins, slow down"));
+    submit(std::move(op), std::move(reply), "OK");
+}
+
+void GameService::handleHealth(ReplyFn reply) { submit(Ping{}, std::move(reply), "ok"); }
+
+void GameService::submit(WriteOp op, ReplyFn reply, std::string okBody) {
+    // The reply is shared so that it survives a refused submit (done is then never called).
+    auto shared = std::make_shared<ReplyFn>(std::move(reply));
+    const bool queued = writes_.submit(std::move(op), [shared, okBody](bool stored) {
+        (*shared)(stored ? HttpReply{200, okBody} : text(503, "database unavailable"));
+    });
+    if (!queued) (*shared)(text(503, "server busy"));
+}
+
+}  // namespace rbserver

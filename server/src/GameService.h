@@ -1,0 +1,52 @@
+#pragma once
+// What the server answers: the game's five endpoints, /healthz and /metrics. Knows nothing of
+// sockets; the HTTP layer hands it a GET and a way to reply.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "Metrics.h"
+#include "RateLimiter.h"
+#include "RequestValidator.h"
+#include "StandingsCache.h"
+#include "WriteQueue.h"
+
+namespace rbserver {
+
+inline constexpr std::string_view kGamePathPrefix = "/webapps/games/rallybrawl/";
+
+struct HttpReply {
+    unsigned status = 200;
+    std::string body;
+    std::string_view contentType = "text/plain; charset=utf-8";
+};
+
+// Called exactly once per request, possibly later and on a writer thread.
+using ReplyFn = std::function<void(HttpReply)>;
+
+struct RateLimits {
+    RateLimiter* perPlayer = nullptr;   // null: no limit
+    RateLimiter* perAddress = nullptr;
+};
+
+class GameService {
+public:
+    GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, RateLimits limits);
+
+    static Endpoint classify(std::string_view path);
+    void handle(Endpoint endpoint, std::string_view query, std::string_view clientAddress, ReplyFn reply);
+
+private:
+    void handleReport(ReportKind kind, std::string_view query, std::string_view clientAddress, ReplyFn reply);
+    void handleHealth(ReplyFn reply);
+    bool allowWin(const WinRecord& win, std::string_view clientAddress);
+    void submit(WriteOp op, ReplyFn reply, std::string okBody);
+
+    WriteQueue& writes_;
+    StandingsCache& standings_;
+    Metrics& metrics_;
+    RateLimits limits_;
+};
+
+}  // namespace rbserver

@@ -1,0 +1,208 @@
+#include "HttpSession.h"
+
+#include <boost/asio/post.hpp>
+#include <array>
+
+namespace rbserver {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 2048;
+constexpr std::size_t kMaxLoggedTargetBytes = 512;
+constexpr auto kWriteTimeout = std::chrono::seconds(10);
+// Query values that may be shown in a log line; every other value (identifiers, tokens,
+// device fields, anything unknown) is replaced by "-".
+constexpr std::array<std::string_view, 3> kLoggableKeys = {"statename", "party", "fighttime"};
+
+HttpReply errorReply(unsigned status, std::string_view reason) {
+    return {status, std::string{reason} + "\n"};
+}
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context)
+    : stream_(std::move(socket)), server_(server), context_(context),
+      buffer_(server.limits().maxRequestLineBytes + server.limits().maxHeaderBytes + 4096) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    address_ = ec ? "-" : remote.address().to_string();
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ec);
+    server_.metrics().connectionOpened();
+}
+
+HttpSession::~HttpSession() {
+    context_.sessions.erase(this);
+    server_.metrics().connectionClosed();
+    server_.sessionEnded();
+}
+
+void HttpSession::start() {
+    context_.sessions.insert(this);
+    waitForRequest();
+}
+
+void HttpSession::closeIfIdle() {
+    if (idle_) {
+        beast::error_code ec;
+        stream_.socket().cancel(ec);
+    }
+}
+
+void HttpSession::waitForRequest() {
+    if (server_.stopping()) return close();
+    if (buffer_.size() > 0) return readHeader();  // a pipelined request is already here
+    idle_ = true;
+    stream_.expires_after(server_.limits().idleTimeout);
+    stream_.async_read_some(buffer_.prepare(kReadChunkBytes),
+                            beast::bind_front_handler(&HttpSession::onIdleRead, shared_from_this()));
+}
+
+void HttpSession::onIdleRead(beast::error_code ec, std::size_t bytes) {
+    idle_ = false;
+    if (ec) return close();
+    buffer_.commit(bytes);
+    readHeader();
+}
+
+void HttpSession::readHeader() {
+    const HttpLimits& limits = server_.limits();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(limits.maxRequestLineBytes + limits.maxHeaderBytes + 4));
+    stream_.expires_after(limits.requestTimeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void HttpSession::onHeaderError(beast::error_code ec) {
+    started_ = std::chrono::steady_clock::now();
+    method_ = "-";
+    target_ = "-";
+    endpoint_ = Endpoint::other;
+    if (ec == beast::error::timeout) {
+        logRequest(408);  // too slow: dropped without a reply (the stream is already closed)
+        return;
+    }
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+        // The head is parsed only once complete, so the buffer still starts at the request line.
+        const std::string_view head{static_cast<const char*>(buffer_.data().data()), buffer_.size()};
+        const std::size_t lineEnd = head.find("\r\n");
+        const bool lineTooLong = lineEnd == std::string_view::npos || lineEnd > server_.limits().maxRequestLineBytes;
+        return lineTooLong ? send(errorReply(414, "request line too long"), false)
+                           : send(errorReply(431, "request header too large"), false);
+    }
+    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset)
+        return close();
+    send(errorReply(400, "malformed HTTP request"), false);
+}
+
+void HttpSession::onHeader(beast::error_code ec) {
+    if (ec) return onHeaderError(ec);
+    started_ = std::chrono::steady_clock::now();
+    const auto& req = parser_->get();
+    method_ = std::string{req.method_string()};
+    target_ = std::string{req.target()};
+    const std::string_view path = std::string_view{target_}.substr(0, target_.find('?'));
+    endpoint_ = GameService::classify(path);
+    std::size_t headerBytes = 0;
+    for (const auto& field : req) headerBytes += field.name_string().size() + field.value().size() + 4;
+    const HttpLimits& limits = server_.limits();
+    if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
+        return send(errorReply(414, "request line too long"), false);
+    if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
+    if (req.method() != http::verb::get) return send(errorReply(405, "only GET is served"), false);
+    if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
+    if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
+    dispatch();
+}
+
+void HttpSession::dispatch() {
+    const bool keepAlive = parser_->get().keep_alive();
+    const std::string_view target{target_};
+    const std::size_t q = target.find('?');
+    const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+    auto work = asio::make_work_guard(context_.io);
+    server_.service().handle(endpoint_, query, address_,
+        [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
+            asio::post(self->context_.io, [self, keepAlive, reply = std::move(reply)]() mutable {
+                self->send(std::move(reply), keepAlive);
+            });
+        });
+}
+
+void HttpSession::send(HttpReply reply, bool keepAlive) {
+    keepAlive_ = keepAlive && !server_.stopping();
+    response_ = {};
+    response_.version(11);
+    response_.result(reply.status);
+    response_.set(http::field::content_type, reply.contentType);
+    if (reply.status == 405) response_.set(http::field::allow, "GET");
+    response_.keep_alive(keepAlive_);
+    response_.body() = std::move(reply.body);
+    response_.prepare_payload();
+    stream_.expires_after(kWriteTimeout);
+    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->onWritten(ec);
+    });
+}
+
+void HttpSession::onWritten(beast::error_code ec) {
+    logRequest(response_.result_int());
+    if (ec || !keepAlive_) return close();
+    waitForRequest();
+}
+
+void HttpSession::close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    stream_.socket().close(ec);
+}
+
+std::string HttpSession::redactedTarget() const {
+    const std::string_view target{target_};
+    const std::size_t q = target.find('?');
+    std::string out{target.substr(0, q)};
+    if (q == std::string_view::npos) return out;
+    std::string_view query = target.substr(q + 1);
+    char separator = '?';
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        const std::size_t eq = pair.find('=');
+        const std::string_view key = pair.substr(0, eq);
+        out += separator;
+        out += key;
+        out += '=';
+        bool loggable = false;
+        for (const auto k : kLoggableKeys) loggable = loggable || k == key;
+        out += loggable && eq != std::string_view::npos ? pair.substr(eq + 1) : "-";
+        separator = '&';
+    }
+    return out;
+}
+
+void HttpSession::logRequest(unsigned status) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+    server_.metrics().recordRequest(endpoint_, status, us);
+    if (!server_.limits().accessLog) return;
+    std::string line;
+    line.reserve(160);
+    LogWriter::appendTimestamp(line);
+    line += ' ';
+    line += address_;
+    line += ' ';
+    LogWriter::appendSanitized(line, std::string_view{method_}.substr(0, 16));
+    line += ' ';
+    LogWriter::appendSanitized(line, std::string_view{redactedTarget()}.substr(0, kMaxLoggedTargetBytes));
+    line += ' ';
+    line += std::to_string(status);
+    line += ' ';
+    line += std::to_string(us.count());
+    line += "us";
+    server_.log().line(line);
+}
+
+}  // namespace rbserver

@@ -1,0 +1,54 @@
+#pragma once
+// One client connection: waits (idle timeout) for a request, reads its header (request timeout),
+// checks the limits, hands a GET to the service and writes the reply. Lives on one io_context
+// thread; replies from writer threads are posted back to it.
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "HttpServer.h"
+
+namespace rbserver {
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+public:
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context);
+    ~HttpSession();
+
+    void start();
+    void closeIfIdle();  // on stop: a connection between requests goes now
+
+private:
+    using Parser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
+
+    void waitForRequest();
+    void onIdleRead(boost::beast::error_code ec, std::size_t bytes);
+    void readHeader();
+    void onHeader(boost::beast::error_code ec);
+    void onHeaderError(boost::beast::error_code ec);
+    void dispatch();
+    void send(HttpReply reply, bool keepAlive);
+    void onWritten(boost::beast::error_code ec);
+    void close();
+    void logRequest(unsigned status);
+    std::string redactedTarget() const;
+
+    boost::beast::tcp_stream stream_;
+    HttpServer& server_;
+    HttpServer::Context& context_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<Parser> parser_;
+    boost::beast::http::response<boost::beast::http::string_body> response_;
+    std::string address_;
+    std::string method_;
+    std::string target_;
+    Endpoint endpoint_ = Endpoint::other;
+    std::chrono::steady_clock::time_point started_;
+    bool idle_ = false;
+    bool keepAlive_ = false;
+};
+
+}  // namespace rbserver

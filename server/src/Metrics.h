@@ -1,0 +1,52 @@
+#pragma once
+// Counters for /metrics (Prometheus text format). Each thread counts into its own block, so
+// counting costs no shared cache line; a scrape sums the blocks.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rbserver {
+
+enum class Endpoint : std::uint8_t {
+    saveUserInfo, updatePushToken, reportAppStarted, saveWin, getStateStandings,
+    healthz, metrics, other, count
+};
+std::string_view endpointLabel(Endpoint e);
+
+class Metrics {
+public:
+    Metrics();
+    ~Metrics();
+
+    void recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency);
+    void addWinsStored(std::uint64_t wins) { winsStored_.fetch_add(wins, std::memory_order_relaxed); }
+    void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
+    void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
+
+    std::string render() const;
+
+    static constexpr std::array<unsigned, 12> kStatuses = {200, 400, 404, 405, 408, 414,
+                                                           429, 431, 500, 503, 0, 0};
+    static constexpr std::array<double, 13> kBucketsS = {0.0001, 0.00025, 0.0005, 0.001, 0.0025,
+                                                         0.005,  0.01,    0.025,  0.05,  0.1,
+                                                         0.25,   0.5,     1.0};
+    static constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::count);
+
+    struct Block;
+
+private:
+    Block& threadBlock();
+
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::atomic<std::uint64_t> winsStored_{0};
+    std::atomic<std::int64_t> openConnections_{0};
+};
+
+}  // namespace rbserver

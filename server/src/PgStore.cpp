@@ -1,0 +1,315 @@
+#include "PgStore.h"
+
+#include <libpq-fe.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace rbserver {
+namespace {
+
+constexpr long kMigrationLockKey = 0x52424d47;  // held while one server migrates
+
+constexpr std::array<const char*, kSchemaVersion> kMigrations = {
+    R"sql(
+    CREATE TABLE players (
+        player_id    text PRIMARY KEY,
+        push_token   text NOT NULL DEFAULT '',
+        device_model text NOT NULL DEFAULT '',
+        device_name  text NOT NULL DEFAULT '',
+        created_us   bigint NOT NULL,
+        updated_us   bigint NOT NULL);
+    CREATE TABLE app_starts (
+        id         bigserial PRIMARY KEY,
+        player_id  text NOT NULL,
+        started_us bigint NOT NULL);
+    CREATE TABLE wins (
+        id           bigserial PRIMARY KEY,
+        state_name   text NOT NULL,
+        party        text NOT NULL,
+        fight_time_s double precision NOT NULL,
+        player_id    text NOT NULL,
+        created_us   bigint NOT NULL);
+    CREATE TABLE state_counters (
+        state_name text NOT NULL,
+        shard      smallint NOT NULL,
+        democratic bigint NOT NULL DEFAULT 0,
+        republican bigint NOT NULL DEFAULT 0,
+        PRIMARY KEY (state_name, shard));
+    )sql",
+};
+
+// An empty token means "none known yet" and never clears a stored one.
+constexpr const char* kUpsertPlayer = R"sql(
+    INSERT INTO players (player_id, push_token, device_model, device_name, created_us, updated_us)
+    VALUES ($1, $2, $3, $4, $5, $5)
+    ON CONFLICT (player_id) DO UPDATE SET
+        push_token = CASE WHEN EXCLUDED.push_token <> '' THEN EXCLUDED.push_token
+                          ELSE players.push_token END,
+        device_model = EXCLUDED.device_model, device_name = EXCLUDED.device_name,
+        updated_us = EXCLUDED.updated_us)sql";
+constexpr const char* kUpsertToken = R"sql(
+    INSERT INTO players (player_id, push_token, created_us, updated_us) VALUES ($1, $2, $3, $3)
+    ON CONFLICT (player_id) DO UPDATE SET
+        push_token = CASE WHEN EXCLUDED.push_token <> '' THEN EXCLUDED.push_token
+                          ELSE players.push_token END,
+        updated_us = EXCLUDED.updated_us)sql";
+constexpr const char* kInsertStart = "INSERT INTO app_starts (player_id, started_us) VALUES ($1, $2)";
+// Wins go in with multi-row INSERTs prepared once per size; a batch is cut greedily into these
+// sizes, so the server plans nothing per batch and handles few statements per row.
+constexpr std::array<std::size_t, 5> kWinChunkRows = {256, 64, 16, 4, 1};
+constexpr int kParamsPerWin = 4;  // plus the shared time stamp, $1
+
+std::string winChunkName(std::size_t rows) { return "insert_wins_" + std::to_string(rows); }
+
+std::string winChunkSql(std::size_t rows) {
+    std::string sql = "INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us) VALUES ";
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::size_t p = 2 + r * kParamsPerWin;
+        sql += (r ? ",($" : "($") + std::to_string(p) + ",$" + std::to_string(p + 1) + ",$" +
+               std::to_string(p + 2) + "::double precision,$" + std::to_string(p + 3) + ",$1::bigint)";
+    }
+    return sql;
+}
+constexpr const char* kAddCounter = R"sql(
+    INSERT INTO state_counters (state_name, shard, democratic, republican) VALUES ($1, $2, $3, $4)
+    ON CONFLICT (state_name, shard) DO UPDATE SET
+        democratic = state_counters.democratic + EXCLUDED.democratic,
+        republican = state_counters.republican + EXCLUDED.republican)sql";
+constexpr const char* kSelectCounters =
+    "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
+    "GROUP BY state_name";
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+// libpq's messages name the server, never the password.
+std::string errorOf(PGconn* conn) {
+    std::string why = PQerrorMessage(conn);
+    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+    return why;
+}
+
+Result check(PGconn* conn, PGresult* raw, const char* what) {
+    Result r{raw};
+    const auto status = r ? PQresultStatus(r.get()) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        throw StoreError(std::string{"postgresql "} + what + ": " + errorOf(conn));
+    return r;
+}
+
+Result run(PGconn* conn, const char* sql, const std::vector<std::string>& params, const char* what) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p.c_str());
+    return check(conn, PQexecParams(conn, sql, static_cast<int>(values.size()), nullptr, values.data(),
+                                    nullptr, nullptr, 0), what);
+}
+
+PGconn* connect(const std::string& url) {
+    PGconn* conn = PQconnectdb(url.c_str());
+    if (PQstatus(conn) != CONNECTION_OK) {
+        const std::string why = errorOf(conn);
+        PQfinish(conn);
+        throw StoreError("cannot connect to postgresql: " + why);
+    }
+    return conn;
+}
+
+std::string partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
+
+std::string secondsText(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", s);
+    return text;
+}
+
+int processShardOffset() {
+    static const int offset = static_cast<int>(std::random_device{}() % PgStore::kCounterShards);
+    return offset;
+}
+
+}  // namespace
+
+void PgStore::migrate(const std::string& url) {
+    PGconn* conn = connect(url);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn, &PQfinish);
+    check(conn, PQexec(conn, "SET client_min_messages = warning"), "settings");
+    check(conn, PQexec(conn, "BEGIN"), "begin");
+    run(conn, "SELECT pg_advisory_xact_lock($1)", {std::to_string(kMigrationLockKey)}, "migration lock");
+    check(conn, PQexec(conn, "CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)"), "schema");
+    const Result r = check(conn, PQexec(conn, "SELECT COALESCE(MAX(version), 0) FROM schema_version"), "schema");
+    const int current = std::atoi(PQgetvalue(r.get(), 0, 0));
+    if (current > kSchemaVersion)
+        throw StoreError("database schema version " + std::to_string(current) +
+                         " is newer than this server's " + std::to_string(kSchemaVersion));
+    for (int v = current; v < kSchemaVersion; ++v)
+        check(conn, PQexec(conn, kMigrations[static_cast<std::size_t>(v)]), "migration");
+    if (current < kSchemaVersion) {
+        check(conn, PQexec(conn, "DELETE FROM schema_version"), "schema");
+        run(conn, "INSERT INTO schema_version VALUES ($1)", {std::to_string(kSchemaVersion)}, "schema");
+    }
+    check(conn, PQexec(conn, "COMMIT"), "commit");
+}
+
+PgStore::PgStore(const std::string& url, unsigned connectionIndex)
+    : url_(url), shard_(static_cast<int>((processShardOffset() + connectionIndex) % kCounterShards)) {
+    ensureConnected();
+}
+
+PgStore::~PgStore() { PQfinish(conn_); }
+
+void PgStore::ensureConnected() {
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+    if (conn_) {
+        PQreset(conn_);
+        if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
+    } else {
+        conn_ = connect(url_);
+    }
+    prepareStatements();
+}
+
+void PgStore::prepareStatements() {
+    check(conn_, PQprepare(conn_, "upsert_player", kUpsertPlayer, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "upsert_token", kUpsertToken, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
+    for (const std::size_t rows : kWinChunkRows)
+        check(conn_, PQprepare(conn_, winChunkName(rows).c_str(), winChunkSql(rows).c_str(), 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "add_counter", kAddCounter, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
+}
+
+
+std::vector<std::string> PgStore::paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const {
+    if (const auto* i = std::get_if<PlayerInfo>(&op)) {
+        statement = "upsert_player";
+        return {i->playerId, i->pushToken, i->deviceModel, i->deviceName, now};
+    }
+    if (const auto* t = std::get_if<PushTokenUpdate>(&op)) {
+        statement = "upsert_token";
+        return {t->playerId, t->pushToken, now};
+    }
+    if (const auto* a = std::get_if<AppStart>(&op)) {
+        statement = "insert_start";
+        return {a->playerId, now};
+    }
+    statement = nullptr;  // wins go in chunks (sendWins); a ping needs only the transaction
+    return {};
+}
+
+void PgStore::send(const char* statement, const std::vector<std::string>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& v : params) values.push_back(v.c_str());
+    const int ok = statement ? PQsendQueryPrepared(conn_, statement, static_cast<int>(values.size()), values.data(),
+                                                   nullptr, nullptr, 0)
+                             : 0;
+    if (ok != 1) throw StoreError("postgresql send: " + errorOf(conn_));
+}
+
+void PgStore::sendPlain(const char* sql) {
+    if (PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) != 1)
+        throw StoreError("postgresql send: " + errorOf(conn_));
+}
+
+void PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
+    std::vector<const WinRecord*> wins;
+    for (const WriteOp& op : ops)
+        if (const auto* w = std::get_if<WinRecord>(&op)) wins.push_back(w);
+    std::size_t next = 0;
+    for (const std::size_t rows : kWinChunkRows) {
+        while (wins.size() - next >= rows) {
+            std::vector<std::string> params{now};
+            params.reserve(1 + rows * kParamsPerWin);
+            for (std::size_t r = 0; r < rows; ++r, ++next) {
+                const WinRecord& w = *wins[next];
+                params.emplace_back(rbdata::kStateNames[static_cast<std::size_t>(w.stateIndex)]);
+                params.push_back(partyWord(w.party));
+                params.push_back(secondsText(w.fightTimeS));
+                params.push_back(w.playerId);
+                StateCounts& c = delta[static_cast<std::size_t>(w.stateIndex)];
+                (w.party == Party::democratic ? c.democratic : c.republican) += 1;
+            }
+            send(winChunkName(rows).c_str(), params);
+        }
+    }
+}
+
+// Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
+void PgStore::sendCounters(const StandingsCounts& delta) {
+    for (std::size_t i = 0; i < delta.size(); ++i) {
+        if (delta[i].democratic == 0 && delta[i].republican == 0) continue;
+        send("add_counter", {std::string{rbdata::kStateNames[i]}, std::to_string(shard_),
+                             std::to_string(delta[i].democratic), std::to_string(delta[i].republican)});
+    }
+}
+
+// Reads every result up to the pipeline's sync; the first error, if any.
+std::string PgStore::collectResults() {
+    std::string firstError;
+    for (;;) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (PQstatus(conn_) != CONNECTION_OK) return firstError.empty() ? "connection lost: " + errorOf(conn_) : firstError;
+            continue;  // the end of one statement's results
+        }
+        const auto status = PQresultStatus(r);
+        if (status == PGRES_FATAL_ERROR && firstError.empty()) firstError = PQresultErrorMessage(r);
+        PQclear(r);
+        if (status == PGRES_PIPELINE_SYNC) return firstError;
+    }
+}
+
+// The whole batch goes out in one pipeline (one round trip): BEGIN, the player writes, the wins
+// in chunks, the counter additions, COMMIT. An error aborts the transaction and skips the rest.
+void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+    ensureConnected();
+    const std::string now = std::to_string(nowUs);
+    if (PQenterPipelineMode(conn_) != 1) throw StoreError("postgresql pipeline: " + errorOf(conn_));
+    std::string error;
+    try {
+        sendPlain("BEGIN");
+        StandingsCounts delta{};
+        for (const WriteOp& op : ops) {
+            const char* statement = nullptr;
+            const auto params = paramsOf(op, now, statement);
+            if (statement) send(statement, params);
+        }
+        sendWins(ops, now, delta);
+        sendCounters(delta);
+        sendPlain("COMMIT");
+        if (PQpipelineSync(conn_) != 1) throw StoreError("postgresql sync: " + errorOf(conn_));
+        error = collectResults();
+    } catch (const StoreError& e) {
+        error = e.what();
+    }
+    PQexitPipelineMode(conn_);
+    if (error.empty()) return;
+    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        PQclear(PQexec(conn_, "ROLLBACK"));
+    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
+    throw StoreError("postgresql write: " + error);
+}
+
+StandingsCounts PgStore::readStandings() {
+    ensureConnected();
+    const Result r = check(conn_, PQexecPrepared(conn_, "select_counters", 0, nullptr, nullptr, nullptr, 0),
+                           "read counters");
+    StandingsCounts counts{};
+    for (int row = 0; row < PQntuples(r.get()); ++row) {
+        const int index = rbdata::stateIndex(PQgetvalue(r.get(), row, 0));
+        if (index < 0) continue;
+        counts[static_cast<std::size_t>(index)] = {std::strtoll(PQgetvalue(r.get(), row, 1), nullptr, 10),
+                                                   std::strtoll(PQgetvalue(r.get(), row, 2), nullptr, 10)};
+    }
+    return counts;
+}
+
+}  // namespace rbserver

@@ -1,0 +1,35 @@
+#pragma once
+// Settings of one server process, from flags or the environment (RALLYBRAWL_*).
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "HttpServer.h"
+#include "RateLimiter.h"
+#include "SqliteStore.h"
+
+namespace rbserver {
+
+struct ServerConfig {
+    std::string listenAddress = "127.0.0.1";
+    unsigned short port = 8787;
+    std::string database = "sqlite";  // or a postgresql:// URL
+    std::filesystem::path dataDir = "data";
+    SqliteSync sqliteSync = SqliteSync::normal;
+    unsigned threads = 0;  // 0: one per core
+    unsigned dbConnections = 4;  // PostgreSQL pool size (writer threads)
+    bool rateLimit = true;
+    RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
+    RateLimit addressWins{600.0, 100.0}; // many players may share one address
+    std::size_t rateLimitKeys = 1'000'000;
+    HttpLimits http;
+    std::size_t maxPendingWrites = 100'000;
+
+    bool usesPostgres() const;
+};
+
+// Parses flags and environment. On --help or an error, returns nullopt and sets exitCode.
+std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode);
+
+}  // namespace rbserver

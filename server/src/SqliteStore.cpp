@@ -1,0 +1,225 @@
+#include "SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace rbserver {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// Migration i brings the schema from version i to i + 1. Never edit a released step: add one.
+constexpr std::array<const char*, kSchemaVersion> kMigrations = {
+    R"sql(
+    CREATE TABLE players (
+        player_id    TEXT PRIMARY KEY,
+        push_token   TEXT NOT NULL DEFAULT '',
+        device_model TEXT NOT NULL DEFAULT '',
+        device_name  TEXT NOT NULL DEFAULT '',
+        created_us   INTEGER NOT NULL,
+        updated_us   INTEGER NOT NULL);
+    CREATE TABLE app_starts (
+        id         INTEGER PRIMARY KEY,
+        player_id  TEXT NOT NULL,
+        started_us INTEGER NOT NULL);
+    CREATE TABLE wins (
+        id           INTEGER PRIMARY KEY,
+        state_name   TEXT NOT NULL,
+        party        TEXT NOT NULL,
+        fight_time_s REAL NOT NULL,
+        player_id    TEXT NOT NULL,
+        created_us   INTEGER NOT NULL);
+    CREATE TABLE state_counters (
+        state_name TEXT NOT NULL,
+        shard      INTEGER NOT NULL,
+        democratic INTEGER NOT NULL DEFAULT 0,
+        republican INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (state_name, shard));
+    )sql",
+};
+
+// An empty token means "none known yet" and never clears a stored one.
+constexpr const char* kUpsertPlayer = R"sql(
+    INSERT INTO players (player_id, push_token, device_model, device_name, created_us, updated_us)
+    VALUES (?1, ?2, ?3, ?4, ?5, ?5)
+    ON CONFLICT (player_id) DO UPDATE SET
+        push_token = CASE WHEN excluded.push_token <> '' THEN excluded.push_token
+                          ELSE players.push_token END,
+        device_model = excluded.device_model, device_name = excluded.device_name,
+        updated_us = excluded.updated_us)sql";
+constexpr const char* kUpsertToken = R"sql(
+    INSERT INTO players (player_id, push_token, created_us, updated_us) VALUES (?1, ?2, ?3, ?3)
+    ON CONFLICT (player_id) DO UPDATE SET
+        push_token = CASE WHEN excluded.push_token <> '' THEN excluded.push_token
+                          ELSE players.push_token END,
+        updated_us = excluded.updated_us)sql";
+constexpr const char* kInsertStart =
+    "INSERT INTO app_starts (player_id, started_us) VALUES (?1, ?2)";
+constexpr const char* kInsertWin =
+    "INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us) "
+    "VALUES (?1, ?2, ?3, ?4, ?5)";
+constexpr const char* kAddCounter = R"sql(
+    INSERT INTO state_counters (state_name, shard, democratic, republican) VALUES (?1, 0, ?2, ?3)
+    ON CONFLICT (state_name, shard) DO UPDATE SET
+        democratic = democratic + excluded.democratic,
+        republican = republican + excluded.republican)sql";
+constexpr const char* kSelectCounters =
+    "SELECT state_name, SUM(democratic), SUM(republican) FROM state_counters GROUP BY state_name";
+
+std::string_view partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
+
+void bindText(sqlite3_stmt* s, int i, std::string_view v) {
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StoreError("cannot open " + file.string() + ": " + why);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    exec("PRAGMA journal_mode=WAL");
+    exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path
+    migrate();
+    upsertPlayer_ = prepare(kUpsertPlayer);
+    upsertToken_ = prepare(kUpsertToken);
+    insertStart_ = prepare(kInsertStart);
+    insertWin_ = prepare(kInsertWin);
+    addCounter_ = prepare(kAddCounter);
+    selectCounters_ = prepare(kSelectCounters);
+}
+
+SqliteStore::~SqliteStore() {
+    for (sqlite3_stmt* s : {upsertPlayer_, upsertToken_, insertStart_, insertWin_, addCounter_,
+                            selectCounters_})
+        sqlite3_finalize(s);
+    sqlite3_close(db_);
+}
+
+void SqliteStore::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const std::string why = err ? err : "unknown error";
+        sqlite3_free(err);
+        throw StoreError("sqlite: " + why);
+    }
+}
+
+sqlite3_stmt* SqliteStore::prepare(const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+        throw StoreError(std::string{"sqlite prepare: "} + sqlite3_errmsg(db_));
+    return s;
+}
+
+int SqliteStore::schemaVersion() {
+    sqlite3_stmt* s = prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+    sqlite3_finalize(s);
+    return version;
+}
+
+void SqliteStore::migrate() {
+    exec("BEGIN IMMEDIATE");
+    try {
+        exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+        const int current = schemaVersion();
+        if (current > kSchemaVersion)
+            throw StoreError("database schema version " + std::to_string(current) +
+                             " is newer than this server's " + std::to_string(kSchemaVersion));
+        for (int v = current; v < kSchemaVersion; ++v) exec(kMigrations[static_cast<std::size_t>(v)]);
+        if (current < kSchemaVersion) {
+            exec("DELETE FROM schema_version");
+            exec(("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")").c_str());
+        }
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta) {
+    sqlite3_stmt* s = nullptr;
+    if (const auto* p = std::get_if<PlayerInfo>(&op)) {
+        s = upsertPlayer_;
+        bindText(s, 1, p->playerId);
+        bindText(s, 2, p->pushToken);
+        bindText(s, 3, p->deviceModel);
+        bindText(s, 4, p->deviceName);
+        sqlite3_bind_int64(s, 5, nowUs);
+    } else if (const auto* t = std::get_if<PushTokenUpdate>(&op)) {
+        s = upsertToken_;
+        bindText(s, 1, t->playerId);
+        bindText(s, 2, t->pushToken);
+        sqlite3_bind_int64(s, 3, nowUs);
+    } else if (const auto* a = std::get_if<AppStart>(&op)) {
+        s = insertStart_;
+        bindText(s, 1, a->playerId);
+        sqlite3_bind_int64(s, 2, nowUs);
+    } else if (const auto* w = std::get_if<WinRecord>(&op)) {
+        s = insertWin_;
+        bindText(s, 1, rbdata::kStateNames[static_cast<std::size_t>(w->stateIndex)]);
+        bindText(s, 2, partyWord(w->party));
+        sqlite3_bind_double(s, 3, w->fightTimeS);
+        bindText(s, 4, w->playerId);
+        sqlite3_bind_int64(s, 5, nowUs);
+        StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
+        (w->party == Party::democratic ? c.democratic : c.republican) += 1;
+    } else {
+        return;  // a ping needs only the transaction itself
+    }
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    if (rc != SQLITE_DONE) throw StoreError(std::string{"sqlite write: "} + sqlite3_errmsg(db_));
+}
+
+void SqliteStore::addCounters(const StandingsCounts& delta) {
+    for (std::size_t i = 0; i < delta.size(); ++i) {
+        if (delta[i].democratic == 0 && delta[i].republican == 0) continue;
+        bindText(addCounter_, 1, rbdata::kStateNames[i]);
+        sqlite3_bind_int64(addCounter_, 2, delta[i].democratic);
+        sqlite3_bind_int64(addCounter_, 3, delta[i].republican);
+        const int rc = sqlite3_step(addCounter_);
+        sqlite3_reset(addCounter_);
+        if (rc != SQLITE_DONE) throw StoreError(std::string{"sqlite counter: "} + sqlite3_errmsg(db_));
+    }
+}
+
+void SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+    exec("BEGIN IMMEDIATE");
+    try {
+        StandingsCounts delta{};
+        for (const WriteOp& op : ops) apply(op, nowUs, delta);
+        addCounters(delta);
+        exec("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+StandingsCounts SqliteStore::readStandings() {
+    StandingsCounts counts{};
+    int rc = 0;
+    while ((rc = sqlite3_step(selectCounters_)) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(selectCounters_, 0));
+        const int index = rbdata::stateIndex(name ? name : "");
+        if (index < 0) continue;
+        counts[static_cast<std::size_t>(index)] = {sqlite3_column_int64(selectCounters_, 1),
+                                                   sqlite3_column_int64(selectCounters_, 2)};
+    }
+    sqlite3_reset(selectCounters_);
+    if (rc != SQLITE_DONE) throw StoreError(std::string{"sqlite read: "} + sqlite3_errmsg(db_));
+    return counts;
+}
+
+}  // namespace rbserver

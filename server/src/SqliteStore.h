@@ -1,0 +1,46 @@
+#pragma once
+// The embedded store: one SQLite file in WAL mode. Only one process writes it.
+#include <filesystem>
+#include <string>
+
+#include "Store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace rbserver {
+
+enum class SqliteSync { normal, full };
+
+class SqliteStore final : public Store {
+public:
+    // Opens (creating if needed) the database file and migrates its schema.
+    SqliteStore(const std::filesystem::path& file, SqliteSync sync);
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    void applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
+    StandingsCounts readStandings() override;
+    bool isShared() const override { return false; }
+
+    static constexpr const char* kFileName = "rallybrawl.sqlite3";
+
+private:
+    void exec(const char* sql);
+    void migrate();
+    int schemaVersion();
+    sqlite3_stmt* prepare(const char* sql);
+    void apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta);
+    void addCounters(const StandingsCounts& delta);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsertPlayer_ = nullptr;
+    sqlite3_stmt* upsertToken_ = nullptr;
+    sqlite3_stmt* insertStart_ = nullptr;
+    sqlite3_stmt* insertWin_ = nullptr;
+    sqlite3_stmt* addCounter_ = nullptr;
+    sqlite3_stmt* selectCounters_ = nullptr;
+};
+
+}  // namespace rbserver

@@ -1,0 +1,49 @@
+#pragma once
+// The writes the game's reports turn into, validated and ready for a store.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "data/StateNames.h"
+
+namespace rbserver {
+
+enum class Party : std::uint8_t { democratic = 0, republican = 1 };
+
+struct PlayerInfo {  // saveuserinfo.php
+    std::string playerId;
+    std::string pushToken;
+    std::string deviceModel;
+    std::string deviceName;
+};
+
+struct PushTokenUpdate {  // updatepushtoken.php
+    std::string playerId;
+    std::string pushToken;
+};
+
+struct AppStart {  // reportappstarted.php
+    std::string playerId;
+};
+
+struct WinRecord {  // savewin.php
+    int stateIndex = 0;
+    Party party = Party::democratic;
+    double fightTimeS = 0.0;
+    std::string playerId;  // the identifier after "DEVICEID:"
+};
+
+struct Ping {};  // /healthz: proves the database answers
+
+using WriteOp = std::variant<PlayerInfo, PushTokenUpdate, AppStart, WinRecord, Ping>;
+
+struct StateCounts {
+    std::int64_t democratic = 0;
+    std::int64_t republican = 0;
+};
+
+// Counters of every state in table order.
+using StandingsCounts = std::array<StateCounts, rbdata::kStateCount>;
+
+}  // namespace rbserver

@@ -1,0 +1,69 @@
+#pragma once
+// Group commit: writes from many connections wait here and are stored by writer threads (one
+// per database connection) in shared transactions. A write is acknowledged only after the
+// transaction holding it has committed.
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "LogWriter.h"
+#include "Metrics.h"
+#include "StandingsCache.h"
+#include "Store.h"
+#include "WriteGate.h"
+
+namespace rbserver {
+
+class WriteQueue {
+public:
+    using Done = std::function<void(bool stored)>;  // runs on a writer thread
+
+    struct Options {
+        std::size_t maxPending = 100'000;  // more waiting writes are refused (503)
+        std::size_t maxBatch = 512;        // writes per transaction
+        std::chrono::milliseconds sharedRefresh{1000};  // standings re-read on a shared database
+    };
+
+    // Takes one store per writer thread; loads the standings before returning.
+    WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCache& cache, Metrics& metrics,
+               LogWriter& log, Options options);
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // False (and `done` is not called) when the queue is full or stopped.
+    bool submit(WriteOp op, Done done);
+    // Stores what is waiting, then ends the writer threads.
+    void stop();
+
+private:
+    struct Item {
+        WriteOp op;
+        Done done;
+    };
+    void run(Store& store);
+    bool store(Store& store, std::vector<Item>& batch);
+    void refresh(Store& store);
+    bool refreshDue();  // with mutex_ held
+    static std::int64_t nowUs();
+
+    std::vector<std::unique_ptr<Store>> stores_;
+    StandingsCache& cache_;
+    Metrics& metrics_;
+    LogWriter& log_;
+    Options options_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Item> pending_;
+    bool stopping_ = false;
+    std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
+    WriteGate gate_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace rbserver

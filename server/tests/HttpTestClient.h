@@ -1,0 +1,41 @@
+#pragma once
+// A deliberately plain HTTP/1.1 client for the tests: raw bytes out, one parsed reply in, so a
+// test can also send what no well-behaved client would.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace rbtest {
+
+struct HttpResponse {
+    int status = 0;
+    std::map<std::string, std::string> headers;  // names in lower case
+    std::string body;
+};
+
+class HttpTestClient {
+public:
+    explicit HttpTestClient(unsigned short port);
+    ~HttpTestClient();
+    HttpTestClient(const HttpTestClient&) = delete;
+    HttpTestClient& operator=(const HttpTestClient&) = delete;
+
+    bool sendRaw(const std::string& bytes);
+    // Reads one reply; nullopt when the connection ends first or nothing comes within `timeout`.
+    std::optional<HttpResponse> read(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // A keep-alive GET on this connection.
+    std::optional<HttpResponse> get(const std::string& target);
+    // True when the server closes the connection within `timeout`.
+    bool closedByPeer(std::chrono::milliseconds timeout);
+
+private:
+    bool fill(std::chrono::milliseconds timeout);
+    int fd_ = -1;
+    std::string pending_;
+};
+
+// One GET on a fresh connection.
+HttpResponse httpGet(unsigned short port, const std::string& target);
+
+}  // namespace rbtest

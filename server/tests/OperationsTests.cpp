@@ -1,0 +1,114 @@
+// What operators rely on: health, metrics, the request log, a clean stop, schema versions.
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <thread>
+
+#include "ServerFixture.h"
+
+namespace rbtest {
+namespace {
+
+const std::string kBase = "/webapps/games/rallybrawl/";
+
+class Operations : public ServerTest {};
+
+TEST_P(Operations, HealthAndMetricsReportRequestsAndStoredWins) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto health = httpGet(server->port(), "/healthz");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(httpGet(server->port(), kBase + "savewin.php?statename=UTAH&party=republican&fighttime=30&playerid=DEVICEID:x").status, 200);
+    EXPECT_EQ(httpGet(server->port(), kBase + "savewin.php?statename=UTAH&party=tory&fighttime=30&playerid=DEVICEID:x").status, 400);
+    EXPECT_EQ(httpGet(server->port(), "/nothing").status, 404);
+    const auto metrics = httpGet(server->port(), "/metrics");
+    EXPECT_EQ(metrics.status, 200);
+    const std::string& m = metrics.body;
+    EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"savewin\",status=\"200\"} 1\n"), std::string::npos) << m;
+    EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"savewin\",status=\"400\"} 1\n"), std::string::npos);
+    EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"other\",status=\"404\"} 1\n"), std::string::npos);
+    EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"healthz\",status=\"200\"} 1\n"), std::string::npos);
+    EXPECT_NE(m.find("rallybrawl_wins_stored_total 1\n"), std::string::npos);
+    EXPECT_NE(m.find("# TYPE rallybrawl_http_request_duration_seconds histogram"), std::string::npos);
+    EXPECT_NE(m.find("rallybrawl_http_request_duration_seconds_bucket{le=\"+Inf\"} 4\n"), std::string::npos) << m;
+}
+
+TEST_P(Operations, OneLogLinePerRequestWithoutIdentifiersOrControlCharacters) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto port = server->port();
+    httpGet(port, kBase + "savewin.php?statename=OHIO&party=democratic&fighttime=37.5&playerid=DEVICEID:secret-id-1");
+    httpGet(port, kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=secret-id-2&devicemodel=secret-model&devicename=secret%0aname");
+    httpGet(port, kBase + "getstatestandings.php");
+    {
+        HttpTestClient raw(port);
+        raw.sendRaw("GET /x\x01y HTTP/1.1\r\nHost: x\r\n\r\n");
+        raw.read();
+    }
+    server.reset();  // a clean stop writes out the buffered lines
+    const std::string log = [&] {
+        std::ifstream in(dir_ / "server1.log");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+    for (const char c : log) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << "byte " << int(c);
+    const std::regex line(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z 127\.0\.0\.1 GET (\S+) (\d{3}) \d+us)");
+    std::vector<std::string> requests;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        requests.push_back((*it)[1].str() + " " + (*it)[2].str());
+    std::sort(requests.begin(), requests.end());  // threads write their lines in chunks
+    const std::vector<std::string> expected = {
+        kBase + "getstatestandings.php 200",
+        kBase + "saveuserinfo.php?pushtoken=-&uniqueplayerid=-&devicemodel=-&devicename=- 200",
+        kBase + "savewin.php?statename=OHIO&party=democratic&fighttime=37.5&playerid=- 200"};
+    EXPECT_EQ(requests, expected) << log;
+    EXPECT_NE(log.find(" - - 400 "), std::string::npos) << "the malformed request is logged too: " << log;
+}
+
+TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient idle(server->port());
+    ASSERT_TRUE(idle.get(kBase + "getstatestandings.php"));
+    HttpTestClient busy(server->port());
+    busy.sendRaw("GET " + kBase + "savewin.php?statename=IOWA&party=democratic&fighttime=33&playerid=DEVICEID:z HTTP/1.1\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server->signal(SIGTERM);
+    EXPECT_TRUE(idle.closedByPeer(std::chrono::seconds(5)));
+    busy.sendRaw("Host: x\r\n\r\n");
+    const auto r = busy.read();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->headers.at("connection"), "close");
+    EXPECT_EQ(server->waitForExit(), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins WHERE state_name = 'IOWA'"), 1);
+}
+
+TEST_P(Operations, ADatabaseFromANewerServerIsRefusedAtStart) {
+    { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
+    query("UPDATE schema_version SET version = 999");
+    auto server = startServer();
+    EXPECT_FALSE(server->started());
+    EXPECT_EQ(server->waitForExit(), 1);
+    EXPECT_NE(server->log().find("schema version 999 is newer"), std::string::npos) << server->log();
+}
+
+TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
+    {
+        auto first = startServer();
+        ASSERT_TRUE(first->started()) << first->log();
+        ASSERT_EQ(httpGet(first->port(), kBase + "savewin.php?statename=MAINE&party=republican&fighttime=3&playerid=DEVICEID:r").status, 200);
+    }
+    auto second = startServer();
+    ASSERT_TRUE(second->started()) << second->log();
+    EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
+    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);
+
+}  // namespace
+}  // namespace rbtest

@@ -1,0 +1,195 @@
+// The game's five endpoints: main paths, the standings after wins, and refused reports.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServerFixture.h"
+#include "data/StateNames.h"
+
+namespace rbtest {
+namespace {
+
+const std::string kBase = "/webapps/games/rallybrawl/";
+
+std::string win(const std::string& state, const std::string& party, const std::string& time = "37.5",
+                const std::string& player = "DEVICEID:abc-123") {
+    return kBase + "savewin.php?statename=" + state + "&party=" + party + "&fighttime=" + time + "&playerid=" + player;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out.push_back(text.substr(start, nl - start));
+    EXPECT_EQ(start, text.size()) << "the reply must end with a line feed";
+    return out;
+}
+
+class Reports : public ServerTest {};
+
+TEST_P(Reports, FreshStandingsListEveryStateInTableOrderWithZeros) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto r = httpGet(server->port(), kBase + "getstatestandings.php");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers.at("content-type").substr(0, 10), "text/plain");
+    const auto got = lines(r.body);
+    ASSERT_EQ(got.size(), rbdata::kStateNames.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], std::string{rbdata::kStateNames[i]} + ",0,0");
+}
+
+TEST_P(Reports, StandingsCountEveryStoredWinDemocraticFirst) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    for (const auto& target : {win("OHIO", "democratic", "37.5"), win("OHIO", "democratic", "12,25"),
+                               win("OHIO", "republican", "0"), win("New-Jersey", "republican", "86400"),
+                               win("NEW-HAMPAHIRE", "democratic", "1E-05")}) {
+        const auto r = client.get(target);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << target << ": " << r->body;
+        EXPECT_EQ(r->body, "OK");
+    }
+    const auto standings = lines(client.get(kBase + "getstatestandings.php")->body);
+    ASSERT_EQ(standings.size(), 50u);
+    EXPECT_EQ(standings[rbdata::stateIndex("OHIO")], "OHIO,2,1");
+    EXPECT_EQ(standings[rbdata::stateIndex("New-Jersey")], "New-Jersey,0,1");
+    EXPECT_EQ(standings[rbdata::stateIndex("NEW-HAMPAHIRE")], "NEW-HAMPAHIRE,1,0");
+    EXPECT_EQ(standings[0], "ALABAMA,0,0");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 5);
+    EXPECT_EQ(query("SELECT player_id FROM wins WHERE fight_time_s = 12.25"), "abc-123");
+}
+
+TEST_P(Reports, PlayerReportsAreStoredWithValuesDecodedAsTheGameEscapesThem) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const auto reg = client.get(kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=dev%2f1&devicemodel=Pixel+7&devicename=Tom+%26+Ann%C3%a9");
+    ASSERT_TRUE(reg);
+    EXPECT_EQ(reg->status, 200) << reg->body;
+    EXPECT_EQ(reg->body, "OK");
+    EXPECT_EQ(query("SELECT device_name FROM players WHERE player_id = 'dev/1'"), "Tom & Ann\xc3\xa9");
+    EXPECT_EQ(query("SELECT device_model FROM players WHERE player_id = 'dev/1'"), "Pixel 7");
+
+    EXPECT_EQ(client.get(kBase + "updatepushtoken.php?pushtoken=tok%3aA&uniqueplayerid=dev%2f1")->status, 200);
+    EXPECT_EQ(query("SELECT push_token FROM players WHERE player_id = 'dev/1'"), "tok:A");
+    // A later registration (it never carries the token) and an upload before any token arrived
+    // must not wipe the stored token.
+    EXPECT_EQ(client.get(kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=dev%2f1&devicemodel=M&devicename=N")->status, 200);
+    EXPECT_EQ(client.get(kBase + "updatepushtoken.php?pushtoken=&uniqueplayerid=dev%2f1")->status, 200);
+    EXPECT_EQ(query("SELECT push_token FROM players WHERE player_id = 'dev/1'"), "tok:A");
+
+    EXPECT_EQ(client.get(kBase + "updatepushtoken.php?pushtoken=t2&uniqueplayerid=newcomer")->status, 200);
+    EXPECT_EQ(query("SELECT push_token FROM players WHERE player_id = 'newcomer'"), "t2");
+
+    EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=dev%2f1")->status, 200);
+    EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=dev%2f1")->status, 200);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_starts WHERE player_id = 'dev/1'"), 2);
+}
+
+struct BadReport {
+    std::string target;
+    std::string reason;  // expected part of the one-line reply
+};
+
+TEST_P(Reports, InvalidReportsGet400WithAOneLineReasonAndStoreNothing) {
+    const std::string id256(256, 'i');
+    const std::string id257(257, 'i');
+    const std::string name129(129, 'n');
+    const std::vector<BadReport> cases = {
+        {win("Ohio", "democratic"), "statename"},
+        {win("ATLANTIS", "democratic"), "statename"},
+        {win("OHIO%20", "democratic"), "statename"},
+        {win("OHIO", "Democratic"), "party"},
+        {win("OHIO", "green"), "party"},
+        {win("OHIO", "democratic", "-1"), "fighttime"},
+        {win("OHIO", "democratic", "86400.5"), "fighttime"},
+        {win("OHIO", "democratic", "nan"), "fighttime"},
+        {win("OHIO", "democratic", "inf"), "fighttime"},
+        {win("OHIO", "democratic", "1e400"), "fighttime"},
+        {win("OHIO", "democratic", "12.5.3"), "fighttime"},
+        {win("OHIO", "democratic", "+3"), "fighttime"},
+        {win("OHIO", "democratic", "%203"), "fighttime"},
+        {win("OHIO", "democratic", "37.5", "abc"), "playerid"},
+        {win("OHIO", "democratic", "37.5", "DEVICEID:"), "playerid"},
+        {win("OHIO", "democratic", "37.5", "DEVICEID:" + id257), "playerid"},
+        {kBase + "savewin.php?statename=OHIO&party=democratic&fighttime=3", "missing query key playerid"},
+        {win("OHIO", "democratic") + "&party=republican", "duplicate query key party"},
+        {win("OHIO", "democratic") + "&x=1", "unknown query key"},
+        {win("OHIO", "democratic", "37.5", "DEVICEID:a%zz"), "escape"},
+        {win("OHIO", "democratic", "37.5", "DEVICEID:a%4"), "escape"},
+        {kBase + "reportappstarted.php?uniqueplayerid=", "uniqueplayerid is empty"},
+        {kBase + "reportappstarted.php", "missing query key uniqueplayerid"},
+        {kBase + "reportappstarted.php?uniqueplayerid=" + id257, "longer than 256"},
+        {kBase + "reportappstarted.php?uniqueplayerid=%ff%fe", "UTF-8"},
+        {kBase + "reportappstarted.php?uniqueplayerid=a%00b", "NUL"},
+        {kBase + "updatepushtoken.php?pushtoken=" + id257 + "&uniqueplayerid=p", "pushtoken"},
+        {kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=p&devicemodel=m&devicename=" + name129, "devicename"},
+        {kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=p&devicemodel=m", "missing query key devicename"},
+    };
+    auto server = startServer({"--rate-limit", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    for (const BadReport& c : cases) {
+        const auto r = client.get(c.target);
+        ASSERT_TRUE(r) << c.target;
+        EXPECT_EQ(r->status, 400) << c.target.substr(0, 200);
+        EXPECT_NE(r->body.find(c.reason), std::string::npos) << c.target.substr(0, 200) << " -> " << r->body;
+        EXPECT_EQ(r->body.find('\n'), r->body.size() - 1) << "one line: " << r->body;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM players"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM app_starts"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM state_counters"), 0);
+    // The bounds themselves are allowed.
+    EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=" + id256)->status, 200);
+    EXPECT_EQ(client.get(win("OHIO", "democratic", "37.5", "DEVICEID:" + id256))->status, 200);
+}
+
+TEST_P(Reports, CountersBeyondWhatTheGameReadsAreShownAsItsLargestValue) {
+    {
+        auto server = startServer();
+        ASSERT_TRUE(server->started()) << server->log();
+        ASSERT_EQ(httpGet(server->port(), win("TEXAS", "republican")).status, 200);
+    }
+    query("UPDATE state_counters SET republican = 5000000000, democratic = 7 WHERE state_name = 'TEXAS'");
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto standings = lines(httpGet(server->port(), kBase + "getstatestandings.php").body);
+    EXPECT_EQ(standings[rbdata::stateIndex("TEXAS")], "TEXAS,7,2147483647");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Reports, testing::Values(Backend::sqlite, Backend::postgres), backendName);
+
+}  // namespace
+}  // namespace rbtest
+
+namespace rbtest {
+namespace {
+
+class SharedDatabase : public ServerTest {};
+
+// Several servers may share one PostgreSQL: a win stored by one shows in the other's standings
+// within about a second, and the counter rows they write are summed.
+TEST_P(SharedDatabase, AWinStoredByOneServerShowsOnAnotherWithinASecond) {
+    auto first = startServer();
+    auto second = startServer();
+    ASSERT_TRUE(first->started() && second->started()) << first->log() << second->log();
+    const std::string base = "/webapps/games/rallybrawl/";
+    for (auto* server : {first.get(), second.get()})
+        ASSERT_EQ(httpGet(server->port(), base + "savewin.php?statename=IDAHO&party=republican&fighttime=20&playerid=DEVICEID:s").status, 200);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::string body;
+    while (std::chrono::steady_clock::now() < deadline) {
+        body = httpGet(first->port(), base + "getstatestandings.php").body;
+        if (body.find("\nIDAHO,0,2\n") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NE(body.find("\nIDAHO,0,2\n"), std::string::npos) << body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SharedDatabase, testing::Values(Backend::postgres), backendName);
+
+}  // namespace
+}  // namespace rbtest
