@@ -102,7 +102,7 @@ seed() {
   if [ "$backend" = sqlite ]; then
     # Counter rows of shard 0 hold only seeded wins here: the server's own wins go to shard 0 too,
     # so add rather than set.
-    sqlite3 "$work/data/rallybrawl.sqlite3" <<SQL
+    sqlite3 "$work/data/rallybrawl.sqlite3" >/dev/null <<SQL
 BEGIN;
 CREATE TEMP TABLE seed_before AS SELECT state_name, SUM(party = 'democratic') AS d, SUM(party = 'republican') AS r
   FROM wins WHERE player_id LIKE 'seed-%' GROUP BY state_name;

@@ -15,9 +15,9 @@ double RateLimiter::refilled(const Bucket& b, Clock::time_point now) const {
 
 void RateLimiter::evict(Shard& shard, Clock::time_point now) {
     std::erase_if(shard.buckets, [&](const auto& kv) { return refilled(kv.second, now) >= limit_.burst; });
-    // Still full of busy keys (a flood of made-up ids): start over rather than grow without end;
-    // the per-address limit still holds such a flood back.
-    if (shard.buckets.size() >= maxKeysPerShard_) shard.buckets.clear();
+    // Still mostly busy keys (a flood of made-up ids): start over rather than grow without end or
+    // sweep again on every new key; the per-address limit still holds such a flood back.
+    if (shard.buckets.size() >= maxKeysPerShard_ * 3 / 4) shard.buckets.clear();
 }
 
 bool RateLimiter::allow(std::string_view key, Clock::time_point now) {
