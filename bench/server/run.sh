@@ -148,12 +148,21 @@ for backend in $backends; do
     start_server "${flags[@]}"; stop_server  # creates the schema
   else
     # Durable as shipped (fsync and synchronous_commit on); sized for a write-heavy load.
-    RB_PG_OPTIONS="-c shared_buffers=2GB -c max_wal_size=8GB -c wal_buffers=64MB" \
+    RB_PG_OPTIONS="-c max_wal_size=8GB -c wal_buffers=64MB -c checkpoint_timeout=15min" \
       "$root/server/tests/pg_cluster.sh" start "$pg_dir" >/dev/null
     started_pg=1
     flags=(--db "$pg_url" --db-connections "$db_conns")
     start_server "${flags[@]}"; stop_server
   fi
+  start_server "${flags[@]}"
+  # Warm-up, not a figure: a fresh database first has to create its log files (PostgreSQL's WAL
+  # segments), which is not the steady state. Its wins are removed by the seeding below.
+  seconds_saved=$seconds; seconds=5
+  measure "savewin (warm-up, discarded)" "" "$here/savewin.lua"
+  seconds=$seconds_saved
+  stop_server
+  if [ "$backend" = sqlite ]; then sqlite3 "$work/data/rallybrawl.sqlite3" "DELETE FROM wins; DELETE FROM state_counters; VACUUM;"
+  else psql -q "$pg_url" -c "TRUNCATE wins, state_counters" -c "CHECKPOINT"; fi
   seed "$small"
   start_server "${flags[@]}"
   measure "404 (HTTP limit)" /webapps/nothing

@@ -177,6 +177,8 @@ void PgStore::ensureConnected() {
 }
 
 void PgStore::prepareStatements() {
+    // Our statements are plain inserts: planning them anew for every batch only costs time.
+    check(conn_, PQexec(conn_, "SET plan_cache_mode = force_generic_plan"), "settings");
     check(conn_, PQprepare(conn_, "upsert_player", kUpsertPlayer, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "upsert_token", kUpsertToken, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
