@@ -1,5 +1,6 @@
 #include "fight/Tournament.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +27,13 @@ namespace {
 struct Tally {
     int bouts = 0, ended = 0, player1Wins = 0;
     double seconds = 0, player1Score = 0, player2Score = 0;
+    std::vector<float> lengths;  // of the bouts that ended
 
     void add(const Tournament::BoutResult& r) {
         ++bouts;
         if (!r.ended) return;
         ++ended;
+        lengths.push_back(r.seconds);
         player1Wins += r.player1Won;
         seconds += r.seconds;
         player1Score += r.player1Score;
@@ -38,7 +41,20 @@ struct Tally {
     }
     double percent(int n) const { return bouts ? 100.0 * n / bouts : 0.0; }
     double mean(double sum) const { return ended ? sum / ended : 0.0; }
+    int endedWithin(float limit) const {
+        return static_cast<int>(std::count_if(lengths.begin(), lengths.end(), [limit](float s) { return s <= limit; }));
+    }
+    double median() const {
+        if (lengths.empty()) return 0.0;
+        std::vector<float> sorted = lengths;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t mid = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2.0;
+    }
 };
+
+// A bout should be decided by a knock-out within this much game time.
+constexpr float kPlayableSeconds = 180.0f;
 
 // The services a tournament bout uses: no advertisement, no share sheet, no web requests.
 NullFightServices gQuietServices;
@@ -125,6 +141,9 @@ int run(int bouts, const rb::Options& options) {
             printRow(p1.c_str(), p2.c_str(), t);
         }
     printRow("all", "", all);
+    std::printf("knock-outs within %.0f s: %d of %d; median bout %.1f s; fighter 1 won %d, fighter 2 won %d\n",
+                static_cast<double>(kPlayableSeconds), all.endedWithin(kPlayableSeconds), all.bouts, all.median(),
+                all.player1Wins, all.ended - all.player1Wins);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d bouts in %.2f s\n", all.bouts, wall);
     std::filesystem::remove_all(quiet.dataDir, ec);
