@@ -59,12 +59,23 @@ constexpr float kPlayableSeconds = 180.0f;
 // The services a tournament bout uses: no advertisement, no share sheet, no web requests.
 NullFightServices gQuietServices;
 
+// Quiet services and attract mode for one bout; what was there before comes back afterwards.
 class ScopedServices {
 public:
-    ScopedServices() { FightServices::install(&gQuietServices); }
-    ~ScopedServices() { FightServices::install(nullptr); }
+    ScopedServices() : before_(&FightServices::current()), autoplay_(PlayerScript::autoplay) {
+        FightServices::install(&gQuietServices);
+        PlayerScript::autoplay = true;
+    }
+    ~ScopedServices() {
+        FightServices::install(before_);
+        PlayerScript::autoplay = autoplay_;
+    }
     ScopedServices(const ScopedServices&) = delete;
     ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    FightServices* before_;
+    bool autoplay_;
 };
 
 void printRow(const char* p1, const char* p2, const Tally& t) {
@@ -90,7 +101,6 @@ BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t 
     rb::Engine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(seed);
-    PlayerScript::autoplay = true;
     // No state is fought for: the bout gives no point and sends no report.
     DirectStart::request(p1, p2, "");
     if (!engine.loadSceneNow("fightScene")) return result;
@@ -147,7 +157,6 @@ int run(int bouts, const rb::Options& options) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d bouts in %.2f s\n", all.bouts, wall);
     std::filesystem::remove_all(quiet.dataDir, ec);
-    PlayerScript::autoplay = false;
     return 0;
 }
 
