@@ -21,6 +21,7 @@ struct Options {
     std::string p1, p2, state;             // match context for a direct start of the arena
     bool autoplay = false;                 // the computer drives fighter 1 too
     bool demo = false;                     // walk the whole road by itself
+    int tournament = 0;                    // bouts per pairing of the balance report; 0: none
     bool fullscreen = false;
     int windowWidth = 1280, windowHeight = 720;
 };

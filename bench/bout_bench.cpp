@@ -1,0 +1,98 @@
+// Headless frames of a running bout in the arena: both fighters driven by the computer, null
+// audio, no rendering, no web requests. A bout that reaches its result screen is replaced by a
+// fresh one outside the timed region, so every timed frame is a frame of fighting.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "fight/ControllerScript.h"
+#include "fight/DirectStart.h"
+#include "fight/FightServices.h"
+#include "fight/PlayerScript.h"
+#include "platform/app/Options.h"
+#include "platform/app/Runner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/GameScenes.h"
+
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+constexpr int kOpeningFrames = 300;  // past the opening taunt, into the fight
+
+NullFightServices gQuietServices;
+
+struct Bout {
+    std::unique_ptr<rb::Engine> engine;
+    const ControllerScript* director = nullptr;
+    std::uint32_t seed = 1;
+
+    explicit Bout(const rb::Options& options) : options_(options) { restart(); }
+
+    void restart() {
+        engine.reset();  // one engine at a time: the old one goes first
+        engine = std::make_unique<rb::Engine>();
+        rb::installSystems(*engine, options_);
+        rb::Random::seed(seed++);
+        DirectStart::request("Marisol", "Emmerich", "");
+        engine->loadSceneNow("fightScene");
+        director = engine->scene()->find("GameController")->getComponent<ControllerScript>();
+        for (int i = 0; i < kOpeningFrames; ++i) engine->frame(kFrameSeconds);
+    }
+    bool over() const { return director->gameOverCanvas->enabled(); }
+
+private:
+    rb::Options options_;
+};
+
+rb::Options benchOptions() {
+    rb::Options o;
+    o.headless = true;
+    o.dataDir = std::filesystem::temp_directory_path() / "rb_bout_bench";
+    std::filesystem::create_directories(o.dataDir);
+    return o;
+}
+
+void runBout(benchmark::State& state) {
+    registerGameScenes();
+    FightServices::install(&gQuietServices);
+    PlayerScript::autoplay = true;
+    Bout bout(benchOptions());
+    for (auto _ : state) {
+        bout.engine->frame(kFrameSeconds);
+        if (bout.over()) {
+            state.PauseTiming();
+            bout.restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    PlayerScript::autoplay = false;
+    FightServices::install(nullptr);
+}
+
+// Nobody listens to the log: the game still builds its lines.
+void BM_BoutFrameNullLog(benchmark::State& state) { runBout(state); }
+
+// The log goes to a file, as a headless run writes it.
+void BM_BoutFrameLogToFile(benchmark::State& state) {
+    std::FILE* sinkFile = std::fopen("/dev/null", "w");
+    const rb::ScopedLogSink sink([sinkFile](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), sinkFile);
+        std::fputc('\n', sinkFile);
+    });
+    runBout(state);
+    std::fclose(sinkFile);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BoutFrameNullLog)->MinTime(3.0);
+BENCHMARK(BM_BoutFrameLogToFile)->MinTime(3.0);
+BENCHMARK_MAIN();

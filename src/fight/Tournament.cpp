@@ -1,0 +1,163 @@
+#include "fight/Tournament.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include <unistd.h>
+
+#include "data/ConstantsScript.h"
+#include "fight/ControllerScript.h"
+#include "fight/DirectStart.h"
+#include "fight/FightServices.h"
+#include "fight/PlayerScript.h"
+#include "platform/app/Options.h"
+#include "platform/app/Runner.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+
+// Totals of one pairing.
+struct Tally {
+    int bouts = 0, ended = 0, player1Wins = 0;
+    double seconds = 0, player1Score = 0, player2Score = 0;
+    std::vector<float> lengths;  // of the bouts that ended
+
+    void add(const Tournament::BoutResult& r) {
+        ++bouts;
+        if (!r.ended) return;
+        ++ended;
+        lengths.push_back(r.seconds);
+        player1Wins += r.player1Won;
+        seconds += r.seconds;
+        player1Score += r.player1Score;
+        player2Score += r.player2Score;
+    }
+    double percent(int n) const { return bouts ? 100.0 * n / bouts : 0.0; }
+    double mean(double sum) const { return ended ? sum / ended : 0.0; }
+    int endedWithin(float limit) const {
+        return static_cast<int>(std::count_if(lengths.begin(), lengths.end(), [limit](float s) { return s <= limit; }));
+    }
+    double median() const {
+        if (lengths.empty()) return 0.0;
+        std::vector<float> sorted = lengths;
+        std::sort(sorted.begin(), sorted.end());
+        const std::size_t mid = sorted.size() / 2;
+        return sorted.size() % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2.0;
+    }
+};
+
+// A bout should be decided by a knock-out within this much game time.
+constexpr float kPlayableSeconds = 180.0f;
+
+// The services a tournament bout uses: no advertisement, no share sheet, no web requests.
+NullFightServices gQuietServices;
+
+// Quiet services and attract mode for one bout; what was there before comes back afterwards.
+class ScopedServices {
+public:
+    ScopedServices() : before_(&FightServices::current()), autoplay_(PlayerScript::autoplay) {
+        FightServices::install(&gQuietServices);
+        PlayerScript::autoplay = true;
+    }
+    ~ScopedServices() {
+        FightServices::install(before_);
+        PlayerScript::autoplay = autoplay_;
+    }
+    ScopedServices(const ScopedServices&) = delete;
+    ScopedServices& operator=(const ScopedServices&) = delete;
+
+private:
+    FightServices* before_;
+    bool autoplay_;
+};
+
+void printRow(const char* p1, const char* p2, const Tally& t) {
+    std::printf("%-9s %-9s %6d %7.1f %7.1f %7.1f %9.1f %8.0f %8.0f\n", p1, p2, t.bouts, t.percent(t.player1Wins),
+                t.percent(t.ended - t.player1Wins), t.percent(t.bouts - t.ended), t.mean(t.seconds),
+                t.mean(t.player1Score), t.mean(t.player2Score));
+}
+
+}  // namespace
+
+namespace Tournament {
+
+std::vector<std::string> candidates() {
+    ConstantsScript::buildRoster();
+    std::vector<std::string> names;
+    for (const auto& c : ConstantsScript::availableCharacters) names.push_back(c->prefabname);
+    return names;
+}
+
+BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options) {
+    BoutResult result;
+    const ScopedServices quiet;
+    rb::Engine engine;
+    rb::installSystems(engine, options);
+    rb::Random::seed(seed);
+    // No state is fought for: the bout gives no point and sends no report.
+    DirectStart::request(p1, p2, "");
+    if (!engine.loadSceneNow("fightScene")) return result;
+    const rb::GameObject* controller = engine.scene()->find("GameController");
+    const ControllerScript* director = controller ? controller->getComponent<ControllerScript>() : nullptr;
+    if (!director || !director->gameOverCanvas) return result;
+    const float frameSeconds = 1.0f / options.fps;
+    const long maxFrames = static_cast<long>(kBoutCapSeconds * options.fps);
+    for (long f = 0; f < maxFrames && !director->gameOverCanvas->enabled(); ++f) engine.frame(frameSeconds);
+    result.ended = director->gameOverCanvas->enabled();
+    const PlayerScript& one = director->fighter1();
+    const PlayerScript& two = director->fighter2();
+    result.player1Won = result.ended && one.health > 0;
+    result.seconds = engine.time().levelTime - director->timeSinceFightStart;
+    result.player1Score = one.score;
+    result.player2Score = two.score;
+    return result;
+}
+
+int run(int bouts, const rb::Options& options) {
+    rb::Options quiet = options;
+    quiet.headless = true;
+    quiet.server = "http://127.0.0.1:9";  // never asked: the bouts report nothing
+    std::error_code ec;
+    quiet.dataDir = std::filesystem::temp_directory_path() / ("rallybrawl-tournament-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(quiet.dataDir, ec);
+    if (ec) {
+        std::fprintf(stderr, "rallybrawl: cannot create %s: %s\n", quiet.dataDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    const std::uint32_t firstSeed = options.seeded ? options.seed : 1;
+    const auto started = std::chrono::steady_clock::now();
+    std::printf("%d bouts per pairing, seeds %u to %u, %.0f frames a second, undecided after %.0f s\n", bouts,
+                firstSeed, firstSeed + static_cast<std::uint32_t>(bouts) - 1, static_cast<double>(options.fps),
+                static_cast<double>(kBoutCapSeconds));
+    std::printf("%-9s %-9s %6s %7s %7s %7s %9s %8s %8s\n", "p1", "p2", "bouts", "p1 win%", "p2 win%", "undec%",
+                "mean s", "p1 score", "p2 score");
+    Tally all;
+    const std::vector<std::string> names = candidates();
+    for (const std::string& p1 : names)
+        for (const std::string& p2 : names) {
+            Tally t;
+            for (int i = 0; i < bouts; ++i) {
+                const BoutResult r = playBout(p1, p2, firstSeed + static_cast<std::uint32_t>(i), quiet);
+                t.add(r);
+                all.add(r);
+            }
+            printRow(p1.c_str(), p2.c_str(), t);
+        }
+    printRow("all", "", all);
+    std::printf("knock-outs within %.0f s: %d of %d; median bout %.1f s; fighter 1 won %d, fighter 2 won %d\n",
+                static_cast<double>(kPlayableSeconds), all.endedWithin(kPlayableSeconds), all.bouts, all.median(),
+                all.player1Wins, all.ended - all.player1Wins);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("%d bouts in %.2f s\n", all.bouts, wall);
+    std::filesystem::remove_all(quiet.dataDir, ec);
+    return 0;
+}
+
+}  // namespace Tournament

@@ -1,0 +1,37 @@
+#pragma once
+// The balance report (--tournament N): N headless attract-mode bouts for every pairing of the four
+// candidates, with consecutive seeds, each in a fresh engine that shows nothing, sends no reports
+// and keeps its data in a temporary folder. Prints win rates, mean bout length and mean score.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rb {
+struct Options;
+}
+
+namespace Tournament {
+
+// One bout's outcome. A bout that has not ended within the frame cap counts as undecided.
+struct BoutResult {
+    bool ended = false;
+    bool player1Won = false;
+    float seconds = 0;       // game time from the end of the opening taunt to the result screen
+    int player1Score = 0;
+    int player2Score = 0;
+};
+
+// Game time a bout may run before it counts as undecided.
+constexpr float kBoutCapSeconds = 600.0f;
+
+// Plays one attract-mode bout, headless, at the options' frame rate, with the given seed.
+BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options);
+
+// The candidates in roster order, as the templates are named.
+std::vector<std::string> candidates();
+
+// Plays `bouts` bouts per pairing from the options' seed (1 when none was given) and prints the
+// table to standard output. Returns the process exit status.
+int run(int bouts, const rb::Options& options);
+
+}  // namespace Tournament
