@@ -249,3 +249,20 @@ TEST_F(PhysicsTest, RayHitsNearestSolidColliderPastTriggers) {
     EXPECT_EQ(fromScreen->gameObject->name(), "Near");
     EXPECT_FALSE(rb::Physics::raycast({0, 0, 0}, {0, 0, -1}));
 }
+
+TEST_F(PhysicsTest, SlidingBodyFeelsTheAverageOfBothFrictions) {
+    // A box sliding at 3 m/s on a floor: with the mean friction 0.6 it stops within half a second
+    // (deceleration 0.6 g); with the product of the two (0.36) it would still move at over 1 m/s.
+    rbtest::loadScene(e, "friction", [](rb::Scene& s) {
+        addBox(s.createObject("Floor"), {40, 1, 40}).center = {0, -0.5f, 0};
+        auto& box = s.createObject("Box");
+        box.transform().setPosition({0, 0.25f, 0});
+        addBox(box, {0.5f, 0.5f, 0.5f});
+        auto& body = box.addComponent<Rigidbody>();
+        body.freezeRotationX = body.freezeRotationY = body.freezeRotationZ = true;
+    });
+    rbtest::runFrames(e, 10);  // settle on the floor
+    comp<Rigidbody>("Box").setVelocity({3, 0, 0});
+    rbtest::runFrames(e, 30);
+    EXPECT_LT(std::abs(comp<Rigidbody>("Box").velocity().x), 0.5f);
+}

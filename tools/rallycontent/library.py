@@ -234,11 +234,17 @@ def spells():
     ]
 
 
+def recoil(length, distance):
+    """A landed blow knocks the fighter back along its facing, which reopens the distance."""
+    return [(0, [0, 0, 0]), (0.12, [0, 0, -distance * 0.6]), (length * 0.6, [0, 0, -distance]), (length, [0, 0, -distance])]
+
+
 def hits():
     g = pose(GUARD)
     snap = add(GUARD, Neck=(-30, 10, 0), Head=(-20, 15, 0), Spine=(-14, 0, 0), Body=[0, 0, -0.1],
                RightArm=(30, 0, 20), LeftArm=(30, 0, -20))
-    out = [Clip("hithead 0", 0.5, [(0, g), (0.08, snap), (0.22, add(snap, Neck=(10, 0, 0))), (0.5, g)])]
+    out = [Clip("hithead 0", 0.5, [(0, g), (0.08, snap), (0.22, add(snap, Neck=(10, 0, 0))), (0.5, g)],
+                root=recoil(0.5, 0.25))]
     bend = add(GUARD, Spine=(34, 0, 0), Chest=(10, 0, 0), Neck=(-20, 0, 0), Body=[0, -0.08, -0.12],
                RightArm=(20, -20, 0), LeftArm=(20, 20, 0))
     back = add(GUARD, Spine=(-20, 0, 0), Body=[0, 0, -0.2], RightArm=(20, 0, 30), LeftArm=(20, 0, -30))
@@ -246,7 +252,8 @@ def hits():
     crumple = add(GUARD, Body=[0, -0.2, -0.08], Spine=(28, 0, 0), LeftUpLeg=(-30, 0, 0), LeftLeg=(60, 0, 0),
                   RightUpLeg=(-20, 0, 0), RightLeg=(60, 0, 0), RightArm=(20, 0, 0), LeftArm=(20, 0, 0))
     for i, (p, length) in enumerate([(bend, 0.5), (back, 0.45), (twist, 0.5), (mirror(twist), 0.5), (crumple, 0.6)]):
-        out.append(Clip("hitbody %d" % i, length, [(0, g), (0.08, p), (length * 0.5, add(p, Spine=(-4, 0, 0))), (length, g)]))
+        out.append(Clip("hitbody %d" % i, length, [(0, g), (0.08, p), (length * 0.5, add(p, Spine=(-4, 0, 0))), (length, g)],
+                        root=recoil(length, 0.3)))
     return out
 
 

@@ -23,6 +23,7 @@ public:
     float radius = 0.5f;     // sphere, capsule
     float height = 2.0f;     // capsule: full height including both caps
     int axis = 1;            // capsule: 0 = x, 1 = y, 2 = z
+    float friction = 0.6f;   // sliding friction; two touching sides combine by their average
     std::shared_ptr<const MeshData> mesh;  // static triangle mesh
 
     // The body that carries this collider: on its own object or the nearest parent with one.

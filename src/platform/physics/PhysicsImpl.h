@@ -58,6 +58,13 @@ struct Rigidbody::Impl {
     bool synced = false;
 
     bool hasSolids() const { return !solids.empty(); }
+    // A body slides with the mean friction of its solid colliders.
+    float friction() const {
+        if (solids.empty()) return 0.6f;
+        float sum = 0;
+        for (const Collider::Impl* c : solids) sum += c->owner->friction;
+        return sum / static_cast<float>(solids.size());
+    }
 };
 
 inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }

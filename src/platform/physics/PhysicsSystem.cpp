@@ -16,6 +16,11 @@
 namespace rb {
 namespace {
 
+btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+
 constexpr float kMaxRayLength = 1e5f;    // metres: "unlimited" rays stay finite for Bullet
 constexpr float kMinMass = 1e-4f;        // kg: a body of mass 0 would be static in Bullet
 constexpr float kBoxMargin = 0.04f;      // Bullet's default margin, m
@@ -311,6 +316,7 @@ void PhysicsSystem::World::placeOwnObject(ColliderImpl& c, const Placement& p) {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.owner->isTrigger) flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
+    c.object->setFriction(c.owner->friction);
     c.object->forceActivationState(DISABLE_DEACTIVATION);
     // Meshes carry their placement in their vertices.
     c.object->setWorldTransform(c.key.shape == Collider::Shape::Mesh ? btTransform::getIdentity()
@@ -387,6 +393,7 @@ void PhysicsSystem::World::rebuildBody(BodyImpl& b) {
         b.body->setMassProps(mass, inertia);
         b.body->updateInertiaTensor();
     }
+    b.body->setFriction(b.friction());
     int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.body->setCollisionFlags(flags);
@@ -508,7 +515,11 @@ void PhysicsSystem::World::report() {
 
 // ---- the system --------------------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>()) {}
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>()) {
+    // Touching sides slide by the average of their frictions (Bullet's own rule multiplies them,
+    // which lets a pushed fighter skate over the lawn).
+    gCalculateCombinedFrictionCallback = averageFriction;
+}
 PhysicsSystem::~PhysicsSystem() = default;
 
 PhysicsSystem* PhysicsSystem::current() { return hasEngine() ? engine().system<PhysicsSystem>() : nullptr; }
