@@ -1,7 +1,9 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
-// and fight buttons, the big message and the sound object (menu music, button, map touch).
+// and fight buttons, the big message, the sound object (menu music, button, map touch) and the
+// states' names over the map.
 #include "menus/MapScript.h"
+#include "menus/StateLabels.h"
 #include "menus/TouchHandlerStateSelect.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/audio/AudioSource.h"
@@ -84,5 +86,8 @@ void registerMapScene() {
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
         addInterface(s, map, picker);
+        auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
+        labels.model = kMapModel;
+        labels.mapRoot = &root;
     });
 }
