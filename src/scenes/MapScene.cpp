@@ -74,6 +74,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
 }  // namespace
 
 void registerMapScene() {
+    // The map file is large: parsed at start-up, the map opens without a pause after the play button.
+    rb::preloadModel(kMapModel);
     rb::Registry::addScene("map", [](rb::Scene& s) {
         addCameraAndLight(s);
         rb::GameObject& root = s.createObject("USMap");

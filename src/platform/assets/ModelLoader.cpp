@@ -1,7 +1,5 @@
 #include "platform/assets/ModelLoader.h"
 
-#include "platform/assets/ModelLabels.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/ModelLabels.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -188,6 +187,8 @@ bool loadModelInto(GameObject& root, std::string_view modelName) {
     build(root, model->root);
     return true;
 }
+
+bool preloadModel(std::string_view modelName) { return loadModelFile(modelName) != nullptr; }
 
 std::vector<ModelLabel> loadModelLabels(std::string_view modelName) {
     const auto model = loadModelFile(modelName);
