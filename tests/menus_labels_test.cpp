@@ -35,6 +35,9 @@ TEST(StateLabelLayout, ShowsOnlyLabelsInFrontOnScreenAndClearOfBetterOnes) {
         {"past the top", {{box(10, 700, 50, 721)}}, {false}},
     };
     for (const Case& c : cases) EXPECT_EQ(menus::placeLabels(c.byPriority, kScreen), c.shown) << c.what;
+    // Under a button: left out, and the next one may take the spot's neighbourhood.
+    EXPECT_EQ(menus::placeLabels({{box(10, 10, 50, 30)}, {box(60, 10, 100, 30)}}, kScreen, {box(0, 0, 55, 40)}),
+              (std::vector<bool>{false, true}));
 }
 
 TEST(StateLabelLayout, PostalCodesFromAfarFullNamesUpClose) {

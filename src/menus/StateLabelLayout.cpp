@@ -29,9 +29,10 @@ rb::Rect labelBox(rb::Vec2 centre, const std::string& text, float fontSize) {
     return {centre - half, centre + half};
 }
 
-std::vector<bool> placeLabels(const std::vector<LabelCandidate>& byPriority, rb::Vec2 screen) {
+std::vector<bool> placeLabels(const std::vector<LabelCandidate>& byPriority, rb::Vec2 screen,
+                              const std::vector<rb::Rect>& covered) {
     std::vector<bool> shown(byPriority.size(), false);
-    std::vector<rb::Rect> taken;
+    std::vector<rb::Rect> taken = covered;
     for (std::size_t i = 0; i < byPriority.size(); ++i) {
         const LabelCandidate& c = byPriority[i];
         if (!c.inFront || !onScreen(c.box, screen)) continue;

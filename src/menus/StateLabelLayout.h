@@ -24,7 +24,9 @@ struct LabelCandidate {
 };
 
 // Shown flags for candidates listed most important first: a label shows when it lies in front of
-// the camera, wholly on the screen and clear of every label shown before it.
-std::vector<bool> placeLabels(const std::vector<LabelCandidate>& byPriority, rb::Vec2 screen);
+// the camera, wholly on the screen, clear of the interface's `covered` rectangles and of every
+// label shown before it.
+std::vector<bool> placeLabels(const std::vector<LabelCandidate>& byPriority, rb::Vec2 screen,
+                              const std::vector<rb::Rect>& covered = {});
 
 }  // namespace menus

@@ -89,12 +89,20 @@ void StateLabels::lateUpdate() {
         const rb::Vec3 p = camera->worldToScreenPoint(l.position, screen);
         candidates.push_back({menus::labelBox({p.x, p.y}, titles ? l.title : l.shortName, size), p.z > 0});
     }
-    const std::vector<bool> shown = menus::placeLabels(candidates, screen);
+    const std::vector<bool> shown = menus::placeLabels(candidates, screen, coveredByInterface(screen));
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         Label& l = labels_[i];
         l.object->setActive(shown[i]);
         if (shown[i]) show(l, candidates[i].box, titles ? l.title : l.shortName, titles ? titleSize : shortSize, scale);
     }
+}
+
+std::vector<rb::Rect> StateLabels::coveredByInterface(rb::Vec2 screen) const {
+    std::vector<rb::Rect> covered;
+    for (const rb::GameObject* o : keepClear)
+        if (o && o->activeInHierarchy())
+            if (const auto* rect = o->getComponent<rb::RectTransform>()) covered.push_back(rect->screenRect(screen));
+    return covered;
 }
 
 void StateLabels::show(Label& l, const rb::Rect& box, const std::string& text, float fontSize, float scale) const {

@@ -2,7 +2,8 @@
 // The names of the states over the campaign map: one screen-space text per state, placed every
 // frame where the map camera sees the state's label point. Postal codes while the whole map is in
 // view, full names when the camera is down near a state; a name that would cover a larger state's
-// name (or leave the screen) is left out. Drawn beneath the map's buttons and texts.
+// name, sit under the map's buttons and texts, or leave the screen is left out. Drawn beneath the
+// map's own interface.
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class StateLabels : public rb::Component {
 public:
     std::string model;                      // scene data: the model file whose labels are shown
     rb::GameObject* mapRoot = nullptr;      // scene data: the map's root, whose state sizes rank the names
+    std::vector<rb::GameObject*> keepClear;  // scene data: interface pieces no name may sit under
     std::string cameraName = "Main Camera";
     float shortSize = 15;                   // reference pixels
     float titleSize = 20;
@@ -38,6 +40,7 @@ public:
 private:
     void buildCanvas();
     float areaOf(const std::string& state) const;
+    std::vector<rb::Rect> coveredByInterface(rb::Vec2 screen) const;
     void show(Label& l, const rb::Rect& box, const std::string& text, float fontSize, float scale) const;
 
     std::vector<Label> labels_;
