@@ -6,6 +6,8 @@
 #include "menus/QuestionMarkScript.h"
 #include "menus/SelectPlayerSceneScript.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/services/BannerView.h"
 
 using rbtest::MenusTest;
@@ -117,6 +119,16 @@ TEST_F(SelectTest, ModelsStandOnTheirSpotsAndTurnSlowly) {
     EXPECT_LT(oppYaw, 225.0f + 10 * 7 * rbtest::kFrame + 1e-3f);
     rbtest::runFrames(engine, 60);
     EXPECT_NEAR(own.eulerAngles().y - ownYaw, 10.0f, 1e-2f);
+}
+
+TEST_F(SelectTest, ModelsStayOnTheFloorlessStage) {
+    rb::Registry::addTemplate("Osgood", [](rb::GameObject& o) {
+        o.addComponent<rb::Collider>().shape = rb::Collider::Shape::Box;
+        o.addComponent<rb::Rigidbody>();  // falls, as in the arena, unless held
+    });
+    pick(&SelectPlayerSceneScript::selectOsgood);
+    rbtest::runFrames(engine, 60);
+    EXPECT_EQ(screen->player1->transform().position(), rb::Vec3(-1.37f, 0, -8));
 }
 
 TEST_F(SelectTest, TheSameCandidateMayBePickedTwice) {

@@ -9,11 +9,14 @@
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/animation/Animator.h"
 
 namespace {
 
 constexpr std::size_t kMusic = 0;
 constexpr std::size_t kButtonSound = 1;
+constexpr const char* kStageIdle = "idle ready";
 constexpr std::size_t kVorhaus = 0, kMarisol = 1, kOsgood = 2, kDunmere = 3;
 
 std::shared_ptr<Character> rosterEntry(std::size_t index) {
@@ -29,6 +32,13 @@ std::string templateFor(const Character& c) {
         holder->characterPrefabArray[static_cast<std::size_t>(c.id)].valid())
         return holder->characterPrefabArray[static_cast<std::size_t>(c.id)].name;
     return c.prefabname;
+}
+
+// A candidate on the stage stands still in its idle pose: the stage has no floor to stand on, and
+// nothing fights here.
+void standOnStage(rb::GameObject& model) {
+    if (auto* body = model.getComponent<rb::Rigidbody>()) body->isKinematic = true;
+    if (auto* animator = model.getComponentInChildren<rb::Animator>()) animator->play(kStageIdle);
 }
 
 std::string nameOf(const std::shared_ptr<Character>& c) { return c ? c->name : std::string(); }
@@ -143,6 +153,7 @@ rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, con
     if (!copy) return nullptr;
     copy->transform().setLocalScale({1, 1, 1});
     copy->transform().rotate({0, turnDegrees, 0});
+    standOnStage(*copy);
     return copy;
 }
 

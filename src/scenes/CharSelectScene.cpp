@@ -102,20 +102,61 @@ rb::GameObject& addConfetti(rb::Scene& s, const std::string& name, const rb::Vec
     return o;
 }
 
+// A candidate's button: a name plate in the party's colour with a medallion of the initial, the
+// candidate's name and the party.
+struct CandidatePlate {
+    const char* name;
+    const char* method;
+    const char* party;
+    rb::Color colour;
+};
+
+const rb::Color kRepublicanPlate{0.77f, 0.23f, 0.20f, 1};
+const rb::Color kDemocraticPlate{0.25f, 0.12f, 0.86f, 1};
+const std::array<CandidatePlate, 4> kCandidates = {{{"Vorhaus", "selectVorhaus", "Republican", kRepublicanPlate},
+                                                    {"Marisol", "selectMarisol", "Democratic", kDemocraticPlate},
+                                                    {"Osgood", "selectOsgood", "Democratic", kDemocraticPlate},
+                                                    {"Dunmere", "selectDunmere", "Democratic", kDemocraticPlate}}};
+const rb::Vec2 kPlateSize{260, 96};
+constexpr float kPlateX = 160;
+constexpr float kMedallion = 74;
+constexpr float kInitialSize = 44;
+constexpr float kPlateNameSize = 34;
+constexpr float kPartySize = 20;
+const rb::Color kMedallionColour{1, 1, 1, 0.22f};
+const rb::Color kPartyColour{1, 1, 1, 0.8f};
+
+void addCandidateButton(rb::Scene& s, rb::GameObject& canvas, rb::GameObject& screenObject, const CandidatePlate& c,
+                        float y) {
+    rb::Button& b = menuui::button(s, canvas, std::string(c.name) + "Button", {{0, 0.5f}, {kPlateX, y}, kPlateSize}, "",
+                                   screenObject, c.method);
+    rb::GameObject& plate = b.gameObject();
+    plate.getComponent<rb::Image>()->color = c.colour;
+    const float medallionX = -kPlateSize.x * 0.5f + 12 + kMedallion * 0.5f;
+    rb::GameObject& medallion = menuui::panel(s, plate, "Portrait", {{0.5f, 0.5f}, {medallionX, 0}, {kMedallion, kMedallion}},
+                                              kMedallionColour);
+    medallion.getComponent<rb::Image>()->cornerRadius = kMedallion * 0.5f;
+    menuui::text(s, medallion, "Initial", {{0.5f, 0.5f}, {0, 0}, {kMedallion, kMedallion}}, std::string(1, c.name[0]),
+                 kInitialSize)
+        .title = true;
+    const float textX = medallionX + kMedallion * 0.5f + 12;
+    const rb::Vec2 textSize{kPlateSize.x - (textX + kPlateSize.x * 0.5f) - 8, 40};
+    const float textCentreX = textX + textSize.x * 0.5f;
+    rb::Text& name = menuui::text(s, plate, "Name", {{0.5f, 0.5f}, {textCentreX, 12}, textSize}, c.name, kPlateNameSize);
+    name.title = true;
+    name.align = rb::Text::Align::Left;
+    rb::Text& party = menuui::text(s, plate, "Party", {{0.5f, 0.5f}, {textCentreX, -22}, textSize}, c.party, kPartySize);
+    party.align = rb::Text::Align::Left;
+    party.color = kPartyColour;
+}
+
 void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneScript& screen) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     menuui::text(s, canvas, "title", {{0.5f, 1}, {0, -50}, {900, 70}}, "Select Your Fighter", kHeadingSize).title = true;
     menuui::text(s, canvas, "whoplays", {{0.5f, 1}, {0, -150}, {700, 130}}, "Who plays?", kWhoPlaysSize);
     screen.lblState = &menuui::text(s, canvas, "lblState", {{0.5f, 1}, {0, -230}, {600, 44}}, "", kStateSize);
-    const std::array<std::pair<const char*, const char*>, 4> candidates = {{{"Vorhaus", "selectVorhaus"},
-                                                                          {"Marisol", "selectMarisol"},
-                                                                          {"Osgood", "selectOsgood"},
-                                                                          {"Dunmere", "selectDunmere"}}};
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const float y = 170.0f - 110.0f * static_cast<float>(i);
-        menuui::button(s, canvas, std::string(candidates[i].first) + "Button", {{0, 0.5f}, {150, y}, {240, 90}},
-                       candidates[i].first, screenObject, candidates[i].second);
-    }
+    for (std::size_t i = 0; i < kCandidates.size(); ++i)
+        addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
     rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}},

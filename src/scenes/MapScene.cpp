@@ -1,7 +1,11 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
-// and fight buttons, the big message and the sound object (menu music, button, map touch).
+// and fight buttons, the big message, the sound object (menu music, button, map touch) and the
+// states' names over the map.
+#include <string>
+
 #include "menus/MapScript.h"
+#include "menus/StateLabels.h"
 #include "menus/TouchHandlerStateSelect.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/audio/AudioSource.h"
@@ -27,6 +31,9 @@ constexpr float kPartySize = 26;
 constexpr float kBigMessageSize = 72;
 const rb::Color kRepublicanText{0.77f, 0.23f, 0.2f, 1};
 const rb::Color kDemocraticText{0.3f, 0.2f, 0.86f, 1};
+const rb::Vec2 kPlateSize{400, 46};
+const rb::Color kPlateColour{1, 1, 1, 0.9f};
+constexpr float kPlateCorner = 14;
 const rb::Color kBigMessageColour{1, 0.92f, 0.3f, 1};
 
 void addCameraAndLight(rb::Scene& s) {
@@ -49,12 +56,19 @@ rb::GameObject& addSounds(rb::Scene& s) {
     return sounds;
 }
 
+void addPlate(rb::Scene& s, rb::GameObject& canvas, const std::string& name, const menuui::Placement& at) {
+    menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>()->cornerRadius = kPlateCorner;
+}
+
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
                                    kTitleSize);
     title.title = true;
     map.txtstate = &title;
+    // Light plates keep the party texts readable over states of their own colour and over the sea.
+    addPlate(s, canvas, "RepublicanPlate", {{0, 1}, {230, -50}, kPlateSize});
+    addPlate(s, canvas, "DemocraticPlate", {{1, 1}, {-230, -50}, kPlateSize});
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -72,6 +86,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
 }  // namespace
 
 void registerMapScene() {
+    // The map file is large: parsed at start-up, the map opens without a pause after the play button.
+    rb::preloadModel(kMapModel);
     rb::Registry::addScene("map", [](rb::Scene& s) {
         addCameraAndLight(s);
         rb::GameObject& root = s.createObject("USMap");
@@ -84,5 +100,10 @@ void registerMapScene() {
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
         addInterface(s, map, picker);
+        auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
+        labels.model = kMapModel;
+        labels.mapRoot = &root;
+        for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage"})
+            labels.keepClear.push_back(s.find(piece));
     });
 }

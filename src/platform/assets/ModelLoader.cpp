@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/assets/ModelLabels.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -129,10 +130,29 @@ void build(GameObject& o, const Node& n) {
     }
 }
 
-std::shared_ptr<const Node> loadModelFile(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const Node>, std::less<>> cache;
+std::filesystem::path modelPath(std::string_view name) {
+    return assetsDir() / "models" / (std::string(name) + ".json");
+}
+
+ModelLabel parseLabel(const json& j) {
+    ModelLabel l;
+    l.state = j.at("state").get<std::string>();
+    l.position = vec3(j, "position", Vec3(0));
+    l.shortName = j.value("short", std::string());
+    l.title = j.value("title", std::string());
+    return l;
+}
+
+// A parsed model file: its node tree and its labels.
+struct ModelFile {
+    Node root;
+    std::vector<ModelLabel> labels;
+};
+
+std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
+    static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    std::ifstream in(assetsDir() / "models" / (std::string(name) + ".json"));
+    std::ifstream in(modelPath(name));
     if (!in) {
         log("Model not found: " + std::string(name));
         return nullptr;
@@ -140,9 +160,11 @@ std::shared_ptr<const Node> loadModelFile(std::string_view name) {
     try {
         const json doc = json::parse(in);
         if (doc.value("format", "") != "rallybrawl-model") throw std::runtime_error("not a rallybrawl-model");
-        auto root = std::make_shared<const Node>(parseNode(doc.at("root")));
-        cache.emplace(std::string(name), root);
-        return root;
+        auto file = std::make_shared<ModelFile>();
+        file->root = parseNode(doc.at("root"));
+        for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
+        cache.emplace(std::string(name), file);
+        return file;
     } catch (const std::exception& e) {
         log("Model " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
@@ -162,8 +184,15 @@ std::filesystem::path assetsDir() {
 bool loadModelInto(GameObject& root, std::string_view modelName) {
     const auto model = loadModelFile(modelName);
     if (!model) return false;
-    build(root, *model);
+    build(root, model->root);
     return true;
+}
+
+bool preloadModel(std::string_view modelName) { return loadModelFile(modelName) != nullptr; }
+
+std::vector<ModelLabel> loadModelLabels(std::string_view modelName) {
+    const auto model = loadModelFile(modelName);
+    return model ? model->labels : std::vector<ModelLabel>{};
 }
 
 }  // namespace rb

@@ -16,4 +16,8 @@ std::filesystem::path assetsDir();
 // False (and a log line) when the file is missing or malformed.
 bool loadModelInto(GameObject& root, std::string_view modelName);
 
+// Parses the model file now, so that the first loadModelInto of it only builds objects (a large
+// file, such as the campaign map, costs a noticeable pause to parse). False as loadModelInto.
+bool preloadModel(std::string_view modelName);
+
 }  // namespace rb
