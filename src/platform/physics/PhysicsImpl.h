@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // What the physics system keeps for each collider and rigid body (Bullet objects). Private to the
 // engine's physics files.
 #include <btBulletDynamicsCommon.h>
@@ -30,6 +31,7 @@ struct Collider::Impl {
     };
 
     Collider* owner = nullptr;
+    std::uint64_t order = 0;    // when it joined the world: contacts are reported in this order
     Rigidbody* body = nullptr;  // the carrier, once resolved
     bool resolved = false;
     bool active = false;

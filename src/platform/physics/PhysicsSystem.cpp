@@ -185,11 +185,14 @@ int groupOf(const ColliderImpl& c) {
 
 // ---- contacts ----------------------------------------------------------------------------------
 
+// A touching pair, its sides ordered by when they joined the world, so that reports go out in
+// the same order on every run (never by memory address).
 struct Contact {
     Collider* a;
     Collider* b;
+    std::uint64_t orderA, orderB;
     Vec3 point;
-    bool operator<(const Contact& o) const { return a != o.a ? a < o.a : b < o.b; }
+    bool operator<(const Contact& o) const { return orderA != o.orderA ? orderA < o.orderA : orderB < o.orderB; }
     bool samePair(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
@@ -495,8 +498,8 @@ void PhysicsSystem::World::report() {
             ColliderImpl* a = colliderAt(m->getBody0(), pt.m_index0);
             ColliderImpl* b = colliderAt(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b || !collidersMayTouch(*a, *b)) continue;
-            if (b->owner < a->owner) std::swap(a, b);
-            now.push_back({a->owner, b->owner, toVec(pt.getPositionWorldOnB())});
+            if (b->order < a->order) std::swap(a, b);
+            now.push_back({a->owner, b->owner, a->order, b->order, toVec(pt.getPositionWorldOnB())});
         }
     }
     std::stable_sort(now.begin(), now.end());
@@ -528,6 +531,7 @@ void PhysicsSystem::add(Collider& c) {
     if (c.impl()) return;
     auto impl = std::make_unique<ColliderImpl>();
     impl->owner = &c;
+    impl->order = nextColliderOrder_++;
     c.setImpl(impl.get());
     world_->colliders.push_back(std::move(impl));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The physics world of a running engine, on Bullet. Colliders and rigid bodies register here when
 // they wake and leave when they end. Before each fixed step every body, trigger and static shape
 // is placed where its object stands now (bones move with animation between steps); after the
@@ -46,6 +47,7 @@ public:
 
 private:
     std::unique_ptr<World> world_;
+    std::uint64_t nextColliderOrder_ = 1;
 };
 
 }  // namespace rb
