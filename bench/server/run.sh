@@ -147,8 +147,10 @@ for backend in $backends; do
     flags=(--data-dir "$work/data")
     start_server "${flags[@]}"; stop_server  # creates the schema
   else
-    # Durable as shipped (fsync and synchronous_commit on); sized for a write-heavy load.
-    RB_PG_OPTIONS="-c max_wal_size=8GB -c wal_buffers=64MB -c checkpoint_timeout=15min" \
+    # Durable as shipped (fsync and synchronous_commit on); sized for a write-heavy load. A large
+    # min_wal_size keeps the WAL segments written so far for reuse after a checkpoint instead of
+    # deleting them, so the measured phases write into recycled, already allocated segments.
+    RB_PG_OPTIONS="-c max_wal_size=8GB -c min_wal_size=4GB -c wal_buffers=64MB -c checkpoint_timeout=15min" \
       "$root/server/tests/pg_cluster.sh" start "$pg_dir" >/dev/null
     started_pg=1
     flags=(--db "$pg_url" --db-connections "$db_conns")
@@ -162,7 +164,14 @@ for backend in $backends; do
   seconds=$seconds_saved
   stop_server
   if [ "$backend" = sqlite ]; then sqlite3 "$work/data/rallybrawl.sqlite3" "DELETE FROM wins; DELETE FROM state_counters; VACUUM;"
-  else psql -q "$pg_url" -c "TRUNCATE wins, state_counters" -c "CHECKPOINT"; fi
+  else
+    # A young cluster has to create (zero-fill and sync) a new 16 MB WAL segment every few thousand
+    # wins, which stalls the commits waiting behind it. Write about 600 MB of WAL once, so that the
+    # checkpoint keeps those segments for reuse, as they would be on a database in service.
+    psql -q "$pg_url" -v ON_ERROR_STOP=1 \
+      -c "CREATE TABLE wal_warmup AS SELECT repeat('x', 1000) AS filler FROM generate_series(1, 600000)" \
+      -c "DROP TABLE wal_warmup" -c "TRUNCATE wins, state_counters" -c "CHECKPOINT"
+  fi
   seed "$small"
   start_server "${flags[@]}"
   measure "404 (HTTP limit)" /webapps/nothing

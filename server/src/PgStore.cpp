@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace rbserver {
@@ -59,24 +60,20 @@ constexpr const char* kUpsertToken = R"sql(
                           ELSE players.push_token END,
         updated_us = EXCLUDED.updated_us)sql";
 constexpr const char* kInsertStart = "INSERT INTO app_starts (player_id, started_us) VALUES ($1, $2)";
-// Wins go in with multi-row INSERTs prepared once per size; a batch is cut greedily into these
-// sizes, so the server plans nothing per batch and handles few statements per row.
-constexpr std::array<std::size_t, 5> kWinChunkRows = {256, 64, 16, 4, 1};
-constexpr int kParamsPerWin = 4;  // plus the shared time stamp, $1
-
-std::string winChunkName(std::size_t rows) { return "insert_wins_" + std::to_string(rows); }
-
-std::string winChunkSql(std::size_t rows) {
-    std::string sql = "INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us) VALUES ";
-    for (std::size_t r = 0; r < rows; ++r) {
-        const std::size_t p = 2 + r * kParamsPerWin;
-        sql += (r ? ",($" : "($") + std::to_string(p) + ",$" + std::to_string(p + 1) + ",$" +
-               std::to_string(p + 2) + "::double precision,$" + std::to_string(p + 3) + ",$1::bigint)";
-    }
-    return sql;
-}
-constexpr const char* kAddCounter = R"sql(
-    INSERT INTO state_counters (state_name, shard, democratic, republican) VALUES ($1, $2, $3, $4)
+// A batch's wins go in with one statement whatever their number: one array per column, so the
+// server parses, plans and executes one statement per batch instead of one per row.
+constexpr const char* kInsertWins = R"sql(
+    INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
+    SELECT w.state_name, w.party, w.fight_time_s, w.player_id, $1::bigint
+    FROM unnest($2::text[], $3::text[], $4::double precision[], $5::text[])
+         AS w(state_name, party, fight_time_s, player_id))sql";
+// Every state's summed addition in one statement; rows are taken in array (table) order.
+constexpr const char* kAddCounters = R"sql(
+    INSERT INTO state_counters (state_name, shard, democratic, republican)
+    SELECT c.state_name, $1::smallint, c.democratic, c.republican
+    FROM unnest($2::text[], $3::bigint[], $4::bigint[]) WITH ORDINALITY
+         AS c(state_name, democratic, republican, position)
+    ORDER BY c.position
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = state_counters.democratic + EXCLUDED.democratic,
         republican = state_counters.republican + EXCLUDED.republican)sql";
@@ -130,6 +127,24 @@ std::string secondsText(double s) {
     return text;
 }
 
+// Builds PostgreSQL's text form of an array of strings: every element quoted, with '"' and '\'
+// escaped, so any value (commas, braces, the word NULL) stays one element and arrives verbatim.
+class ArrayLiteral {
+public:
+    void add(std::string_view value) {
+        text_ += text_.empty() ? "{\"" : ",\"";
+        for (const char c : value) {
+            if (c == '"' || c == '\\') text_ += '\\';
+            text_ += c;
+        }
+        text_ += '"';
+    }
+    std::string take() { return text_.empty() ? "{}" : std::move(text_) + "}"; }
+
+private:
+    std::string text_;
+};
+
 int processShardOffset() {
     static const int offset = static_cast<int>(std::random_device{}() % PgStore::kCounterShards);
     return offset;
@@ -182,9 +197,8 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "upsert_player", kUpsertPlayer, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "upsert_token", kUpsertToken, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
-    for (const std::size_t rows : kWinChunkRows)
-        check(conn_, PQprepare(conn_, winChunkName(rows).c_str(), winChunkSql(rows).c_str(), 0, nullptr), "prepare");
-    check(conn_, PQprepare(conn_, "add_counter", kAddCounter, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "insert_wins", kInsertWins, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "add_counters", kAddCounters, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
 }
 
@@ -222,35 +236,34 @@ void PgStore::sendPlain(const char* sql) {
 }
 
 void PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
-    std::vector<const WinRecord*> wins;
-    for (const WriteOp& op : ops)
-        if (const auto* w = std::get_if<WinRecord>(&op)) wins.push_back(w);
-    std::size_t next = 0;
-    for (const std::size_t rows : kWinChunkRows) {
-        while (wins.size() - next >= rows) {
-            std::vector<std::string> params{now};
-            params.reserve(1 + rows * kParamsPerWin);
-            for (std::size_t r = 0; r < rows; ++r, ++next) {
-                const WinRecord& w = *wins[next];
-                params.emplace_back(rbdata::kStateNames[static_cast<std::size_t>(w.stateIndex)]);
-                params.push_back(partyWord(w.party));
-                params.push_back(secondsText(w.fightTimeS));
-                params.push_back(w.playerId);
-                StateCounts& c = delta[static_cast<std::size_t>(w.stateIndex)];
-                (w.party == Party::democratic ? c.democratic : c.republican) += 1;
-            }
-            send(winChunkName(rows).c_str(), params);
-        }
+    ArrayLiteral states, parties, times, players;
+    bool any = false;
+    for (const WriteOp& op : ops) {
+        const auto* w = std::get_if<WinRecord>(&op);
+        if (!w) continue;
+        any = true;
+        states.add(rbdata::kStateNames[static_cast<std::size_t>(w->stateIndex)]);
+        parties.add(partyWord(w->party));
+        times.add(secondsText(w->fightTimeS));
+        players.add(w->playerId);
+        StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
+        (w->party == Party::democratic ? c.democratic : c.republican) += 1;
     }
+    if (any) send("insert_wins", {now, states.take(), parties.take(), times.take(), players.take()});
 }
 
 // Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
 void PgStore::sendCounters(const StandingsCounts& delta) {
+    ArrayLiteral states, democratic, republican;
+    bool any = false;
     for (std::size_t i = 0; i < delta.size(); ++i) {
         if (delta[i].democratic == 0 && delta[i].republican == 0) continue;
-        send("add_counter", {std::string{rbdata::kStateNames[i]}, std::to_string(shard_),
-                             std::to_string(delta[i].democratic), std::to_string(delta[i].republican)});
+        any = true;
+        states.add(rbdata::kStateNames[i]);
+        democratic.add(std::to_string(delta[i].democratic));
+        republican.add(std::to_string(delta[i].republican));
     }
+    if (any) send("add_counters", {std::to_string(shard_), states.take(), democratic.take(), republican.take()});
 }
 
 // Reads every result up to the pipeline's sync; the first error, if any.
@@ -269,8 +282,8 @@ std::string PgStore::collectResults() {
     }
 }
 
-// The whole batch goes out in one pipeline (one round trip): BEGIN, the player writes, the wins
-// in chunks, the counter additions, COMMIT. An error aborts the transaction and skips the rest.
+// The whole batch goes out in one pipeline (one round trip): BEGIN, the player writes, one insert
+// of all wins, one upsert of the summed counter additions, COMMIT. An error aborts the transaction and skips the rest.
 void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
     ensureConnected();
     const std::string now = std::to_string(nowUs);

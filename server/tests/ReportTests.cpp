@@ -61,6 +61,25 @@ TEST_P(Reports, StandingsCountEveryStoredWinDemocraticFirst) {
     EXPECT_EQ(query("SELECT player_id FROM wins WHERE fight_time_s = 12.25"), "abc-123");
 }
 
+// Wins of one batch travel together as lists; no identifier may split, merge or change there.
+TEST_P(Reports, PlayerIdentifiersOfWinsAreStoredVerbatimWhateverTheirCharacters) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"a%22b%5Cc", "a\"b\\c"}, {"%7Bx%2Cy%7D", "{x,y}"}, {"NULL", "NULL"},
+        {"two+words", "two words"}, {"%C3%A9%22%22", "\xc3\xa9\"\""}, {"%5C", "\\"}};
+    for (const auto& [sent, stored] : cases) {
+        const auto r = client.get(win("IOWA", "republican", "1", "DEVICEID:" + sent));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << sent << ": " << r->body;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), static_cast<std::int64_t>(cases.size()));
+    for (const auto& [sent, stored] : cases)
+        EXPECT_EQ(count("SELECT COUNT(*) FROM wins WHERE player_id = '" + stored + "'"), 1) << sent;
+    EXPECT_EQ(lines(client.get(kBase + "getstatestandings.php")->body)[rbdata::stateIndex("IOWA")], "IOWA,0,6");
+}
+
 TEST_P(Reports, PlayerReportsAreStoredWithValuesDecodedAsTheGameEscapesThem) {
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
