@@ -82,6 +82,7 @@ void HttpSession::onHeaderError(beast::error_code ec) {
     target_ = "-";
     endpoint_ = Endpoint::other;
     if (ec == beast::error::timeout) {
+        countRequest(408);
         logRequest(408);  // too slow: dropped without a reply (the stream is already closed)
         return;
     }
@@ -142,6 +143,8 @@ void HttpSession::send(HttpReply reply, bool keepAlive) {
     response_.keep_alive(keepAlive_);
     response_.body() = std::move(reply.body);
     response_.prepare_payload();
+    // Counted before the reply leaves, so a client that reads /metrics next always sees it.
+    countRequest(reply.status);
     stream_.expires_after(kWriteTimeout);
     http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         self->onWritten(ec);
@@ -184,9 +187,13 @@ std::string HttpSession::redactedTarget() const {
     return out;
 }
 
-void HttpSession::logRequest(unsigned status) {
+void HttpSession::countRequest(unsigned status) {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
     server_.metrics().recordRequest(endpoint_, status, us);
+}
+
+void HttpSession::logRequest(unsigned status) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
     if (!server_.limits().accessLog) return;
     std::string line;
     line.reserve(160);

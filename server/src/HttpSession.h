@@ -33,6 +33,7 @@ private:
     void send(HttpReply reply, bool keepAlive);
     void onWritten(boost::beast::error_code ec);
     void close();
+    void countRequest(unsigned status);
     void logRequest(unsigned status);
     std::string redactedTarget() const;
 
