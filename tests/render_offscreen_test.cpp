@@ -131,3 +131,48 @@ TEST_F(Offscreen, DrawsFrontFacesMirrorsCamerasAndFills) {
     EXPECT_LT(filled.z, 0.1f);
     EXPECT_FALSE(empty.x > 0.9f && empty.y > 0.9f && empty.z < 0.1f);
 }
+
+// A sprite drawn in the same batch as a text whose font size is baked in that very frame: baking
+// must not swap the atlas in under the sprite (it drew black, with glyph noise at its edge).
+TEST_F(Offscreen, SpriteKeepsItsPictureWhenATextBakesItsFontInTheSameFrame) {
+    const auto dir = std::filesystem::temp_directory_path() / "rb_render_sprite_test";
+    std::filesystem::remove_all(dir);
+    Engine eng;
+    eng.setScreenSize(kSize);
+    eng.setDataDir(dir);
+    auto& cap = eng.addSystem(std::make_unique<GlScreenCapture>());
+    eng.addSystem(std::make_unique<GlRenderer>(&cap, false));
+    constexpr Color kGold{1, 0.8f, 0.1f, 1};
+    rbtest::loadScene(eng, "sprite", [&](Scene& s) {
+        GameObject& canvas = s.createObject("canvas");
+        canvas.addComponent<Canvas>();
+        auto element = [&](const char* name, Vec2 min, Vec2 max) -> GameObject& {
+            GameObject& o = s.createObject(name, &canvas);
+            auto& rt = o.addComponent<RectTransform>();
+            rt.anchorMin = min;
+            rt.anchorMax = max;
+            rt.sizeDelta = {0, 0};
+            return o;
+        };
+        auto& star = element("star", {0, 0}, {0.5f, 1}).addComponent<Image>();
+        star.sprite = "star";
+        star.color = kGold;
+        auto& label = element("label", {0.5f, 0}, {1, 1}).addComponent<Text>();
+        label.text = "2728";
+        label.fontSize = 37;  // a size no other test bakes first
+    });
+    cap.capture(dir / "screenshots" / "sprite.png", 1);
+    eng.frame(rbtest::kFrame);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load((dir / "screenshots" / "sprite.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    std::vector<unsigned char> img(data, data + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(data);
+    // The star's body (its centre) is gold; its bottom corners show the background, not black.
+    const Vec3 body = pixel(img, w, 40, 48);
+    EXPECT_GT(body.x, 0.9f);
+    EXPECT_GT(body.y, 0.7f);
+    EXPECT_LT(body.z, 0.3f);
+    const Vec3 corner = pixel(img, w, 2, 88);
+    EXPECT_GT(corner.x + corner.y + corner.z, 1.5f);
+}
