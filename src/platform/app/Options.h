@@ -22,6 +22,7 @@ struct Options {
     bool autoplay = false;                 // the computer drives fighter 1 too
     bool demo = false;                     // walk the whole road by itself
     bool fullscreen = false;
+    bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;
 };
 
