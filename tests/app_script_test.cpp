@@ -76,7 +76,7 @@ TEST(CommandLine, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--scene", "--headless", "--frames", "--fps", "--seed", "--script", "--record", "--data-dir",
-                            "--server", "--p1", "--p2", "--state", "--autoplay", "--demo", "--fullscreen", "--window"})
+                            "--server", "--p1", "--p2", "--state", "--autoplay", "--demo", "--fullscreen", "--window", "--mute"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

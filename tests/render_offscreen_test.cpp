@@ -131,3 +131,104 @@ TEST_F(Offscreen, DrawsFrontFacesMirrorsCamerasAndFills) {
     EXPECT_LT(filled.z, 0.1f);
     EXPECT_FALSE(empty.x > 0.9f && empty.y > 0.9f && empty.z < 0.1f);
 }
+
+// A sprite drawn in the same batch as a text whose font size is baked in that very frame: baking
+// must not swap the atlas in under the sprite (it drew black, with glyph noise at its edge).
+TEST_F(Offscreen, SpriteKeepsItsPictureWhenATextBakesItsFontInTheSameFrame) {
+    const auto dir = std::filesystem::temp_directory_path() / "rb_render_sprite_test";
+    std::filesystem::remove_all(dir);
+    Engine eng;
+    eng.setScreenSize(kSize);
+    eng.setDataDir(dir);
+    auto& cap = eng.addSystem(std::make_unique<GlScreenCapture>());
+    eng.addSystem(std::make_unique<GlRenderer>(&cap, false));
+    constexpr Color kGold{1, 0.8f, 0.1f, 1};
+    rbtest::loadScene(eng, "sprite", [&](Scene& s) {
+        GameObject& canvas = s.createObject("canvas");
+        canvas.addComponent<Canvas>();
+        auto element = [&](const char* name, Vec2 min, Vec2 max) -> GameObject& {
+            GameObject& o = s.createObject(name, &canvas);
+            auto& rt = o.addComponent<RectTransform>();
+            rt.anchorMin = min;
+            rt.anchorMax = max;
+            rt.sizeDelta = {0, 0};
+            return o;
+        };
+        auto& star = element("star", {0, 0}, {0.5f, 1}).addComponent<Image>();
+        star.sprite = "star";
+        star.color = kGold;
+        auto& label = element("label", {0.5f, 0}, {1, 1}).addComponent<Text>();
+        label.text = "2728";
+        label.fontSize = 37;  // a size no other test bakes first
+    });
+    cap.capture(dir / "screenshots" / "sprite.png", 1);
+    eng.frame(rbtest::kFrame);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load((dir / "screenshots" / "sprite.png").c_str(), &w, &h, &n, 3);
+    ASSERT_NE(data, nullptr);
+    std::vector<unsigned char> img(data, data + static_cast<std::size_t>(w) * h * 3);
+    stbi_image_free(data);
+    // The star's body (its centre) is gold; its bottom corners show the background, not black.
+    const Vec3 body = pixel(img, w, 40, 48);
+    EXPECT_GT(body.x, 0.9f);
+    EXPECT_GT(body.y, 0.7f);
+    EXPECT_LT(body.z, 0.3f);
+    const Vec3 corner = pixel(img, w, 2, 88);
+    EXPECT_GT(corner.x + corner.y + corner.z, 1.5f);
+}
+
+// Pieces sharing one white mesh keep their own "_Color" (a mirrored one too), all in a constant
+// number of draw calls, and a colour set between frames shows in the next frame.
+TEST_F(Offscreen, BatchedPiecesKeepTheirOwnColourInFewDrawCalls) {
+    const auto dir = std::filesystem::temp_directory_path() / "rb_render_batch_test";
+    std::filesystem::remove_all(dir);
+    Engine eng;
+    eng.setScreenSize(kSize);
+    eng.setDataDir(dir);
+    auto& cap = eng.addSystem(std::make_unique<GlScreenCapture>());
+    auto& renderer = eng.addSystem(std::make_unique<GlRenderer>(&cap, false));
+    const auto white = quadFacingMinusZ({1, 1, 1});
+    MeshRenderer* pieces[3] = {};
+    rbtest::loadScene(eng, "batch", [&](Scene& s) {
+        GameObject& cam = s.createObject("Camera");
+        cam.addComponent<Camera>();
+        cam.transform().setPosition({0, 0, -3});
+        const Color colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+        for (int i = 0; i < 3; ++i) {
+            GameObject& o = s.createObject("piece" + std::to_string(i));
+            auto& mr = o.addComponent<MeshRenderer>();
+            mr.mesh = white;
+            mr.castShadows = false;
+            mr.emissive = 1;
+            mr.setMaterialColor("_Color", colors[i]);
+            o.transform().setPosition({-1.2f + 1.2f * static_cast<float>(i), 0, 0});
+            o.transform().setLocalScale(i == 2 ? Vec3(-0.8f, 0.8f, 0.8f) : Vec3(0.8f));
+            pieces[i] = &mr;
+        }
+    });
+    auto shoot = [&](const char* name) {
+        cap.capture(dir / "screenshots" / name, 1);
+        eng.frame(rbtest::kFrame);
+        int w = 0, h = 0, n = 0;
+        unsigned char* data = stbi_load((dir / "screenshots" / name).c_str(), &w, &h, &n, 3);
+        EXPECT_NE(data, nullptr);
+        std::vector<unsigned char> img(data, data + static_cast<std::size_t>(w) * h * 3);
+        stbi_image_free(data);
+        return img;
+    };
+    // The channel that clearly leads (0 red, 1 green, 2 blue), or -1.
+    auto dominant = [](Vec3 c) {
+        for (int k = 0; k < 3; ++k)
+            if (c[k] > c[(k + 1) % 3] + 0.3f && c[k] > c[(k + 2) % 3] + 0.3f) return k;
+        return -1;
+    };
+    const int xs[3] = {49, 80, 111}, row = 45;
+    auto img = shoot("a.png");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(dominant(pixel(img, 160, xs[i], row)), i) << "piece " << i;
+    // Sky, plain pieces, mirrored pieces: three calls whatever the number of pieces.
+    EXPECT_EQ(renderer.lastFrame().drawCalls, 3);
+    pieces[0]->setMaterialColor("_Color", {0, 0, 1, 1});
+    img = shoot("b.png");
+    EXPECT_EQ(dominant(pixel(img, 160, xs[0], row)), 2);
+    EXPECT_EQ(dominant(pixel(img, 160, xs[1], row)), 1);
+}

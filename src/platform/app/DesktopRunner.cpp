@@ -1,6 +1,7 @@
 #include "platform/app/DesktopRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 
@@ -23,6 +24,8 @@ namespace {
 constexpr float kScrollPerNotch = 0.1f;    // "Mouse ScrollWheel" units per wheel notch
 constexpr float kStickRange = 32767.0f;
 constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
+// Taken while the program initialises, before main(): the start the first-frame time counts from.
+const auto kProcessStart = std::chrono::steady_clock::now();
 
 // The first shown button bound to `method` in the scene, or null.
 GameObject* shownButtonFor(Scene& scene, const std::string& method) {
@@ -145,6 +148,11 @@ void DesktopRunner::pollGamepads(long frame) {
     for (const auto& calls : out.calls) clickCall(frame, calls);
 }
 
+void DesktopRunner::reportFirstFrame() const {
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProcessStart).count();
+    std::fprintf(stderr, "first frame drawn %.0f ms after start\n", ms);
+}
+
 int DesktopRunner::run() {
     const double frameSeconds = 1.0 / options_.fps;
     const Uint64 freq = SDL_GetPerformanceFrequency();
@@ -169,6 +177,7 @@ int DesktopRunner::run() {
         engine_.frame(static_cast<float>(frameSeconds));
         const Uint64 t1 = SDL_GetPerformanceCounter();
         context_.swap();
+        if (f == 1) reportFirstFrame();
         workSum += static_cast<double>(t1 - t0) / static_cast<double>(freq);
         ++statsFrames;
         const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);

@@ -29,6 +29,7 @@ public:
     int run();
 
 private:
+    void reportFirstFrame() const;
     void pollEvents(long frame);
     void pollGamepads(long frame);
     void apply(const ScriptEvent& e);

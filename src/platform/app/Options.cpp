@@ -33,6 +33,7 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_flag("--autoplay", o.autoplay, "The computer drives the player's fighter too (attract mode)");
     app.add_flag("--demo", o.demo, "Walk the whole road from the main screen to a result and back to the map");
     app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")->check(CLI::PositiveNumber);
+    app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
     app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
     std::string window;
     app.add_option("--window", window, "Window size WxH, for example 1600x900");

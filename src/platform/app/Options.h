@@ -23,6 +23,7 @@ struct Options {
     bool demo = false;                     // walk the whole road by itself
     int tournament = 0;                    // bouts per pairing of the balance report; 0: none
     bool fullscreen = false;
+    bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/app/SdlClipboard.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenCapture.h"
@@ -68,7 +69,7 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
-    eng.addSystem(std::make_unique<AudioSystem>(options.headless));
+    eng.addSystem(std::make_unique<AudioSystem>(options.headless || options.mute));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
@@ -76,7 +77,9 @@ void installSystems(Engine& eng, const Options& options) {
     eng.addSystem(std::make_unique<PushMessaging>(options.dataDir));
     eng.addSystem(std::make_unique<Analytics>(options.dataDir));
     eng.addSystem(std::make_unique<Ads>());
-    eng.addSystem(std::make_unique<JavaBridge>());
+    auto& bridge = eng.addSystem(std::make_unique<JavaBridge>());
+    // Shared texts go to the system clipboard when there is a window; headless keeps them in memory.
+    if (!options.headless && GlContext::isOpen()) bridge.setClipboard(std::make_unique<SdlClipboard>());
     if (GlContext::isOpen()) {
         auto& capture = eng.addSystem(std::make_unique<GlScreenCapture>());
         eng.addSystem(std::make_unique<GlRenderer>(&capture, !options.headless));

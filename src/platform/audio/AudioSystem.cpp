@@ -10,8 +10,8 @@
 namespace rb {
 namespace {
 
-std::unique_ptr<AudioMixer> pickMixer(bool headless) {
-    if (headless) return std::make_unique<NullMixer>();
+std::unique_ptr<AudioMixer> pickMixer(bool silent) {
+    if (silent) return std::make_unique<NullMixer>();
     if (auto al = OpenAlMixer::open()) return al;
     log("Audio: no sound device opened, playing silently");
     return std::make_unique<NullMixer>();
@@ -19,7 +19,7 @@ std::unique_ptr<AudioMixer> pickMixer(bool headless) {
 
 }  // namespace
 
-AudioSystem::AudioSystem(bool headless) : mixer_(pickMixer(headless)) {}
+AudioSystem::AudioSystem(bool silent) : mixer_(pickMixer(silent)) {}
 AudioSystem::AudioSystem(std::unique_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
 AudioSystem::~AudioSystem() = default;
 

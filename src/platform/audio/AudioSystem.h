@@ -1,6 +1,6 @@
 #pragma once
 // Keeps the scene's audio sources and hands them to a mixer once a frame: OpenAL when an output
-// device opens, else (and always when headless) the null mixer.
+// device opens, else (and always when `silent`: headless or muted) the null mixer.
 #include <memory>
 #include <vector>
 
@@ -13,7 +13,7 @@ class AudioSource;
 
 class AudioSystem : public EngineSystem {
 public:
-    explicit AudioSystem(bool headless);
+    explicit AudioSystem(bool silent);
     explicit AudioSystem(std::unique_ptr<AudioMixer> mixer);
     ~AudioSystem() override;
     static AudioSystem* current();

@@ -35,6 +35,9 @@ FontAtlas::FontAtlas(const std::vector<unsigned char>& file, float pixelHeight) 
     ascent_ = static_cast<float>(ascent) * scale;
     lineHeight_ = static_cast<float>(ascent - descent + gap) * scale;
 
+    // Atlases are baked in the middle of an interface batch: leave the batch's texture bound.
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -43,6 +46,7 @@ FontAtlas::FontAtlas(const std::vector<unsigned char>& file, float pixelHeight) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
 FontAtlas::~FontAtlas() {

@@ -1,5 +1,7 @@
 #include "platform/render/GlContext.h"
 
+#include <string_view>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -41,6 +43,8 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
     ctx->fullscreen_ = s.fullscreen;
     // Adaptive vsync first, then plain vsync; without either the runner paces the frames itself.
     ctx->vsync_ = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    ctx->finishOnSwap_ = driver && std::string_view(driver) == "offscreen";
     if (!s.vsync) SDL_GL_SetSwapInterval(0);
     return ctx;
 }
@@ -67,7 +71,12 @@ Vec2 GlContext::pixelScale() const {
     return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
 }
 
-void GlContext::swap() { SDL_GL_SwapWindow(window_); }
+void GlContext::swap() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap never waits for the software rasteriser, which then queues
+    // frame after frame (hundreds of megabytes within seconds): wait for each frame here.
+    if (finishOnSwap_) glFinish();
+}
 
 void GlContext::toggleFullscreen() {
     fullscreen_ = !fullscreen_;

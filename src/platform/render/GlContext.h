@@ -45,6 +45,7 @@ private:
     void* gl_ = nullptr;
     bool fullscreen_ = false;
     bool vsync_ = false;
+    bool finishOnSwap_ = false;  // the offscreen driver: nothing paces the frames
 };
 
 }  // namespace rb

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlScreenCapture.h"
+#include "platform/render/MeshBatch.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/UiPainter.h"
 
@@ -20,21 +21,15 @@ namespace {
 constexpr int kShadowMapSize = 2048;       // texels a side
 constexpr float kMaxShadowRadius = 30.0f;  // metres of scene the shadow map covers at most
 constexpr Vec3 kDefaultSunDir{0.35f, -0.85f, 0.4f};
+constexpr int kPieceUnit = 1;              // texture unit of the batches' piece data
 
 Vec3 linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
 }  // namespace
 
-struct GlRenderer::GpuMesh {
+struct GlRenderer::MeshBounds {
     std::weak_ptr<const MeshData> source;
-    GLuint vao = 0, vbo = 0, ebo = 0;
-    GLsizei count = 0;
-    Vec3 boundsMin{0}, boundsMax{0};
-    ~GpuMesh() {
-        glDeleteBuffers(1, &vbo);
-        glDeleteBuffers(1, &ebo);
-        glDeleteVertexArrays(1, &vao);
-    }
+    Vec3 min{0}, max{0};
 };
 
 struct GlRenderer::ShadowSetup {
@@ -46,10 +41,12 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     : capture_(capture),
       presents_(presents),
       ui_(std::make_unique<UiPainter>()),
-      meshShader_(shaders::kMeshVertex, shaders::kMeshFragment),
-      shadowShader_(shaders::kShadowVertex, shaders::kShadowFragment),
+      meshShader_(std::string(shaders::kPieceFetch) + shaders::kMeshVertex, shaders::kMeshFragment),
+      shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
       skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
-      particleShader_(shaders::kParticleVertex, shaders::kParticleFragment) {
+      particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
+      opaque_(std::make_unique<MeshBatch>()),
+      transparent_(std::make_unique<MeshBatch>()) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -85,7 +82,6 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
 }
 
 GlRenderer::~GlRenderer() {
-    meshes_.clear();
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
     glDeleteBuffers(1, &particleVbo_);
@@ -130,45 +126,18 @@ void GlRenderer::serveCaptures(const Scene& scene) {
     }
 }
 
-const GlRenderer::GpuMesh& GlRenderer::upload(const MeshRenderer& mr) {
-    const MeshData* key = mr.mesh.get();
-    auto& slot = meshes_[key];
-    // A new mesh at the address of a freed one gets a fresh upload.
-    if (slot && slot->source.expired()) slot.reset();
-    if (slot) return *slot;
-    slot = std::make_unique<GpuMesh>();
-    GpuMesh& g = *slot;
-    g.source = mr.mesh;
-    const MeshData& m = *mr.mesh;
-    std::vector<float> verts;
-    verts.reserve(m.positions.size() * 9);
-    g.boundsMin = Vec3(std::numeric_limits<float>::max());
-    g.boundsMax = Vec3(std::numeric_limits<float>::lowest());
-    for (std::size_t i = 0; i < m.positions.size(); ++i) {
-        const Vec3 p = m.positions[i];
-        const Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0);
-        const Vec3 c = i < m.colors.size() ? m.colors[i] : Vec3(1);
-        verts.insert(verts.end(), {p.x, p.y, p.z, n.x, n.y, n.z, c.x, c.y, c.z});
-        g.boundsMin = glm::min(g.boundsMin, p);
-        g.boundsMax = glm::max(g.boundsMax, p);
+const GlRenderer::MeshBounds& GlRenderer::bounds(const MeshRenderer& mr) {
+    auto& slot = bounds_[mr.mesh.get()];
+    // A new mesh at the address of a freed one is measured afresh.
+    if (slot.source.lock() == mr.mesh) return slot;
+    slot.source = mr.mesh;
+    slot.min = Vec3(std::numeric_limits<float>::max());
+    slot.max = Vec3(std::numeric_limits<float>::lowest());
+    for (const Vec3& p : mr.mesh->positions) {
+        slot.min = glm::min(slot.min, p);
+        slot.max = glm::max(slot.max, p);
     }
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &g.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(unsigned)), m.indices.data(),
-                 GL_STATIC_DRAW);
-    constexpr GLsizei stride = 9 * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 3 * sizeof(float)));
-    }
-    glBindVertexArray(0);
-    g.count = static_cast<GLsizei>(m.indices.size());
-    return g;
+    return slot;
 }
 
 GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec3& sunDir) {
@@ -177,17 +146,18 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     // Fit the light's box around the casters, at most kMaxShadowRadius around the first camera's view.
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const MeshRenderer* mr : list.meshes) {
-        const GpuMesh& g = upload(*mr);
+        const MeshBounds& g = bounds(*mr);
         const Mat4 m = mr->transform().localToWorld();
         for (int i = 0; i < 8; ++i) {
-            const Vec3 corner((i & 1) ? g.boundsMax.x : g.boundsMin.x, (i & 2) ? g.boundsMax.y : g.boundsMin.y,
-                              (i & 4) ? g.boundsMax.z : g.boundsMin.z);
+            const Vec3 corner((i & 1) ? g.max.x : g.min.x, (i & 2) ? g.max.y : g.min.y, (i & 4) ? g.max.z : g.min.z);
             const Vec3 w = Vec3(m * Vec4(corner, 1));
             lo = glm::min(lo, w);
             hi = glm::max(hi, w);
         }
     }
-    if (list.meshes.empty()) return s;
+    const bool anyCaster = std::any_of(list.meshes.begin(), list.meshes.end(),
+                                       [](const MeshRenderer* mr) { return mr->castShadows && mr->color.a >= 1.0f; });
+    if (!anyCaster) return s;
     Vec3 center = (lo + hi) * 0.5f;
     float radius = glm::length(hi - lo) * 0.5f;
     if (radius > kMaxShadowRadius && !list.cameras.empty()) {
@@ -209,20 +179,16 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     glDisable(GL_CULL_FACE);  // both sides cast: thin and open pieces shadow too
     shadowShader_.use();
     shadowShader_.set("uLightViewProj", s.lightViewProj);
-    for (const MeshRenderer* mr : list.meshes) {
-        if (!mr->castShadows || mr->color.a < 1.0f) continue;
-        const GpuMesh& g = upload(*mr);
-        shadowShader_.set("uModel", mr->transform().localToWorld());
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
+    shadowShader_.set("uPieces", kPieceUnit);
+    opaque_->bindPieces(kPieceUnit);
+    if (opaque_->drawAll() > 0) ++stats_.drawCalls;
     return s;
 }
 
 void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo) {
     stats_ = {};
     const RenderList list = gatherRenderList(scene);
+    updateBatches(list);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
     const ShadowSetup shadow = shadowPass(list, sunDir);
 
@@ -232,6 +198,13 @@ void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir);
     ui_->draw(scene, size, stats_);
+}
+
+void GlRenderer::updateBatches(const RenderList& list) {
+    std::vector<const MeshRenderer*> opaque, transparent;
+    for (const MeshRenderer* mr : list.meshes) (mr->color.a < 1.0f ? transparent : opaque).push_back(mr);
+    opaque_->update(opaque);
+    transparent_->update(transparent);
 }
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
@@ -270,38 +243,34 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     meshShader_.set("uShadows", shadow.enabled ? 1 : 0);
     meshShader_.set("uShadowTexel", 1.0f / kShadowMapSize);
     meshShader_.set("uShadowMap", 0);
+    meshShader_.set("uPieces", kPieceUnit);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawMeshes(list, viewProj, false);
+    drawBatch(*opaque_);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawMeshes(list, viewProj, true);
+    drawBatch(*transparent_);
     drawParticles(list, cam, viewProj);
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::drawMeshes(const RenderList& list, const Mat4& /*viewProj*/, bool transparent) {
-    for (const MeshRenderer* mr : list.meshes) {
-        if ((mr->color.a < 1.0f) != transparent) continue;
-        const GpuMesh& g = upload(*mr);
-        const Mat4 model = mr->transform().localToWorld();
-        // Stored triangles face out by the cross-product rule; in this left-handed world that is
-        // clockwise on screen, and a mirroring transform turns it round.
-        glFrontFace(mirrors(model) ? GL_CCW : GL_CW);
-        meshShader_.set("uModel", model);
-        const Vec3 c = linear(mr->color);
-        meshShader_.set("uColor", Vec4(c, mr->color.a));
-        meshShader_.set("uEmissive", mr->emissive);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-        stats_.triangles += g.count / 3;
+void GlRenderer::drawBatch(const MeshBatch& batch) {
+    if (batch.empty()) return;
+    batch.bindPieces(kPieceUnit);
+    // Stored triangles face out by the cross-product rule; in this left-handed world that is
+    // clockwise on screen, and a mirroring transform turns it round.
+    for (const bool mirrored : {false, true}) {
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        if (const long triangles = batch.draw(mirrored); triangles > 0) {
+            ++stats_.drawCalls;
+            stats_.triangles += triangles;
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 namespace rb {
 
 class GlScreenCapture;
+class MeshBatch;
 class UiPainter;
 
 struct FrameStats {
@@ -41,12 +42,13 @@ public:
     SkyLook sky;
 
 private:
-    struct GpuMesh;
+    struct MeshBounds;
     struct ShadowSetup;
-    const GpuMesh& upload(const MeshRenderer& mr);
+    const MeshBounds& bounds(const MeshRenderer& mr);
+    void updateBatches(const RenderList& list);
     ShadowSetup shadowPass(const RenderList& list, const Vec3& sunDir);
     void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
-    void drawMeshes(const RenderList& list, const Mat4& viewProj, bool transparent);
+    void drawBatch(const MeshBatch& batch);
     void drawParticles(const RenderList& list, const Camera& cam, const Mat4& viewProj);
     void serveCaptures(const Scene& scene);
 
@@ -54,7 +56,8 @@ private:
     bool presents_;
     std::unique_ptr<UiPainter> ui_;
     GlShader meshShader_, shadowShader_, skyShader_, particleShader_;
-    std::unordered_map<const MeshData*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const MeshData*, MeshBounds> bounds_;
+    std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     FrameStats stats_;

@@ -3,22 +3,35 @@
 // the version line). Colours are computed in linear light and encoded to sRGB at the end.
 namespace rb::shaders {
 
+// Batched meshes: every vertex names its piece, whose row in uPieces holds the world matrix
+// (texels 0-3), the normal matrix (4-6), the material colour (7) and (emissive, casts, -, -) (8).
+// Prepended to the batched vertex shaders (kMeshVertex, kShadowVertex).
+inline constexpr const char* kPieceFetch = R"(
+uniform sampler2D uPieces;
+layout(location = 3) in float aPiece;
+vec4 pieceTexel(int column) { return texelFetch(uPieces, ivec2(column, int(aPiece + 0.5)), 0); }
+mat4 pieceModel() { return mat4(pieceTexel(0), pieceTexel(1), pieceTexel(2), pieceTexel(3)); }
+)";
+
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
-uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vColor;
 out vec4 vShadow;
+flat out vec4 vMaterial;
+flat out float vEmissive;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = pieceModel() * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    vNormal = mat3(pieceTexel(4).xyz, pieceTexel(5).xyz, pieceTexel(6).xyz) * aNormal;
     vColor = aColor;
+    vMaterial = pieceTexel(7);
+    vEmissive = pieceTexel(8).x;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -29,8 +42,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vColor;
 in vec4 vShadow;
-uniform vec4 uColor;          // material "_Color", linear
-uniform float uEmissive;
+flat in vec4 vMaterial;       // material "_Color", linear
+flat in float vEmissive;
 uniform vec3 uSunDir;         // direction the light travels
 uniform vec3 uSunColor;
 uniform float uAmbient;
@@ -59,7 +72,7 @@ float sunShadow(float bias) {
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 base = vColor * uColor.rgb;
+    vec3 base = vColor * vMaterial.rgb;
     vec3 toSun = -normalize(uSunDir);
     float ndl = max(dot(n, toSun), 0.0);
     float bias = mix(0.0025, 0.0006, ndl);
@@ -69,20 +82,26 @@ void main() {
     vec3 toEye = normalize(uCameraPos - vWorld);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
     vec3 color = base * light + uSkyHorizon * rim * uAmbient;
-    color = mix(color, base * 1.6, uEmissive);
+    color = mix(color, base * 1.6, vEmissive);
     float fog = clamp((length(uCameraPos - vWorld) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     color = mix(color, uSkyHorizon, fog * fog);
     // Gentle filmic shoulder, then sRGB.
     color = color / (1.0 + 0.15 * color);
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), uColor.a);
+    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), vMaterial.a);
 }
 )";
 
 inline constexpr const char* kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+void main() {
+    // Pieces that cast no shadow collapse to a point outside the light's view.
+    if (pieceTexel(8).y < 0.5) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    gl_Position = uLightViewProj * pieceModel() * vec4(aPosition, 1.0);
+}
 )";
 
 inline constexpr const char* kShadowFragment = R"(

@@ -13,6 +13,10 @@
 #include "platform/render/AssetFiles.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/UiShaders.h"
+#include "platform/services/Ads.h"
+#include "platform/services/BannerView.h"
+#include "platform/services/InterstitialAd.h"
+#include "platform/services/JavaBridge.h"
 #include "platform/ui/BannerSlot.h"
 
 namespace rb {
@@ -23,6 +27,11 @@ constexpr float kMaxBakedPixels = 160;   // larger text scales the biggest bake
 constexpr float kPixelsPerPoint = 1.0f;  // desktop: one banner point a pixel at 1x
 constexpr Color kBannerBack{0.11f, 0.13f, 0.20f, 0.96f};
 constexpr Color kBannerAccent{0.98f, 0.78f, 0.18f, 1};
+constexpr Color kNoticeBack{0.08f, 0.10f, 0.16f, 0.88f};
+// The house advertisements promote the game itself: nothing is fetched.
+const BannerContent kHouseBanner{"Every state counts. Take yours in Rallybrawl!", "Play"};
+constexpr const char* kHouseTitle = "RALLYBRAWL";
+constexpr const char* kHouseLine = "Fifty states. Four candidates. One champion.";
 
 std::vector<unsigned char> readFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -106,7 +115,9 @@ void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     boundTexture_ = white_;
     glBindTexture(GL_TEXTURE_2D, white_);
     for (Canvas* c : canvases) drawObject(c->gameObject(), screen, c->scaleFactor(screen));
-    if (BannerSlot::shown()) drawBanner(screen);
+    if (BannerSlot::shown()) drawBanner(bannerSlotRect(screen), BannerSlot::content());
+    drawHouseAds(screen);
+    drawNotice(screen);
     flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -212,16 +223,22 @@ void UiPainter::drawText(std::string_view text, const Rect& r, float px, Color c
     }
 }
 
-void UiPainter::drawBanner(Vec2 screen) {
-    const float ppp = kPixelsPerPoint * std::max(1.0f, screen.y / 720.0f);
+float UiPainter::pixelsPerPoint(Vec2 screen) { return kPixelsPerPoint * std::max(1.0f, screen.y / 720.0f); }
+
+Rect UiPainter::bannerSlotRect(Vec2 screen) const {
+    const float ppp = pixelsPerPoint(screen);
     const float h = BannerSlot::heightFor(screen.y, ppp);
     const float w = std::min(screen.x, 728.0f * ppp);
-    const Rect r{{(screen.x - w) * 0.5f, 0}, {(screen.x + w) * 0.5f, h}};
+    return {{(screen.x - w) * 0.5f, 0}, {(screen.x + w) * 0.5f, h}};
+}
+
+void UiPainter::drawBanner(const Rect& r, const BannerContent& b) {
+    const float ppp = pixelsPerPoint(screen_);
+    const float h = r.size().y;
     bindTexture(white_);
     quad(r, r, {0, 0}, {1, 1}, kBannerBack, 0, 0);
     const Rect stripe{r.min, {r.min.x + 6 * ppp, r.max.y}};
     quad(stripe, stripe, {0, 0}, {1, 1}, kBannerAccent, 0, 0);
-    const BannerContent& b = BannerSlot::content();
     const float pad = 16 * ppp;
     const float btnW = b.callToAction.empty() ? 0 : 130 * ppp;
     const Rect textRect{{r.min.x + pad + 6 * ppp, r.min.y}, {r.max.x - pad - btnW - pad, r.max.y}};
@@ -232,6 +249,46 @@ void UiPainter::drawBanner(Vec2 screen) {
         quad(btn, btn, {0, 0}, {1, 1}, kBannerAccent, btn.size().y * 0.5f, 0);
         drawText(b.callToAction, btn, h * 0.3f, {0.11f, 0.13f, 0.20f, 1}, Text::Align::Center, Face::BodyBold);
     }
+}
+
+void UiPainter::drawHouseAds(Vec2 screen) {
+    const Ads* a = ads();
+    if (!a) return;
+    for (const BannerView* b : a->visibleBanners()) drawBanner(a->bannerRect(*b, screen), kHouseBanner);
+    if (a->shownInterstitial()) drawInterstitial(screen, a->closeButtonRect(screen));
+}
+
+void UiPainter::drawInterstitial(Vec2 screen, const Rect& close) {
+    const float ppp = pixelsPerPoint(screen);
+    const Rect all{{0, 0}, screen};
+    bindTexture(white_);
+    quad(all, all, {0, 0}, {1, 1}, {kBannerBack.r, kBannerBack.g, kBannerBack.b, 1}, 0, 0);
+    const Rect band{{0, screen.y * 0.30f}, {screen.x, screen.y * 0.70f}};
+    quad(band, band, {0, 0}, {1, 1}, {0.16f, 0.22f, 0.42f, 1}, 0, 0);
+    const Rect stripe{{0, band.min.y}, {screen.x, band.min.y + 8 * ppp}};
+    quad(stripe, stripe, {0, 0}, {1, 1}, kBannerAccent, 0, 0);
+    const Rect title{{0, screen.y * 0.46f}, {screen.x, screen.y * 0.66f}};
+    drawText(kHouseTitle, title, screen.y * 0.16f, {1, 1, 1, 1}, Text::Align::Center, Face::Title);
+    const Rect line{{0, screen.y * 0.36f}, {screen.x, screen.y * 0.46f}};
+    drawText(kHouseLine, line, screen.y * 0.045f, kBannerAccent, Text::Align::Center, Face::BodyBold);
+    const float inset = close.size().x * 0.15f;
+    const Rect btn{close.min + Vec2(inset), close.max - Vec2(inset)};
+    bindTexture(white_);
+    quad(btn, btn, {0, 0}, {1, 1}, {1, 1, 1, 0.92f}, btn.size().x * 0.5f, 0);
+    drawText("X", btn, btn.size().y * 0.6f, kBannerBack, Text::Align::Center, Face::BodyBold);
+}
+
+void UiPainter::drawNotice(Vec2 screen) {
+    const JavaBridge* bridge = javaBridge();
+    const std::string text = bridge ? bridge->notice() : std::string();
+    if (text.empty()) return;
+    const float ppp = pixelsPerPoint(screen);
+    const float h = 48 * ppp, w = 340 * ppp;
+    const float bottom = screen.y * 0.03f;  // under the result panel's buttons
+    const Rect pill{{(screen.x - w) * 0.5f, bottom}, {(screen.x + w) * 0.5f, bottom + h}};
+    bindTexture(white_);
+    quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, h * 0.5f, 0);
+    drawText(text, pill, h * 0.42f, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
 }
 
 void UiPainter::bindTexture(unsigned tex) {

@@ -2,7 +2,8 @@
 // Draws the interface: every active canvas in sorting order, its elements in hierarchy order
 // (later ones on top), laid out by their RectTransforms for the target size; images as rounded
 // rectangles with their horizontal fill, buttons tinted by their state, texts with the packaged
-// faces; then the banner slot at the bottom. Needs a current GL context for its life.
+// faces; then the banner slot at the bottom, the house banners and interstitial, and the
+// "copied" notice of sharing. Needs a current GL context for its life.
 #include <map>
 #include <memory>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "platform/render/FontAtlas.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/TextureCache.h"
+#include "platform/ui/BannerSlot.h"
 #include "platform/ui/Widgets.h"
 
 namespace rb {
@@ -34,7 +36,12 @@ private:
     void drawObject(GameObject& o, Vec2 screen, float scale);
     void drawImage(const Image& img, const Rect& r, Color tint, float scale);
     void drawText(std::string_view text, const Rect& r, float pixelSize, Color color, Text::Align align, Face face);
-    void drawBanner(Vec2 screen);
+    static float pixelsPerPoint(Vec2 screen);
+    Rect bannerSlotRect(Vec2 screen) const;
+    void drawBanner(const Rect& r, const BannerContent& content);
+    void drawHouseAds(Vec2 screen);
+    void drawInterstitial(Vec2 screen, const Rect& close);
+    void drawNotice(Vec2 screen);
     void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode);
     void bindTexture(unsigned tex);
     void flush();
