@@ -39,6 +39,7 @@ void registerPrivacyScene() {
         rb::Text& body = menuui::text(s, canvas, "PrivacyText", {{0.5f, 0.5f}, {0, 10}, {1100, 480}}, kPrivacyText,
                                       kBodySize);
         body.align = rb::Text::Align::Left;
-        menuui::button(s, canvas, "BackButton", {{0.5f, 0}, {0, 70}, {260, 72}}, "Back", links, "gotoMainScreen");
+        // Above the banner slot, which the main screen's banner still fills here.
+        menuui::button(s, canvas, "BackButton", {{0.5f, 0}, {0, 170}, {260, 72}}, "Back", links, "gotoMainScreen");
     });
 }
