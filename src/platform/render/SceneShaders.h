@@ -62,11 +62,13 @@ float sunShadow(float bias) {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - bias));
-    return lit / 9.0;
+    // Four linearly filtered compares half a texel apart: each is a 2x2 filter of its own, so the
+    // edge is as soft as a 4x4 kernel at under half the lookups of a 3x3 one.
+    float h = 0.5 * uShadowTexel;
+    float z = p.z - bias;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), z));
+    return lit * 0.25;
 }
 
 void main() {
@@ -77,7 +79,8 @@ void main() {
     float ndl = max(dot(n, toSun), 0.0);
     float bias = mix(0.0025, 0.0006, ndl);
     vec3 sky = mix(uGround, uSkyTop, n.y * 0.5 + 0.5);
-    vec3 light = sky * uAmbient + uSunColor * ndl * sunShadow(bias);
+    // Faces turned away from the sun need no shadow lookup at all.
+    vec3 light = sky * uAmbient + (ndl > 0.0 ? uSunColor * ndl * sunShadow(bias) : vec3(0.0));
     // A soft rim keeps silhouettes readable against the sky.
     vec3 toEye = normalize(uCameraPos - vWorld);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
