@@ -151,11 +151,18 @@ void PlayerScript::playGroup(Kind kind) const {
 
 // ---- actions --------------------------------------------------------------------------------------
 
+// Every action but a jump ends these: a fighter punches, kicks, blocks, steps, taunts, goes down
+// or reels from a blow one at a time. Spells and jumps are ended only by some actions.
+void PlayerScript::endGroundActions() {
+    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
+    movingforward = movingbackward = taunting = false;
+}
+
 void PlayerScript::idle() {
     if (winning || idling) return;
     rb::log("**SETTING idle");
-    fisting = kicking = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     idling = true;
     anim->crossFade(variant("idle ", draw(0, maxIdles)), kQuickFadeSeconds);
     timeSinceLastIdle = now();
@@ -170,8 +177,7 @@ void PlayerScript::forward() {
     rb::log("Forwarding");
     if (movingforward) return;
     rb::log("Yes Forwarding");
-    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingbackward = taunting = false;
+    endGroundActions();
     movingforward = true;
     timeSinceLastForward = now();
     rb::log("Play forward animation");
@@ -180,8 +186,7 @@ void PlayerScript::forward() {
 
 void PlayerScript::backward() {
     if (movingbackward) return;
-    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = taunting = false;
+    endGroundActions();
     movingbackward = true;
     timeSinceLastBackward = now();
     anim->play("backward");
@@ -190,8 +195,7 @@ void PlayerScript::backward() {
 void PlayerScript::fist() {
     if (winning || fisting) return;
     ++fists;
-    kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = false;
+    endGroundActions();
     fisting = true;
     anim->play(variant("fist ", draw(0, maxFists)));
     anim->crossFade(variant("fist ", draw(0, maxFists)), kQuickFadeSeconds);
@@ -203,8 +207,7 @@ void PlayerScript::fist() {
 void PlayerScript::kick() {
     if (winning || kicking) return;
     ++kicks;
-    fisting = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = false;
+    endGroundActions();
     kicking = true;
     const float d = gameControllerScript->getPlayerDistance();
     std::string state;
@@ -223,8 +226,9 @@ void PlayerScript::kick() {
 
 void PlayerScript::jump() {
     if (jumping) return;
-    kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = false;
+    const bool punching = fisting;  // a punch goes on in the air
+    endGroundActions();
+    fisting = punching;
     jumping = true;
     timeSinceLastJump = now();
     ++jumps;
@@ -236,8 +240,8 @@ void PlayerScript::jump() {
 void PlayerScript::block() {
     if (winning || blocking) return;
     ++blocks;
-    fisting = kicking = idling = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = spelling = false;
+    endGroundActions();
+    spelling = false;
     blocking = true;
     anim->play(variant("block ", draw(0, maxBlocks)));
     timeSinceLastBlock = now();
@@ -247,8 +251,7 @@ void PlayerScript::block() {
 void PlayerScript::spell() {
     if (winning || spelling) return;
     ++spells;
-    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = false;
+    endGroundActions();
     spelling = true;
     const rb::Vec3 hand = rightHandBone ? rightHandBone->position() : transform().position();
     gameControllerScript->castSpell(hand, isFacingRight());
@@ -260,8 +263,8 @@ void PlayerScript::spell() {
 }
 
 void PlayerScript::taunt() {
-    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     taunting = true;
     anim->play(variant("taunt ", draw(0, maxTaunts)));
     timeSinceLastTaunt = now();
@@ -270,8 +273,8 @@ void PlayerScript::taunt() {
 
 void PlayerScript::win() {
     if (winning) return;
-    fisting = kicking = idling = blocking = dying = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     winning = true;
     anim->play(variant("victory ", draw(0, maxWin)));
     timeSinceLastWin = now();
@@ -281,8 +284,8 @@ void PlayerScript::win() {
 void PlayerScript::die() {
     if (dying) return;
     rb::log(gameObject().name() + "**********DIE CALLED");
-    fisting = kicking = idling = blocking = beinghitonbody = beinghitonhead = false;
-    movingforward = movingbackward = taunting = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     dying = true;
     anim->play(variant("die ", draw(0, maxDie)));
     timeSinceLastDie = now();
@@ -290,8 +293,8 @@ void PlayerScript::die() {
 }
 
 void PlayerScript::hithead() {
-    fisting = kicking = idling = blocking = dying = beinghitonbody = false;
-    movingforward = movingbackward = taunting = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     beinghitonhead = true;
     anim->play(variant("hithead ", draw(0, maxHitHead)));
     timeSinceLastHitHead = now();
@@ -299,8 +302,8 @@ void PlayerScript::hithead() {
 }
 
 void PlayerScript::hitbody() {
-    fisting = kicking = idling = blocking = dying = beinghitonhead = false;
-    movingforward = movingbackward = taunting = spelling = jumping = false;
+    endGroundActions();
+    spelling = jumping = false;
     beinghitonbody = true;
     anim->play(variant("hitbody ", draw(0, maxHitBody)));
     timeSinceLastHitBody = now();

@@ -124,6 +124,7 @@ public:
     float lastKickTime() const { return timeSinceLastKick; }
 
 private:
+    void endGroundActions();
     using Sounds = std::vector<rb::AudioSource*>;
     enum class Kind { Fist, Kick, Hit, Jump, Die, Block, Taunt, Win };
 
