@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -24,9 +25,19 @@ bool parseNumber(const std::string& s, T& out) {
     return ec == std::errc() && p == end;
 }
 
+// Floats by strtof: std::from_chars for floats is missing from the browser build's library. The
+// game never changes the C locale, so "." is the decimal point.
+bool parseFloat(const std::string& s, float& out) {
+    // Plain decimal forms only, as from_chars reads them (no sign "+", hexadecimal or "inf").
+    if (s.empty() || s.front() == '+' || s.find_first_not_of("0123456789.eE+-") != std::string::npos) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return end == s.c_str() + s.size();
+}
+
 float number(const std::string& s, int line, const char* what) {
     float v = 0;
-    if (!parseNumber(s, v) || !std::isfinite(v)) throw ScriptError(line, std::string("bad ") + what + " '" + s + "'");
+    if (!parseFloat(s, v) || !std::isfinite(v)) throw ScriptError(line, std::string("bad ") + what + " '" + s + "'");
     return v;
 }
 

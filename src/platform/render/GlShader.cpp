@@ -6,13 +6,13 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/render/GlslPrelude.h"
+
 namespace rb {
 namespace {
 
-constexpr const char* kPrelude = "#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n";
-
 GLuint compile(GLenum type, std::string_view body) {
-    const std::string src = std::string(kPrelude) + std::string(body);
+    const std::string src = std::string(glslPrelude()) + std::string(body);
     const char* text = src.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &text, nullptr);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/core/BuildSettings.h"
 
 namespace rb {
 namespace {
@@ -21,34 +20,9 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return n;
 }
 
-std::string trimSlash(std::string url) {
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
-}
-
 }  // namespace
 
-std::unique_ptr<HttpRequest> HttpRequest::get(std::string url) {
-    std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url)));
-    HttpClient* client = hasEngine() ? engine().system<HttpClient>() : nullptr;
-    if (client)
-        client->start(*request);
-    else
-        request->finishFailed("no HTTP client");
-    return request;
-}
-
-HttpRequest::~HttpRequest() {
-    if (client_) client_->cancel(*this);
-}
-
-void HttpRequest::finishFailed(std::string error) {
-    done_ = true;
-    failed_ = true;
-    error_ = std::move(error);
-}
-
-HttpClient::HttpClient(std::string baseUrl) : baseUrl_(trimSlash(std::move(baseUrl))) {
+HttpClient::HttpClient(std::string baseUrl) : baseUrl_(withoutTrailingSlash(std::move(baseUrl))) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
 }
@@ -135,12 +109,6 @@ void HttpClient::finishCompleted() {
                                       : std::string(curl_easy_strerror(result)));
         }
     }
-}
-
-std::string webServiceBaseUrl() {
-    if (hasEngine())
-        if (const HttpClient* client = engine().system<HttpClient>()) return client->baseUrl();
-    return trimSlash(settings::kWebServiceBaseUrl);
 }
 
 }  // namespace rb

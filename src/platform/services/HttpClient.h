@@ -74,6 +74,10 @@ public:
     // Called with each URL as its transfer starts (tests and diagnostics).
     std::function<void(const std::string& url)> onStart;
 
+    // The browser build's transfers end in a callback of the browser: it hands the finished
+    // transfer of `request` (an emscripten_fetch_t) here.
+    static void finishFetched(HttpRequest& request, void* fetch);
+
 private:
     friend class HttpRequest;
     void start(HttpRequest& request);
@@ -88,5 +92,7 @@ private:
 
 // The web service's base address for this run: the client's, else the build setting.
 std::string webServiceBaseUrl();
+// `url` without the slashes it ends with.
+std::string withoutTrailingSlash(std::string url);
 
 }  // namespace rb

@@ -1,0 +1,68 @@
+#include "platform/app/WebPageHooks.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rb {
+namespace {
+
+FrameCounts gCounts;
+std::string gReply;  // the last answer: the page copies it out before the next call
+
+template <class T>
+bool addIfShown(nlohmann::json& out, const GameObject& o, const char* kind, Vec2 screen, float scale) {
+    const T* c = o.getComponent<T>();
+    if (!c || !isInteractive(*c)) return false;
+    const auto* rt = o.getComponent<RectTransform>();
+    if (!rt) return false;
+    const Rect r = rt->screenRect(screen);
+    out.push_back({{"name", o.name()},
+                   {"kind", kind},
+                   {"x", r.min.x * scale},
+                   {"y", (screen.y - r.max.y) * scale},
+                   {"width", r.size().x * scale},
+                   {"height", r.size().y * scale}});
+    return true;
+}
+
+}  // namespace
+
+std::string shownControlsJson(const Scene& scene, Vec2 screen, float scale) {
+    nlohmann::json out = nlohmann::json::array();
+    scene.forEachObject([&](GameObject& o) {
+        addIfShown<Button>(out, o, "button", screen, scale) || addIfShown<HoldButton>(out, o, "hold", screen, scale) ||
+            addIfShown<Joystick>(out, o, "stick", screen, scale);
+    });
+    return out.dump();
+}
+
+void setFrameCounts(FrameCounts counts) { gCounts = counts; }
+
+}  // namespace rb
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* rb_buttons_json() {
+    if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
+    double cssW = 0, cssH = 0;
+    emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+    const rb::Vec2 screen = rb::engine().screenSize();
+    const float scale = screen.x > 0 ? static_cast<float>(cssW) / screen.x : 1.0f;
+    rb::gReply = rb::shownControlsJson(*rb::engine().scene(), screen, scale);
+    return rb::gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
+    nlohmann::json s = {{"drawnFrames", rb::gCounts.drawnFrames}, {"steps", rb::gCounts.steps}};
+    s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
+    rb::gReply = s.dump();
+    return rb::gReply.c_str();
+}
+
+}  // extern "C"

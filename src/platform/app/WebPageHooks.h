@@ -1,0 +1,26 @@
+#pragma once
+// What the browser build's page may ask the running game, for tests and tools: the shown, active
+// controls with their rectangles, and a few running figures. Read-only: nothing here changes the
+// game. The page calls the exported C functions (rb_buttons_json, rb_stats_json) through
+// window.rallybrawl.
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace rb {
+
+class Scene;
+
+// JSON array of {"name", "kind", "x", "y", "width", "height"}: every interactive button, hold
+// button and joystick, its rectangle in CSS pixels from the canvas's top-left. `cssPerPixel`
+// turns drawable pixels into CSS pixels.
+std::string shownControlsJson(const Scene& scene, Vec2 screenPixels, float cssPerPixel);
+
+// Counts the frame loop reports to the page (drawn frames, game steps).
+struct FrameCounts {
+    long drawnFrames = 0;
+    long steps = 0;
+};
+void setFrameCounts(FrameCounts counts);
+
+}  // namespace rb

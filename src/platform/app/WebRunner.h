@@ -1,0 +1,50 @@
+#pragma once
+// The browser build's frame loop. The browser calls frame() once per displayed frame
+// (requestAnimationFrame); each call reads the page's input events (keyboard, mouse, touches) into the game's input, runs the game steps owed at 60 a second of wall-clock time
+// (none, one or a few, capped after a stall), renders once and keeps the data folder written
+// through to IndexedDB. Built once by runGame and alive as long as the page: the browser owns the
+// loop, so nothing of it may live on the stack of main().
+#include <memory>
+#include <vector>
+
+#include "platform/app/InputScript.h"
+#include "platform/app/Options.h"
+#include "platform/app/WebDataFolder.h"
+#include "platform/core/Log.h"
+
+namespace rb {
+
+class Engine;
+class GlContext;
+
+class WebRunner {
+public:
+    // Opens the canvas's context and loads the first scene; ok() tells whether that worked.
+    explicit WebRunner(Options options);
+    ~WebRunner();
+    WebRunner(const WebRunner&) = delete;
+    WebRunner& operator=(const WebRunner&) = delete;
+
+    bool ok() const { return engine_ != nullptr; }
+    // One displayed frame.
+    void frame();
+
+private:
+    void pollEvents();
+    void apply(const ScriptEvent& e);
+    void runOwedSteps(double nowSeconds);
+    void reportFirstFrame() const;
+
+    Options options_;
+    ScopedLogSink consoleSink_;
+    std::unique_ptr<GlContext> context_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<WebDataFolder> data_;
+    std::vector<ScriptEvent> pending_;  // input of this displayed frame, applied before its first step
+    double lastSeconds_ = -1;
+    double owedSeconds_ = 0;
+    long steps_ = 0;
+    long drawnFrames_ = 0;
+};
+
+}  // namespace rb

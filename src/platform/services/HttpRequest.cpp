@@ -1,0 +1,38 @@
+#include "platform/services/HttpClient.h"
+
+#include "platform/core/BuildSettings.h"
+
+namespace rb {
+
+std::unique_ptr<HttpRequest> HttpRequest::get(std::string url) {
+    std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url)));
+    HttpClient* client = hasEngine() ? engine().system<HttpClient>() : nullptr;
+    if (client)
+        client->start(*request);
+    else
+        request->finishFailed("no HTTP client");
+    return request;
+}
+
+HttpRequest::~HttpRequest() {
+    if (client_) client_->cancel(*this);
+}
+
+void HttpRequest::finishFailed(std::string error) {
+    done_ = true;
+    failed_ = true;
+    error_ = std::move(error);
+}
+
+std::string withoutTrailingSlash(std::string url) {
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    return url;
+}
+
+std::string webServiceBaseUrl() {
+    if (hasEngine())
+        if (const HttpClient* client = engine().system<HttpClient>()) return client->baseUrl();
+    return withoutTrailingSlash(settings::kWebServiceBaseUrl);
+}
+
+}  // namespace rb

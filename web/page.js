@@ -1,0 +1,144 @@
+// The page around the game: checks for WebGL2, shows loading progress, mounts IndexedDB as the
+// game's data folder and writes it back when the game saves or the page is hidden, offers full
+// screen, and exposes window.rallybrawl for tests and tools (read-only views of the game).
+(function () {
+  'use strict';
+  const files = window.RALLYBRAWL_FILES || {};
+  const $ = (id) => document.getElementById(id);
+  const kDataDir = '/data';
+  // Page address options the game takes (?seed=7&mute): a repeatable run, a silent one.
+  const kQueryOptions = { seed: true, mute: false };
+
+  function showProblem(text) {
+    $('loading').hidden = true;
+    $('problem-text').textContent = text;
+    $('problem').hidden = false;
+  }
+
+  function hasWebGL2() {
+    try {
+      return !!document.createElement('canvas').getContext('webgl2');
+    } catch (e) {
+      return false;
+    }
+  }
+
+  if (!hasWebGL2()) {
+    showProblem('This browser cannot draw WebGL2, which the game needs. Open the page in a current ' +
+      'browser with hardware acceleration turned on.');
+    return;
+  }
+
+  function argumentsFromQuery() {
+    const args = [];
+    const query = new URLSearchParams(window.location.search);
+    for (const [name, takesValue] of Object.entries(kQueryOptions)) {
+      if (!query.has(name)) continue;
+      const value = query.get(name);
+      if (takesValue && !/^[0-9]{1,10}$/.test(value)) continue;
+      args.push('--' + name);
+      if (takesValue) args.push(value);
+    }
+    return args;
+  }
+
+  const rallybrawl = {
+    firstFrameMs: null,  // ms after navigation when the game drew its first frame
+    dataWrites: 0,       // finished writes of the data folder to IndexedDB
+    // The shown, active controls: [{name, kind, x, y, width, height}] in CSS pixels from the page's
+    // top-left; kind is "button", "hold" or "stick".
+    buttons() {
+      if (!Module._rb_buttons_json) return [];
+      const box = Module.canvas.getBoundingClientRect();
+      return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
+        Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
+    },
+    // {drawnFrames, steps, scene, heapBytes}
+    stats() {
+      if (!Module._rb_stats_json) return null;
+      const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));
+      s.heapBytes = Module.HEAP8 ? Module.HEAP8.length : 0;
+      return s;
+    },
+  };
+  window.rallybrawl = rallybrawl;
+
+  let writing = false;
+  let writeAgain = false;
+  function writeData() {
+    if (!Module.FS) return;
+    if (writing) {
+      writeAgain = true;
+      return;
+    }
+    writing = true;
+    Module.FS.syncfs(false, (err) => {
+      writing = false;
+      if (err) console.warn('rallybrawl: cannot keep the progress in IndexedDB: ' + err);
+      else rallybrawl.dataWrites++;
+      if (writeAgain) {
+        writeAgain = false;
+        writeData();
+      }
+    });
+  }
+
+  function mountData() {
+    const FS = Module.FS;
+    FS.mkdir(kDataDir);
+    FS.mount(FS.filesystems.IDBFS, {}, kDataDir);
+    Module.addRunDependency('rallybrawl-data');
+    FS.syncfs(true, (err) => {
+      if (err) console.warn('rallybrawl: no saved progress from IndexedDB: ' + err);
+      Module.removeRunDependency('rallybrawl-data');
+    });
+  }
+
+  function showProgress(text) {
+    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
+    if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
+  }
+
+  function firstFrame() {
+    rallybrawl.firstFrameMs = performance.now();
+    $('loading').hidden = true;
+    if (document.fullscreenEnabled) $('fullscreen').hidden = false;
+    Module.canvas.focus();
+  }
+
+  window.Module = {
+    canvas: $('canvas'),
+    arguments: argumentsFromQuery(),
+    locateFile: (path) => files[path] || path,
+    preRun: [mountData],
+    setStatus: showProgress,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => showProblem('The game stopped: ' + what),
+    rbSyncData: writeData,
+    rbFirstFrame: firstFrame,
+  };
+
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') writeData();
+  });
+  window.addEventListener('pagehide', writeData);
+
+  $('fullscreen').addEventListener('click', () => {
+    document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('landscape').catch(() => {});
+    }).catch(() => {});
+  });
+  document.addEventListener('fullscreenchange', () => {
+    $('fullscreen').hidden = !!document.fullscreenElement || !document.fullscreenEnabled;
+    Module.canvas.focus();
+  });
+  // A pinch or a double tap must not zoom the page (iOS ignores user-scalable=no).
+  document.addEventListener('gesturestart', (e) => e.preventDefault());
+  document.addEventListener('dblclick', (e) => e.preventDefault());
+
+  const script = document.createElement('script');
+  script.src = files['rallybrawl.js'] || 'rallybrawl.js';
+  script.onerror = () => showProblem('The game could not be downloaded. Check the connection and reload.');
+  document.body.appendChild(script);
+})();
