@@ -27,6 +27,7 @@ struct HttpLimits {
 };
 
 class HttpSession;
+class StaticFiles;
 
 class HttpServer {
 public:
@@ -52,6 +53,10 @@ public:
     const HttpLimits& limits() const { return limits_; }
     bool stopping() const { return stopping_.load(std::memory_order_acquire); }
     void sessionEnded() { connections_.fetch_sub(1, std::memory_order_relaxed); }
+    // The web site served for paths the service does not answer (--web-root); null: none. Set
+    // before start(); it must outlive the server.
+    void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
+    const StaticFiles* staticFiles() const { return staticFiles_; }
 
 private:
     void accept();
@@ -68,6 +73,7 @@ private:
     std::size_t nextContext_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
+    const StaticFiles* staticFiles_ = nullptr;
 };
 
 }  // namespace rbserver

@@ -3,6 +3,8 @@
 #include <boost/asio/post.hpp>
 #include <array>
 
+#include "StaticFiles.h"
+
 namespace rbserver {
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -121,6 +123,7 @@ void HttpSession::onHeader(beast::error_code ec) {
 
 void HttpSession::dispatch() {
     const bool keepAlive = parser_->get().keep_alive();
+    if (endpoint_ == Endpoint::other && server_.staticFiles()) return sendStaticFile(keepAlive);
     const std::string_view target{target_};
     const std::size_t q = target.find('?');
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
@@ -133,22 +136,44 @@ void HttpSession::dispatch() {
         });
 }
 
-void HttpSession::send(HttpReply reply, bool keepAlive) {
+void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {
     keepAlive_ = keepAlive && !server_.stopping();
     response_ = {};
     response_.version(11);
-    response_.result(reply.status);
-    response_.set(http::field::content_type, reply.contentType);
-    if (reply.status == 405) response_.set(http::field::allow, "GET");
+    response_.result(status);
+    response_.set(http::field::content_type, contentType);
     response_.keep_alive(keepAlive_);
-    response_.body() = std::move(reply.body);
+}
+
+void HttpSession::writeResponse() {
     response_.prepare_payload();
     // Counted before the reply leaves, so a client that reads /metrics next always sees it.
-    countRequest(reply.status);
+    countRequest(response_.result_int());
     stream_.expires_after(kWriteTimeout);
     http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         self->onWritten(ec);
     });
+}
+
+void HttpSession::send(HttpReply reply, bool keepAlive) {
+    startResponse(reply.status, reply.contentType, keepAlive);
+    if (reply.status == 405) response_.set(http::field::allow, "GET");
+    response_.body() = std::move(reply.body);
+    writeResponse();
+}
+
+void HttpSession::sendStaticFile(bool keepAlive) {
+    const auto& req = parser_->get();
+    const std::string_view target{target_};
+    StaticReply file = server_.staticFiles()->serve(
+        {target.substr(0, target.find('?')), req[http::field::accept_encoding], req[http::field::if_none_match]});
+    startResponse(file.status, file.contentType, keepAlive);
+    if (!file.contentEncoding.empty()) response_.set(http::field::content_encoding, file.contentEncoding);
+    if (file.varyOnEncoding) response_.set(http::field::vary, "Accept-Encoding");
+    if (!file.cacheControl.empty()) response_.set(http::field::cache_control, file.cacheControl);
+    if (!file.etag.empty()) response_.set(http::field::etag, file.etag);
+    response_.body() = std::move(file.body);
+    writeResponse();
 }
 
 void HttpSession::onWritten(beast::error_code ec) {

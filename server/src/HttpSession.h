@@ -31,6 +31,9 @@ private:
     void onHeaderError(boost::beast::error_code ec);
     void dispatch();
     void send(HttpReply reply, bool keepAlive);
+    void sendStaticFile(bool keepAlive);
+    void startResponse(unsigned status, std::string_view contentType, bool keepAlive);
+    void writeResponse();
     void onWritten(boost::beast::error_code ec);
     void close();
     void countRequest(unsigned status);

@@ -46,6 +46,8 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         ->check(CLI::Range(1L, 3'600L))->envname("RALLYBRAWL_REQUEST_TIMEOUT");
     app.add_option("--max-connections", c.http.maxConnections, "Client connections held at most")
         ->envname("RALLYBRAWL_MAX_CONNECTIONS");
+    app.add_option("--web-root", c.webRoot, "Folder of the game's web site (scripts/web builds build-web/site), served at /")
+        ->check(CLI::ExistingDirectory)->envname("RALLYBRAWL_WEB_ROOT");
     std::string accessLog = "on";
     app.add_option("--access-log", accessLog, "One log line per request")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_ACCESS_LOG");

@@ -25,6 +25,7 @@ struct ServerConfig {
     std::size_t rateLimitKeys = 1'000'000;
     HttpLimits http;
     std::size_t maxPendingWrites = 100'000;
+    std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
 
     bool usesPostgres() const;
 };

@@ -16,6 +16,7 @@
 #include "SqliteCheckpointer.h"
 #include "SqliteStore.h"
 #include "StandingsCache.h"
+#include "StaticFiles.h"
 #include "WriteQueue.h"
 
 namespace {
@@ -63,13 +64,16 @@ int serve(const ServerConfig& c, LogWriter& log) {
         perAddress = std::make_unique<RateLimiter>(c.addressWins, c.rateLimitKeys);
     }
     GameService service(writes, standings, metrics, {perPlayer.get(), perAddress.get()});
+    const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);
     HttpServer http(service, metrics, log, c.http, c.threads);
+    http.setStaticFiles(site.get());
     const unsigned short port = http.listen(c.listenAddress, c.port);
 
     http.start();
     log.message("rallybrawl-server listening on " + c.listenAddress + ":" + std::to_string(port) +
                 " (" + (c.usesPostgres() ? "postgresql" : "sqlite") + ", " + std::to_string(c.threads) +
-                " threads, rate limit " + (c.rateLimit ? "on" : "off") + ")");
+                " threads, rate limit " + (c.rateLimit ? "on" : "off") + ")" +
+                (site ? ", web site from " + site->root().string() : ""));
     const sigset_t signals = stopSignals();
     int signal = 0;
     sigwait(&signals, &signal);
