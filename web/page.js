@@ -99,11 +99,29 @@
     if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
   }
 
+  // The full-screen button sits in a corner and steps aside whenever a control of the game is
+  // shown under it (the interstitial's close button shares that corner).
+  const kFullscreenCheckMs = 250;
+  function placeFullscreenButton() {
+    const button = $('fullscreen');
+    if (!document.fullscreenEnabled || document.fullscreenElement) {
+      button.hidden = true;
+      return;
+    }
+    const r = button.getBoundingClientRect();
+    const covered = button.hidden === false && r.width > 0
+      ? rallybrawl.buttons().some((b) => b.x < r.right && b.x + b.width > r.left && b.y < r.bottom && b.y + b.height > r.top)
+      : false;
+    button.hidden = false;
+    button.style.visibility = covered ? 'hidden' : 'visible';
+  }
+
   function firstFrame() {
     rallybrawl.firstFrameMs = performance.now();
     $('loading').hidden = true;
-    if (document.fullscreenEnabled) $('fullscreen').hidden = false;
     Module.canvas.focus();
+    placeFullscreenButton();
+    setInterval(placeFullscreenButton, kFullscreenCheckMs);
   }
 
   window.Module = {
@@ -130,7 +148,7 @@
     }).catch(() => {});
   });
   document.addEventListener('fullscreenchange', () => {
-    $('fullscreen').hidden = !!document.fullscreenElement || !document.fullscreenEnabled;
+    placeFullscreenButton();
     Module.canvas.focus();
   });
   // A pinch or a double tap must not zoom the page (iOS ignores user-scalable=no).

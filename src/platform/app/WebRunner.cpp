@@ -92,14 +92,45 @@ void WebRunner::pollEvents() {
     }
 }
 
+namespace {
+
+// The same key, button, pointer or finger.
+bool sameControl(const ScriptEvent& a, const ScriptEvent& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case ScriptEvent::Kind::Key: return a.key == b.key;
+        case ScriptEvent::Kind::Button: return a.name == b.name;
+        case ScriptEvent::Kind::Touch: return a.finger == b.finger;
+        case ScriptEvent::Kind::Pointer: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+// Input waits for the next step; a release of something pressed in the same step waits for the
+// step after, so that a press and its release within one displayed frame both count.
+void WebRunner::applyInputOfOneStep() {
+    std::size_t taken = 0;
+    for (; taken < pending_.size(); ++taken) {
+        const ScriptEvent& e = pending_[taken];
+        const bool releasesEarlierPress =
+            e.phase == ScriptEvent::Phase::Up &&
+            std::any_of(pending_.begin(), pending_.begin() + static_cast<long>(taken), [&](const ScriptEvent& d) {
+                return d.phase == ScriptEvent::Phase::Down && sameControl(d, e);
+            });
+        if (releasesEarlierPress) break;
+        apply(e);
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken));
+}
+
 void WebRunner::runOwedSteps(double now) {
     if (lastSeconds_ < 0) lastSeconds_ = now - kStepSeconds;
     owedSeconds_ = std::min(owedSeconds_ + (now - lastSeconds_), kMaxStepsPerFrame * kStepSeconds);
     lastSeconds_ = now;
-    // The input of this displayed frame goes with its first step, as the desktop applies it.
     while (owedSeconds_ >= kStepSeconds) {
-        for (const ScriptEvent& e : pending_) apply(e);
-        pending_.clear();
+        applyInputOfOneStep();
         engine_->frame(static_cast<float>(kStepSeconds));
         owedSeconds_ -= kStepSeconds;
         ++steps_;

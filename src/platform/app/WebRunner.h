@@ -32,6 +32,7 @@ public:
 private:
     void pollEvents();
     void apply(const ScriptEvent& e);
+    void applyInputOfOneStep();
     void runOwedSteps(double nowSeconds);
     void reportFirstFrame() const;
 
@@ -40,7 +41,7 @@ private:
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<WebDataFolder> data_;
-    std::vector<ScriptEvent> pending_;  // input of this displayed frame, applied before its first step
+    std::vector<ScriptEvent> pending_;  // input not yet applied, in order
     double lastSeconds_ = -1;
     double owedSeconds_ = 0;
     long steps_ = 0;

@@ -1,0 +1,167 @@
+// Shared pieces of the browser tests: the web service serving the built site on 127.0.0.1,
+// Debian's headless Chromium (SwiftShader for WebGL2) through puppeteer-core, and helpers that find
+// the game's controls by name through window.rallybrawl.buttons().
+import { spawn } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const repo = resolve(new URL('../..', import.meta.url).pathname);
+export const site = process.env.RB_WEB_SITE || join(repo, 'build-web', 'site');
+const serverBinary = process.env.RB_SERVER_BINARY || join(repo, 'build', 'rallybrawl-server');
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export function fail(message) {
+  throw new Error(message);
+}
+
+// The service on a free port with a fresh database; stop() ends it and removes its folder.
+export async function startService() {
+  if (!existsSync(join(site, 'index.html'))) fail(`no site at ${site}: run scripts/web first`);
+  if (!existsSync(serverBinary)) fail(`no service at ${serverBinary}: run scripts/build first`);
+  const dir = mkdtempSync(join(tmpdir(), 'rb-web-test-'));
+  const child = spawn(serverBinary, ['--listen', '127.0.0.1', '--port', '0', '--threads', '2', '--data-dir', dir,
+    '--web-root', site, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  const port = await new Promise((done, failed) => {
+    const timer = setTimeout(() => failed(new Error('the service did not start:\n' + log)), 10000);
+    const read = (chunk) => {
+      log += chunk;
+      const m = /listening on [^ ]+:(\d+)/.exec(log);
+      if (m) {
+        clearTimeout(timer);
+        done(Number(m[1]));
+      }
+    };
+    child.stdout.on('data', read);
+    child.stderr.on('data', read);
+    child.on('exit', (code) => failed(new Error(`the service exited (${code}):\n${log}`)));
+  });
+  const url = `http://127.0.0.1:${port}`;
+  return {
+    url,
+    async standings() {
+      const reply = await fetch(`${url}/webapps/games/rallybrawl/getstatestandings.php`);
+      if (!reply.ok) fail(`standings: HTTP ${reply.status}`);
+      const table = {};
+      for (const line of (await reply.text()).trim().split('\n')) {
+        const [name, first, second] = line.split(',');
+        table[name] = Number(first) + Number(second);
+      }
+      return table;
+    },
+    stop() {
+      child.kill('SIGTERM');
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// Headless Chromium drawing WebGL2 in software. A missing browser is an error, never a skip.
+export async function launchBrowser() {
+  if (!existsSync(chromium)) fail(`no Chromium at ${chromium} (scripts/deps --web installs it)`);
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      '--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
+  });
+}
+
+// Opens the game and waits for its first drawn frame; page errors fail the test at once.
+export async function openGame(browser, url, { viewport, userAgent } = {}) {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => {
+    if (process.env.RB_WEB_TEST_VERBOSE) console.log('  [page]', m.text());
+  });
+  if (viewport) await page.setViewport(viewport);
+  if (userAgent) await page.setUserAgent(userAgent);
+  page.problems = problems;
+  await page.goto(url, { waitUntil: 'load' });
+  await waitFor(page, () => window.rallybrawl && window.rallybrawl.firstFrameMs !== null, 30000, 'the first frame');
+  return page;
+}
+
+export async function waitFor(page, fn, timeoutMs, what, arg) {
+  try {
+    await page.waitForFunction(fn, { timeout: timeoutMs, polling: 100 }, arg);
+  } catch (e) {
+    const state = await page.evaluate(() => window.rallybrawl && window.rallybrawl.stats()).catch(() => null);
+    fail(`waited ${timeoutMs} ms for ${what}; game: ${JSON.stringify(state)}; page errors: ${page.problems.join('; ')}`);
+  }
+}
+
+export async function buttons(page) {
+  return page.evaluate(() => window.rallybrawl.buttons());
+}
+
+// The named control once it is shown (its rectangle in CSS pixels).
+export async function control(page, name, timeoutMs = 15000) {
+  await waitFor(page, (n) => window.rallybrawl.buttons().some((b) => b.name === n), timeoutMs, `control ${name}`, name);
+  return (await buttons(page)).find((b) => b.name === name);
+}
+
+export const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
+
+export async function scene(page) {
+  return page.evaluate(() => window.rallybrawl.stats().scene);
+}
+
+export async function waitForScene(page, name, timeoutMs = 15000) {
+  await waitFor(page, (n) => window.rallybrawl.stats().scene === n, timeoutMs, `scene ${name}`, name);
+}
+
+// Touches through the DevTools protocol, so that several fingers can be down at once.
+export class Fingers {
+  constructor(session) {
+    this.session = session;
+    this.down = new Map();
+  }
+  static async of(page) {
+    return new Fingers(await page.createCDPSession());
+  }
+  async send(type) {
+    const touchPoints = [...this.down.entries()].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }));
+    await this.session.send('Input.dispatchTouchEvent', { type, touchPoints });
+  }
+  async press(id, p) {
+    this.down.set(id, p);
+    await this.send('touchStart');
+  }
+  async move(id, p) {
+    this.down.set(id, p);
+    await this.send('touchMove');
+  }
+  // The protocol releases the fingers missing from the next event; touchEnd carries none.
+  async release(id) {
+    this.down.delete(id);
+    if (this.down.size === 0) await this.session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    else await this.send('touchMove');
+  }
+  async tap(p, id = 9) {
+    await this.press(id, p);
+    await sleep(60);
+    await this.release(id);
+  }
+}
+
+// Runs the named tests in order and reports each; the process fails if any fails.
+export async function runTests(tests) {
+  let failed = 0;
+  for (const [name, fn] of tests) {
+    const start = Date.now();
+    try {
+      await fn();
+      console.log(`ok   ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+    } catch (e) {
+      failed++;
+      console.log(`FAIL ${name}: ${e.stack || e}`);
+    }
+  }
+  if (failed) process.exitCode = 1;
+}

@@ -1,0 +1,171 @@
+// The whole road in the browser, as players go it: on a phone by touch, and at desktop size with
+// the mouse and keyboard. Each run writes its screenshots to docs/screens-web/.
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  Fingers, centre, control, fail, launchBrowser, openGame, repo, runTests, sleep, startService, waitFor,
+  waitForScene,
+} from './harness.mjs';
+
+const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
+mkdirSync(shots, { recursive: true });
+const kBoutSeconds = 240;  // far longer than a bout takes; the result screen ends it
+const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/124.0 Mobile Safari/537.36';
+const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
+
+async function shot(page, name) {
+  await page.screenshot({ path: join(shots, name) });
+}
+
+// A state near the middle of the map: the map is framed on the country at any aspect ratio.
+async function tapState(page, tap) {
+  const vp = page.viewport();
+  await tap({ x: vp.width * 0.53, y: vp.height * 0.47 });
+}
+
+// The point of a bout: the one state whose standing rose by exactly one.
+function pointedState(before, after) {
+  const risen = Object.keys(after).filter((s) => after[s] !== (before[s] || 0));
+  if (risen.length !== 1 || after[risen[0]] - (before[risen[0]] || 0) !== 1)
+    fail(`expected one point in one state, standings changed in ${JSON.stringify(risen)}`);
+  return risen[0];
+}
+
+// Plays until the result screen: walk in and strike, by the given hands.
+async function fightToTheEnd(page, strike) {
+  const deadline = Date.now() + kBoutSeconds * 1000;
+  let shotTaken = false;
+  for (let n = 0; Date.now() < deadline; n++) {
+    if ((await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton')))) return;
+    await strike(n);
+    if (!shotTaken && n === 20) {
+      await shot(page, 'bout.png'.replace('bout', page.shotPrefix + '-4-bout'));
+      shotTaken = true;
+    }
+  }
+  fail(`the bout did not end within ${kBoutSeconds} s`);
+}
+
+async function phoneRoad() {
+  const service = await startService();
+  const browser = await launchBrowser();
+  try {
+    const before = await service.standings();
+    const page = await openGame(browser, service.url, { viewport: kPhone, userAgent: kPhoneAgent });
+    page.shotPrefix = 'phone';
+    const fingers = await Fingers.of(page);
+    const tap = (p) => fingers.tap(p);
+    const tapControl = async (name) => tap(centre(await control(page, name)));
+
+    await control(page, 'PlayButton');
+    await shot(page, 'phone-1-main.png');
+    await tapControl('PlayButton');
+    await waitForScene(page, 'map');
+    await sleep(1500);
+    await tapState(page, tap);
+    await sleep(1500);
+    await shot(page, 'phone-2-map.png');
+    await tapControl('FightButton');
+    await waitForScene(page, 'charSelect');
+    await tapControl('MarisolButton');
+    await sleep(400);
+    await tapControl('VorhausButton');
+    await sleep(600);
+    await shot(page, 'phone-3-select.png');
+    await tapControl('PlayButton');
+    await waitForScene(page, 'fightScene');
+
+    // Left thumb on the stick, pushed towards the opponent; right thumb on fist and kick.
+    const stick = centre(await control(page, 'Joystick', 30000));
+    const fist = centre(await control(page, 'FistButton', 30000));
+    const kick = centre(await control(page, 'KickButton'));
+    const reach = (await control(page, 'Joystick')).width * 0.4;
+    await fingers.press(1, stick);
+    await fingers.move(1, { x: stick.x + reach, y: stick.y });
+    await fightToTheEnd(page, async (n) => {
+      await fingers.press(2, n % 3 === 2 ? kick : fist);
+      await sleep(90);
+      await fingers.release(2);
+      await sleep(120);
+    });
+    await fingers.release(1);
+    await sleep(800);
+    await shot(page, 'phone-5-result.png');
+    await tapControl('HomeButton');
+    await waitForScene(page, 'map');
+    await sleep(1500);
+    await shot(page, 'phone-6-map-after.png');
+
+    const state = pointedState(before, await service.standings());
+    // The progress was written through to IndexedDB: a fresh visit reads the same counters back.
+    await waitFor(page, () => window.rallybrawl.dataWrites > 0, 10000, 'the progress in IndexedDB');
+    const saved = await page.evaluate(() => Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
+    await page.reload({ waitUntil: 'load' });
+    await waitFor(page, () => window.rallybrawl && window.rallybrawl.firstFrameMs !== null, 30000, 'the reload');
+    const reloaded = await page.evaluate(() => Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
+    const points = (text) => Object.values(JSON.parse(text)).filter((v) => v === 1).length;
+    if (points(saved) < 1) fail(`the bout's point is not in the saved progress: ${saved}`);
+    if (points(reloaded) < points(saved)) fail(`the reloaded page lost the progress: ${saved} -> ${reloaded}`);
+    if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+    console.log(`     phone: the point went to ${state}`);
+  } finally {
+    await browser.close();
+    service.stop();
+  }
+}
+
+async function desktopKeyboardRoad() {
+  const service = await startService();
+  const browser = await launchBrowser();
+  try {
+    const before = await service.standings();
+    const page = await openGame(browser, service.url, { viewport: kDesktop });
+    page.shotPrefix = 'desktop';
+    const click = async (name) => {
+      const p = centre(await control(page, name));
+      await page.mouse.click(p.x, p.y);
+    };
+    await click('PlayButton');
+    await waitForScene(page, 'map');
+    await sleep(1500);
+    await tapState(page, (p) => page.mouse.click(p.x, p.y));
+    await sleep(1200);
+    await click('FightButton');
+    await waitForScene(page, 'charSelect');
+    await click('VorhausButton');
+    await sleep(400);
+    await click('MarisolButton');
+    await sleep(400);
+    await click('PlayButton');
+    await waitForScene(page, 'fightScene');
+    await control(page, 'FistButton', 30000);
+    await shot(page, 'desktop-1-fight.png');
+    // Walk right with the arrow key, punch with A and kick with S.
+    await page.keyboard.down('ArrowRight');
+    await fightToTheEnd(page, async (n) => {
+      const key = n % 3 === 2 ? 'KeyS' : 'KeyA';
+      await page.keyboard.down(key);
+      await sleep(80);
+      await page.keyboard.up(key);
+      await sleep(120);
+    });
+    await page.keyboard.up('ArrowRight');
+    await sleep(800);
+    await shot(page, 'desktop-2-result.png');
+    await click('HomeButton');
+    await waitForScene(page, 'map');
+    const state = pointedState(before, await service.standings());
+    if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+    console.log(`     desktop: the point went to ${state}`);
+  } finally {
+    await browser.close();
+    service.stop();
+  }
+}
+
+await runTests([
+  ['phone: the whole road by touch, progress kept across a reload', phoneRoad],
+  ['desktop: the bout by keyboard', desktopKeyboardRoad],
+]);
