@@ -59,7 +59,9 @@ EMSCRIPTEN_KEEPALIVE const char* rb_buttons_json() {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
-    nlohmann::json s = {{"drawnFrames", rb::gCounts.drawnFrames}, {"steps", rb::gCounts.steps}};
+    nlohmann::json s = {{"drawnFrames", rb::gCounts.drawnFrames},
+                        {"steps", rb::gCounts.steps},
+                        {"workMs", rb::gCounts.workSeconds * 1000.0}};
     s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
     rb::gReply = s.dump();
     return rb::gReply.c_str();

@@ -20,6 +20,7 @@ std::string shownControlsJson(const Scene& scene, Vec2 screenPixels, float cssPe
 struct FrameCounts {
     long drawnFrames = 0;
     long steps = 0;
+    double workSeconds = 0;  // spent in the game's steps and rendering, all frames together
 };
 void setFrameCounts(FrameCounts counts);
 

@@ -141,10 +141,12 @@ void WebRunner::frame() {
     // The drawing buffer follows the canvas's CSS size (resizes, rotation).
     engine_->setScreenSize(context_->drawableSize());
     pollEvents();
-    runOwedSteps(emscripten_get_now() / 1000.0);
+    const double start = emscripten_get_now() / 1000.0;
+    runOwedSteps(start);
     context_->swap();
+    workSeconds_ += emscripten_get_now() / 1000.0 - start;
     if (++drawnFrames_ == 1) reportFirstFrame();
-    setFrameCounts({drawnFrames_, steps_});
+    setFrameCounts({drawnFrames_, steps_, workSeconds_});
     data_->syncIfChanged();
 }
 

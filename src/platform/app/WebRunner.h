@@ -46,6 +46,7 @@ private:
     double owedSeconds_ = 0;
     long steps_ = 0;
     long drawnFrames_ = 0;
+    double workSeconds_ = 0;
 };
 
 }  // namespace rb
