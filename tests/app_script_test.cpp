@@ -60,7 +60,9 @@ TEST(InputScript, ParsesEveryEventKindAndRoundTrips) {
 TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
     const char* bad[] = {"x key down A",         "0 key down A",          "1 key sideways A",   "1 key down Hyper",
                          "1 axis Horizontal 2",  "1 axis Horizontal nan", "1 pointer down 1",   "1 click",
-                         "1 dance",              "1 screenshot ../x.png", "1 touch down -1 0 0", "1"};
+                         "1 dance",              "1 screenshot ../x.png", "1 touch down -1 0 0", "1",
+                         "1 axis Horizontal +0.5", "1 axis Horizontal 0x0", "1 axis Horizontal inf",
+                         "1 pointer down 1 2abc"};
     for (const char* line : bad) {
         try {
             rb::parseInputScript(std::string("5 quit\n# fine\n") + line + "\n");

@@ -1,0 +1,70 @@
+// The page around the game: it fills the viewport at the device's pixel ratio and follows
+// rotation, asks for landscape on a phone held upright, and says plainly when WebGL2 is missing.
+import { fail, launchBrowser, openGame, runTests, sleep, startService, waitFor } from './harness.mjs';
+
+async function withGame(fn) {
+  const service = await startService();
+  const browser = await launchBrowser();
+  try {
+    await fn(browser, service.url);
+  } finally {
+    await browser.close();
+    service.stop();
+  }
+}
+
+const visible = (page, id) => page.$eval(id, (e) => getComputedStyle(e).display !== 'none');
+const canvasSize = (page) => page.$eval('#canvas', (c) => ({ w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }));
+
+async function fillsAndFollowsRotation() {
+  await withGame(async (browser, url) => {
+    const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+    const page = await openGame(browser, url, { viewport: phone });
+    await sleep(500);
+    const land = await canvasSize(page);
+    if (land.cssW !== 844 || land.cssH !== 390 || land.w !== 1688 || land.h !== 780)
+      fail(`landscape canvas ${JSON.stringify(land)}, expected 844x390 CSS at 1688x780 pixels`);
+    if (await visible(page, '#turn')) fail('the turn-your-phone card shows in landscape');
+    const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight ||
+      document.scrollingElement.scrollWidth > innerWidth);
+    if (scrolls) fail('the page scrolls');
+
+    await page.setViewport({ ...phone, width: 390, height: 844, isLandscape: false });
+    await waitFor(page, () => getComputedStyle(document.getElementById('turn')).display !== 'none', 5000,
+      'the turn-your-phone card in portrait');
+
+    await page.setViewport({ ...phone, width: 740, height: 360 });
+    await waitFor(page, () => document.getElementById('canvas').width === 1480, 5000, 'the canvas to follow the rotation');
+    const after = await canvasSize(page);
+    if (after.h !== 720) fail(`rotated canvas ${JSON.stringify(after)}`);
+    // The game's layout follows: its buttons lie inside the new viewport.
+    const outside = (await page.evaluate(() => window.rallybrawl.buttons()))
+      .filter((b) => b.x < 0 || b.y < 0 || b.x + b.width > 740.5 || b.y + b.height > 360.5);
+    if (outside.length) fail('controls outside the viewport: ' + JSON.stringify(outside));
+    if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+  });
+}
+
+async function saysWhenWebGL2IsMissing() {
+  await withGame(async (browser, url) => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const get = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
+      };
+    });
+    await page.goto(url, { waitUntil: 'load' });
+    await sleep(500);
+    if (!(await visible(page, '#problem'))) fail('no message without WebGL2');
+    const text = await page.$eval('#problem-text', (e) => e.textContent);
+    if (!/WebGL2/.test(text)) fail(`the message does not name WebGL2: ${text}`);
+    const loaded = await page.evaluate(() => typeof Module !== 'undefined');
+    if (loaded) fail('the game was loaded although it cannot draw');
+  });
+}
+
+await runTests([
+  ['page: fills the viewport, follows rotation, asks for landscape', fillsAndFollowsRotation],
+  ['page: a clear message without WebGL2', saysWhenWebGL2IsMissing],
+]);
