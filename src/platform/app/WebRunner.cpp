@@ -74,6 +74,7 @@ WebRunner::WebRunner(Options options)
     }
     engine_ = std::move(engine);
     data_ = std::make_unique<WebDataFolder>(options_.dataDir);
+    pads_ = std::make_unique<SdlGamepads>();
 }
 
 WebRunner::~WebRunner() = default;
@@ -88,8 +89,17 @@ void WebRunner::pollEvents() {
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             engine_->setScreenSize(context_->drawableSize());
+        pads_->handleEvent(ev);
         for (ScriptEvent& e : translateEvent(ev, geo)) pending_.push_back(std::move(e));
     }
+}
+
+void WebRunner::pollGamepads() {
+    const GamepadMapping::Output out = padMapping_.update(pads_->state());
+    for (const ScriptEvent& e : out.events) pending_.push_back(e);
+    if (!engine_->scene()) return;
+    for (const auto& calls : out.calls)
+        if (auto click = clickForCalls(*engine_->scene(), calls)) pending_.push_back(std::move(*click));
 }
 
 namespace {
@@ -141,6 +151,7 @@ void WebRunner::frame() {
     // The drawing buffer follows the canvas's CSS size (resizes, rotation).
     engine_->setScreenSize(context_->drawableSize());
     pollEvents();
+    pollGamepads();
     const double start = emscripten_get_now() / 1000.0;
     runOwedSteps(start);
     context_->swap();

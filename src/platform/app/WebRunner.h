@@ -1,13 +1,16 @@
 #pragma once
 // The browser build's frame loop. The browser calls frame() once per displayed frame
-// (requestAnimationFrame); each call reads the page's input events (keyboard, mouse, touches) into the game's input, runs the game steps owed at 60 a second of wall-clock time
+// (requestAnimationFrame); each call reads the page's input events (keyboard, mouse, touches,
+// gamepads) into the game's input, runs the game steps owed at 60 a second of wall-clock time
 // (none, one or a few, capped after a stall), renders once and keeps the data folder written
 // through to IndexedDB. Built once by runGame and alive as long as the page: the browser owns the
 // loop, so nothing of it may live on the stack of main().
 #include <memory>
 #include <vector>
 
+#include "platform/app/GamepadMapping.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/SdlGamepads.h"
 #include "platform/app/Options.h"
 #include "platform/app/WebDataFolder.h"
 #include "platform/core/Log.h"
@@ -31,6 +34,7 @@ public:
 
 private:
     void pollEvents();
+    void pollGamepads();
     void apply(const ScriptEvent& e);
     void applyInputOfOneStep();
     void runOwedSteps(double nowSeconds);
@@ -41,6 +45,8 @@ private:
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<WebDataFolder> data_;
+    std::unique_ptr<SdlGamepads> pads_;
+    GamepadMapping padMapping_;
     std::vector<ScriptEvent> pending_;  // input not yet applied, in order
     double lastSeconds_ = -1;
     double owedSeconds_ = 0;

@@ -1,0 +1,89 @@
+#include "platform/app/SdlGamepads.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiSystem.h"
+
+namespace rb {
+namespace {
+
+constexpr float kStickRange = 32767.0f;
+
+// The first shown button bound to `method` in the scene, or null.
+const GameObject* shownButtonFor(const Scene& scene, const std::string& method) {
+    const GameObject* found = nullptr;
+    scene.forEachObject([&](GameObject& o) {
+        if (found) return;
+        auto* b = o.getComponent<Button>();
+        if (!b || !isInteractive(*b)) return;
+        for (const auto& bind : b->onClick)
+            if (bind.method == method) found = &o;
+    });
+    return found;
+}
+
+}  // namespace
+
+SdlGamepads::SdlGamepads() { SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS); }
+
+SdlGamepads::~SdlGamepads() {
+    for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+void SdlGamepads::handleEvent(const SDL_Event& ev) {
+    if (ev.type == SDL_CONTROLLERDEVICEADDED) {
+        if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+            pads_.push_back(c);
+            log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
+        }
+    } else if (ev.type == SDL_CONTROLLERDEVICEREMOVED) {
+        std::erase_if(pads_, [&](void* p) {
+            auto* c = static_cast<SDL_GameController*>(p);
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != ev.cdevice.which) return false;
+            SDL_GameControllerClose(c);
+            return true;
+        });
+    }
+}
+
+PadState SdlGamepads::state() const {
+    PadState s;
+    for (void* p : pads_) {
+        auto* c = static_cast<SDL_GameController*>(p);
+        auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
+        const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / kStickRange;
+        const float y = -SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / kStickRange;
+        if (std::abs(x) > std::abs(s.stickX)) s.stickX = x;
+        if (std::abs(y) > std::abs(s.stickY)) s.stickY = y;
+        s.dpadLeft |= btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        s.dpadRight |= btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        s.dpadUp |= btn(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        s.dpadDown |= btn(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        s.south |= btn(SDL_CONTROLLER_BUTTON_A);
+        s.east |= btn(SDL_CONTROLLER_BUTTON_B);
+        s.west |= btn(SDL_CONTROLLER_BUTTON_X);
+        s.north |= btn(SDL_CONTROLLER_BUTTON_Y);
+        s.start |= btn(SDL_CONTROLLER_BUTTON_START);
+    }
+    return s;
+}
+
+std::optional<ScriptEvent> clickForCalls(const Scene& scene, const std::vector<std::string>& calls) {
+    for (const std::string& method : calls)
+        if (const GameObject* o = shownButtonFor(scene, method)) {
+            ScriptEvent e;
+            e.kind = ScriptEvent::Kind::Click;
+            e.name = o->name();
+            return e;
+        }
+    return std::nullopt;
+}
+
+}  // namespace rb
