@@ -6,9 +6,7 @@
 //   the wasm heap at most 128 MiB.
 // Usage (after scripts/build and scripts/web): node bench/web/budgets.mjs   (exit status 1 if a
 // budget is missed). The tests' node modules are used: tests/web/run installs them.
-import {
-  centre, control, launchBrowser, openGame, sleep, startService, waitForScene,
-} from '../../tests/web/harness.mjs';
+import { launchBrowser, sleep, startService, walkToTheFight } from '../../tests/web/harness.mjs';
 
 const MiB = 1024 * 1024;
 const kViewport = { width: 960, height: 540, deviceScaleFactor: 1 };
@@ -33,8 +31,6 @@ const service = await startService();
 const browser = await launchBrowser();
 const figures = [];
 try {
-  const page0 = await browser.newPage();
-  await page0.close();
   // Bytes on the wire: what the network layer received for every response of the visit.
   const page = await browser.newPage();
   const cdp = await page.createCDPSession();
@@ -52,27 +48,12 @@ try {
   await sleep(2000);
   const downloadMiB = wireBytes / MiB;
 
-  await control(page, 'PlayButton');
-  const menuFps = await framesPerSecond(page, kSampleSeconds, 'main menu');
-  const click = async (name) => {
-    const p = centre(await control(page, name));
-    await page.mouse.click(p.x, p.y);
-  };
-  await click('PlayButton');
-  await waitForScene(page, 'map');
-  await sleep(1500);
-  const mapFps = await framesPerSecond(page, kSampleSeconds, 'map');
-  await page.mouse.click(kViewport.width * 0.53, kViewport.height * 0.47);
-  await sleep(1200);
-  await click('FightButton');
-  await waitForScene(page, 'charSelect');
-  await click('MarisolButton');
-  await sleep(300);
-  await click('VorhausButton');
-  await sleep(300);
-  await click('PlayButton');
-  await waitForScene(page, 'fightScene');
-  await control(page, 'FistButton', 30000);
+  const fps = {};
+  await walkToTheFight(page, (p) => page.mouse.click(p.x, p.y), {
+    at: async (stop) => {
+      if (stop === 'main' || stop === 'map') fps[stop] = await framesPerSecond(page, kSampleSeconds, stop);
+    },
+  });
   // The bout under way: walk in and trade blows while the frames are counted.
   await page.keyboard.down('ArrowRight');
   const punching = (async () => {
@@ -89,8 +70,8 @@ try {
   figures.push(
     ['download (gzipped, on the wire)', downloadMiB, 'MiB', (v) => v <= 4],
     ['first frame after navigation', firstFrameMs / 1000, 's', (v) => v <= 3],
-    ['main menu', menuFps, 'fps', (v) => v >= 59],
-    ['campaign map', mapFps, 'fps', (v) => v >= 59],
+    ['main menu', fps.main, 'fps', (v) => v >= 59],
+    ['campaign map', fps.map, 'fps', (v) => v >= 59],
     ['fight at 960x540', fightFps, 'fps', (v) => v >= 45],
     ['wasm heap', heapMiB, 'MiB', (v) => v <= 128],
   );

@@ -116,6 +116,38 @@ export async function waitForScene(page, name, timeoutMs = 15000) {
   await waitFor(page, (n) => window.rallybrawl.stats().scene === n, timeoutMs, `scene ${name}`, name);
 }
 
+// A state near the middle of the map: the map is framed on the country at any aspect ratio.
+export function middleOfTheMap(page) {
+  const vp = page.viewport();
+  return { x: vp.width * 0.53, y: vp.height * 0.47 };
+}
+
+// Walks from the main screen into the bout, pressing (tap or click) the controls by name and a
+// state on the map. `at(stop)` runs at each stop: "main", "map", "state", "select", "fight".
+export async function walkToTheFight(page, press, { own = 'MarisolButton', opponent = 'VorhausButton', at = async () => {} } = {}) {
+  const pressControl = async (name) => press(centre(await control(page, name)));
+  await control(page, 'PlayButton');
+  await at('main');
+  await pressControl('PlayButton');
+  await waitForScene(page, 'map');
+  await sleep(1500);
+  await at('map');
+  await press(middleOfTheMap(page));
+  await sleep(1500);
+  await at('state');
+  await pressControl('FightButton');
+  await waitForScene(page, 'charSelect');
+  await pressControl(own);
+  await sleep(400);
+  await pressControl(opponent);
+  await sleep(600);
+  await at('select');
+  await pressControl('PlayButton');
+  await waitForScene(page, 'fightScene');
+  await control(page, 'FistButton', 30000);
+  await at('fight');
+}
+
 // Touches through the DevTools protocol, so that several fingers can be down at once.
 export class Fingers {
   constructor(session) {

@@ -4,7 +4,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   Fingers, centre, control, fail, launchBrowser, openGame, repo, runTests, sleep, startService, waitFor,
-  waitForScene,
+  waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
@@ -17,12 +17,6 @@ const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
 
 async function shot(page, name) {
   await page.screenshot({ path: join(shots, name) });
-}
-
-// A state near the middle of the map: the map is framed on the country at any aspect ratio.
-async function tapState(page, tap) {
-  const vp = page.viewport();
-  await tap({ x: vp.width * 0.53, y: vp.height * 0.47 });
 }
 
 // The point of a bout: the one state whose standing rose by exactly one.
@@ -58,24 +52,8 @@ async function phoneRoad() {
     const fingers = await Fingers.of(page);
     const tap = (p) => fingers.tap(p);
     const tapControl = async (name) => tap(centre(await control(page, name)));
-
-    await control(page, 'PlayButton');
-    await shot(page, 'phone-1-main.png');
-    await tapControl('PlayButton');
-    await waitForScene(page, 'map');
-    await sleep(1500);
-    await tapState(page, tap);
-    await sleep(1500);
-    await shot(page, 'phone-2-map.png');
-    await tapControl('FightButton');
-    await waitForScene(page, 'charSelect');
-    await tapControl('MarisolButton');
-    await sleep(400);
-    await tapControl('VorhausButton');
-    await sleep(600);
-    await shot(page, 'phone-3-select.png');
-    await tapControl('PlayButton');
-    await waitForScene(page, 'fightScene');
+    const shots = { main: 'phone-1-main.png', state: 'phone-2-map.png', select: 'phone-3-select.png' };
+    await walkToTheFight(page, tap, { at: async (stop) => shots[stop] && shot(page, shots[stop]) });
 
     // Left thumb on the stick, pushed towards the opponent; right thumb on fist and kick.
     const stick = centre(await control(page, 'Joystick', 30000));
@@ -127,21 +105,10 @@ async function desktopKeyboardRoad() {
       const p = centre(await control(page, name));
       await page.mouse.click(p.x, p.y);
     };
-    await click('PlayButton');
-    await waitForScene(page, 'map');
-    await sleep(1500);
-    await tapState(page, (p) => page.mouse.click(p.x, p.y));
-    await sleep(1200);
-    await click('FightButton');
-    await waitForScene(page, 'charSelect');
-    await click('VorhausButton');
-    await sleep(400);
-    await click('MarisolButton');
-    await sleep(400);
-    await click('PlayButton');
-    await waitForScene(page, 'fightScene');
-    await control(page, 'FistButton', 30000);
-    await shot(page, 'desktop-1-fight.png');
+    await walkToTheFight(page, (p) => page.mouse.click(p.x, p.y), {
+      own: 'VorhausButton', opponent: 'MarisolButton',
+      at: async (stop) => stop === 'fight' && shot(page, 'desktop-1-fight.png'),
+    });
     // Walk right with the arrow key, punch with A and kick with S.
     await page.keyboard.down('ArrowRight');
     await fightToTheEnd(page, async (n) => {
