@@ -1,7 +1,8 @@
 #pragma once
 // The SDL window and its OpenGL 3.3 core context. Lives as long as the runner that made it; every
 // GL object of the renderer must be released before it goes. With SDL's offscreen video driver it
-// gives a real context (software rasteriser) without any display.
+// gives a real context (software rasteriser) without any display. Opening and the swap differ by
+// build (DesktopGlContext.cpp, WebGlContext.cpp); the rest is shared (GlContext.cpp).
 #include <memory>
 #include <string>
 
@@ -41,6 +42,7 @@ public:
 
 private:
     GlContext() = default;
+    static inline bool open_ = false;  // one context at a time
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     bool fullscreen_ = false;

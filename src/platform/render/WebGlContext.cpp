@@ -4,14 +4,8 @@
 #include "platform/render/GlContext.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace rb {
-namespace {
-bool gOpen = false;
-}  // namespace
-
-bool GlContext::isOpen() { return gOpen; }
 
 std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -36,39 +30,12 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
         return nullptr;
     }
     SDL_GL_MakeCurrent(ctx->window_, ctx->gl_);
-    gOpen = true;
+    open_ = true;
     // The browser presents each frame after the frame callback returns, in step with the display.
     ctx->vsync_ = true;
     return ctx;
 }
 
-GlContext::~GlContext() {
-    if (gl_) {
-        SDL_GL_DeleteContext(gl_);
-        gOpen = false;
-    }
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-Vec2 GlContext::drawableSize() const {
-    int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(window_, &w, &h);
-    return {static_cast<float>(w), static_cast<float>(h)};
-}
-
-Vec2 GlContext::pixelScale() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const Vec2 d = drawableSize();
-    return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
-}
-
 void GlContext::swap() { SDL_GL_SwapWindow(window_); }
-
-void GlContext::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
 
 }  // namespace rb
