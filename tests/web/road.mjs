@@ -71,6 +71,13 @@ async function phoneRoad() {
     await fingers.release(1);
     await sleep(800);
     await shot(page, 'phone-5-result.png');
+    // Sharing puts the result on the page's clipboard.
+    await page.browserContext().overridePermissions(service.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await tapControl('ShareButton');
+    await waitFor(page, () => navigator.clipboard.readText().then((t) => (window.rbShared = t)) && window.rbShared,
+      10000, 'the shared result on the clipboard');
+    const shared = await page.evaluate(() => window.rbShared);
+    if (!/rallybrawl/i.test(shared)) fail(`the clipboard holds ${JSON.stringify(shared)}`);
     await tapControl('HomeButton');
     await waitForScene(page, 'map');
     await sleep(1500);
