@@ -25,6 +25,8 @@ const rb::Vec3 kCameraPosition{0, 1.6f, -13.2f};
 const rb::Vec3 kSunAngles{50, 20, 0};
 constexpr float kCameraFov = 40;
 constexpr float kOrbitSpeed = 40;  // slow idle circling: 0.04 degrees a tick at full ramp
+// A drag tilts the camera between level with the stage and a view from above, never under it.
+constexpr std::int32_t kOrbitLowestPitch = 0, kOrbitHighestPitch = 35;  // degrees
 constexpr float kMarkHeight = 1.0f;
 constexpr float kConfettiHeight = 2.6f;
 const rb::Vec3 kStageSize{7, 0.2f, 4};
@@ -79,6 +81,8 @@ void addStage(rb::Scene& s) {
     orbit.target = &centre;
     orbit.distance = glm::distance(kCameraPosition, kStageCentre);
     orbit.xSpeed = kOrbitSpeed;
+    orbit.yMinLimit = kOrbitLowestPitch;
+    orbit.yMaxLimit = kOrbitHighestPitch;
     rb::GameObject& sun = s.createObject("Sun");
     sun.transform().setEulerAngles(kSunAngles);
     sun.addComponent<rb::Light>();

@@ -20,8 +20,9 @@ Options parseCommandLine(int argc, char** argv) {
     app.option_defaults()->always_capture_default();
     app.add_option("--scene", o.scene, "Scene to start in (mainMenu, privacyScene, map, charSelect, fightScene)");
     app.add_flag("--headless", o.headless, "No window, no GPU, null audio; fixed frame time; log to standard output");
-    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--fps", o.fps, "Frame rate of headless runs")->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--frames", o.frames, "Stop after N frames (drawn frames in a window)")->check(CLI::PositiveNumber);
+    auto* fpsOpt = app.add_option("--fps", o.fps, "Frame rate of headless runs; in a window, a cap on the drawn frame rate (the game still steps at 60 Hz)")
+                       ->check(CLI::Range(1.0f, 1000.0f));
     auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the random generator");
     app.add_option("--script", o.script, "Feed timed input from FILE (see docs/input-script.md)")->check(CLI::ExistingFile);
     app.add_option("--record", o.record, "Write the live input to FILE in the input-script format");
@@ -55,6 +56,7 @@ Options parseCommandLine(int argc, char** argv) {
         std::exit(2);
     }
     o.seeded = seedOpt->count() > 0;
+    o.fpsCapped = fpsOpt->count() > 0;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return o;
 }

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     std::optional<long> frames;            // run this many frames, then stop
     float fps = 60.0f;                     // fixed frame rate of headless runs
+    bool fpsCapped = false;                // --fps given: in a window, the drawn frame rate's cap
     std::uint32_t seed = 0;
     bool seeded = false;
     std::filesystem::path script;          // timed input to feed

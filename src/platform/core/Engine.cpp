@@ -65,6 +65,11 @@ void Engine::changeScene(const std::string& name) {
 }
 
 void Engine::frame(float seconds) {
+    step(seconds);
+    render();
+}
+
+void Engine::step(float seconds) {
     time_.unscaledDeltaTime = seconds;
     time_.deltaTime = seconds * time_.timeScale;
     time_.realTime += seconds;
@@ -93,9 +98,12 @@ void Engine::frame(float seconds) {
         pendingScene_.clear();
         changeScene(next);
     }
+    input_.endFrame();
+}
+
+void Engine::render() {
     if (scene_)
         for (auto& s : systems_) s->render(*scene_);
-    input_.endFrame();
 }
 
 }  // namespace rb

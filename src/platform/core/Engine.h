@@ -56,8 +56,13 @@ public:
     bool loadSceneNow(std::string_view name);
     bool sceneChangePending() const { return !pendingScene_.empty(); }
 
-    // One frame of `seconds` real time.
+    // One frame of `seconds` real time: a game step, then a render (headless runs and tests).
     void frame(float seconds);
+    // One game step of `seconds`: input, physics, frame ticks, tasks, animation, late calls, the
+    // scene change; what lasts one step (presses, scroll) is cleared at its end.
+    void step(float seconds);
+    // Draws the scene as the last step left it; may run any number of times between steps.
+    void render();
 
     template <class T>
     T& addSystem(std::unique_ptr<T> s) {
