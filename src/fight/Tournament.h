@@ -19,7 +19,12 @@ struct BoutResult {
     float seconds = 0;       // game time from the end of the opening taunt to the result screen
     int player1Score = 0;
     int player2Score = 0;
+    int fightTicks = 0;  // frames from the end of the opening taunt to the result screen
+    int closeTicks = 0;  // of those, frames with the fighters nearer than kCloseMetres
 };
+
+// Fighters nearer than this stand inside each other.
+constexpr float kCloseMetres = 0.6f;
 
 // Game time a bout may run before it counts as undecided.
 constexpr float kBoutCapSeconds = 600.0f;
