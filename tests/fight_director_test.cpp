@@ -94,6 +94,8 @@ TEST(FightDirector, SpellButtonShowsOnlyAtFullConfidenceAndClampsIt) {
         rig.director->update();
         EXPECT_EQ(rig.director->spellButton->enabled(), c.shown) << c.confidence;
         EXPECT_EQ(rig.director->spellButton->gameObject().getComponent<rb::Image>()->enabled(), c.shown);
+        EXPECT_EQ(rig.director->spellButton->gameObject().findChild("spellLabel")->getComponent<rb::Text>()->enabled(),
+                  c.shown);
         EXPECT_EQ(rig.one().confidence, c.after);
         EXPECT_FLOAT_EQ(rig.director->player1Confidence->fillAmount, c.bar);
     }
