@@ -1,4 +1,5 @@
 #include "fight/Tournament.h"
+#include "fight/TournamentWorkers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -146,18 +147,22 @@ int run(int bouts, const rb::Options& options) {
                 static_cast<double>(kBoutCapSeconds));
     std::printf("%-9s %-9s %6s %7s %7s %7s %9s %8s %8s\n", "p1", "p2", "bouts", "p1 win%", "p2 win%", "undec%",
                 "mean s", "p1 score", "p2 score");
-    Tally all;
     const std::vector<std::string> names = candidates();
+    std::vector<Bout> schedule;
     for (const std::string& p1 : names)
-        for (const std::string& p2 : names) {
-            Tally t;
-            for (int i = 0; i < bouts; ++i) {
-                const BoutResult r = playBout(p1, p2, firstSeed + static_cast<std::uint32_t>(i), quiet);
-                t.add(r);
-                all.add(r);
-            }
-            printRow(p1.c_str(), p2.c_str(), t);
+        for (const std::string& p2 : names)
+            for (int i = 0; i < bouts; ++i) schedule.push_back({p1, p2, firstSeed + static_cast<std::uint32_t>(i)});
+    const int workers = availableCores();
+    const std::vector<BoutResult> results = playAll(schedule, quiet, workers);
+    Tally all;
+    for (std::size_t first = 0; first < results.size(); first += static_cast<std::size_t>(bouts)) {
+        Tally t;
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(bouts); ++i) {
+            t.add(results[i]);
+            all.add(results[i]);
         }
+        printRow(schedule[first].p1.c_str(), schedule[first].p2.c_str(), t);
+    }
     printRow("all", "", all);
     std::printf("knock-outs within %.0f s: %d of %d; median bout %.1f s; fighter 1 won %d, fighter 2 won %d\n",
                 static_cast<double>(kPlayableSeconds), all.endedWithin(kPlayableSeconds), all.bouts, all.median(),
@@ -165,7 +170,8 @@ int run(int bouts, const rb::Options& options) {
     std::printf("fighters closer than %.1f m: %.1f%% of ticks\n", static_cast<double>(Tournament::kCloseMetres),
                 all.fightTicks ? 100.0 * static_cast<double>(all.closeTicks) / static_cast<double>(all.fightTicks) : 0.0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d bouts in %.2f s\n", all.bouts, wall);
+    std::printf("%d bouts in %.2f s on %d %s\n", all.bouts, wall, std::min(workers, all.bouts),
+                std::min(workers, all.bouts) == 1 ? "core" : "cores");
     std::filesystem::remove_all(quiet.dataDir, ec);
     return 0;
 }
