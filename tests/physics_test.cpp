@@ -156,6 +156,39 @@ TEST_F(PhysicsTest, TriggerBeginsOncePerEnteringPairAndNeverWithinOneBody) {
     EXPECT_EQ(comp<ContactLog>("RightHand").triggers.size(), 2u);  // entered a second time
 }
 
+// Switches off the collider it is touched by, as a fighter does with a spell that struck it.
+class DisableOnTouch : public rb::Component {
+public:
+    std::vector<std::string> touchedBy;
+    void onTriggerEnter(Collider& other) override {
+        touchedBy.push_back(other.gameObject().name());
+        other.setEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, ColliderSwitchedOffByAHandlerTouchesNothingMoreInThatStep) {
+    rbtest::loadScene(e, "spell", [](rb::Scene& s) {
+        auto& fighter = s.createObject("Fighter");
+        addFloatingBody(fighter);
+        fighter.addComponent<DisableOnTouch>();
+        for (const char* bone : {"Spine", "Neck", "Hips"}) {
+            auto& b = s.createObject(bone, &fighter);
+            b.transform().setLocalPosition({0, bone[0] == 'N' ? 0.3f : 0.0f, 0});
+            addSphere(b, 0.25f, true);
+        }
+        auto& spell = s.createObject("MagicSpell");
+        spell.transform().setPosition({5, 0, 0});
+        addFloatingBody(spell);
+        addSphere(spell, 0.3f, true);
+        spell.addComponent<ContactLog>();
+    });
+    rbtest::runFrames(e, 3);
+    obj("MagicSpell").transform().setPosition({0, 0.15f, 0});  // inside all three bones at once
+    rbtest::runFrames(e, 5);
+    EXPECT_EQ(comp<DisableOnTouch>("Fighter").touchedBy, std::vector<std::string>{"MagicSpell"});
+    EXPECT_TRUE(comp<ContactLog>("MagicSpell").triggers.empty());
+}
+
 TEST_F(PhysicsTest, TriggerOnAnimatedBoneFollowsEveryStep) {
     rbtest::loadScene(e, "bone", [](rb::Scene& s) {
         auto& fighter = s.createObject("Fighter");

@@ -430,7 +430,15 @@ void PlayerScript::playerInput() {
     if (in.getKeyDown(rb::Key::A)) fist();
     if (in.getKeyDown(rb::Key::S)) kick();
     if (in.getKeyDown(rb::Key::D)) block();
-    if (in.getKeyDown(rb::Key::F)) spell();
+    // Like the spell button, the key casts only when the spell is offered.
+    if (in.getKeyDown(rb::Key::F) && confidence >= kFullConfidence) spell();
+}
+
+// The stick still points the way of a step that has run out: the next step follows at once, so
+// holding the stick walks.
+void PlayerScript::stepOn(const char* state, float& stamp) {
+    anim->play(state);
+    stamp = now();
 }
 
 void PlayerScript::bounceRelease() {
@@ -443,10 +451,12 @@ void PlayerScript::playerRunOuts() {
     if (movingbackward && ranOut(timeSinceLastBackward)) {
         if (h == 0) idle();
         if ((h > 0 && ownX() < otherX()) || (h < 0 && ownX() >= otherX())) idle();
+        if (movingbackward) stepOn("backward", timeSinceLastBackward);
     }
     if (movingforward && ranOut(timeSinceLastForward)) {
         if (h == 0) idle();
         if ((h > 0 && ownX() >= otherX()) || (h < 0 && ownX() < otherX())) idle();
+        if (movingforward) stepOn("forward", timeSinceLastForward);
     }
     if (fisting && ranOut(timeSinceLastFist)) idle();
     if (kicking && ranOut(timeSinceLastKick)) idle();
@@ -596,10 +606,12 @@ void PlayerScript::spellHit(rb::Collider& projectile) {
     health -= damage;
     caster.score += 25 * damage;
     if (health <= 0) {
+        // Knocked down: the fighter stays down and its dying ends the bout, as after a blow.
         health = 0;
         die();
         caster.win();
+    } else {
+        hitbody();
     }
-    hitbody();
     playSceneSound(kSoundBlowLands);
 }

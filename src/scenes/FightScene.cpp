@@ -176,9 +176,9 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
 }
 
 void buildFightScene(rb::Scene& s) {
-    // The fighters' solid bodies (their roots, on this layer) pass through each other; their bone
-    // triggers stay on the default layer and still meet.
-    rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, false);
+    // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
+    // inside each other; their bone triggers stay on the default layer and meet as before.
+    rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, true);
     auto& gc = s.createObject("GameController");
     auto& director = gc.addComponent<ControllerScript>();
     director.dhamaka = rb::Prefab{"dhamaka"};

@@ -509,10 +509,13 @@ void PhysicsSystem::World::report() {
     for (const Contact& k : now)
         if (!std::binary_search(touching.begin(), touching.end(), k)) began.push_back(k);
     touching = std::move(now);
+    // A handler may switch a collider off (a spell that has struck); from then on the contacts of
+    // this step that name it are dropped, so that it touches nothing more.
+    const auto live = [](const Contact& k) { return k.a->isActiveAndEnabled() && k.b->isActiveAndEnabled(); };
     for (const Contact& k : began) {
         const bool trigger = k.a->isTrigger || k.b->isTrigger;
-        deliverSide(*k.a, *k.b, trigger, k.point);
-        deliverSide(*k.b, *k.a, trigger, k.point);
+        if (live(k)) deliverSide(*k.a, *k.b, trigger, k.point);
+        if (live(k)) deliverSide(*k.b, *k.a, trigger, k.point);
     }
 }
 
