@@ -182,6 +182,7 @@ void registerCharSelectScene() {
         rb::GameObject& sounds = s.createObject("SelectSounds");
         auto& music = sounds.addComponent<rb::AudioSource>();
         music.clipName = "menu_music";
+        music.bus = rb::AudioSource::Bus::Music;
         music.loop = true;
         sounds.addComponent<rb::AudioSource>().clipName = "button";
         screen.soundObject = &sounds;

@@ -22,6 +22,7 @@ void addSounds(rb::Scene& s, MainScreenController& screen) {
     rb::GameObject& sounds = s.createObject("soundobject");
     auto& music = sounds.addComponent<rb::AudioSource>();
     music.clipName = "menu_music";
+    music.bus = rb::AudioSource::Bus::Music;
     music.loop = true;
     sounds.addComponent<rb::AudioSource>().clipName = "button";
     screen.soundobject = &sounds;

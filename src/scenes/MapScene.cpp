@@ -50,6 +50,7 @@ rb::GameObject& addSounds(rb::Scene& s) {
     rb::GameObject& sounds = s.createObject("MapSounds");
     auto& music = sounds.addComponent<rb::AudioSource>();
     music.clipName = "menu_music";
+    music.bus = rb::AudioSource::Bus::Music;
     music.loop = true;
     sounds.addComponent<rb::AudioSource>().clipName = "button";
     sounds.addComponent<rb::AudioSource>().clipName = "map_touch";

@@ -2,7 +2,8 @@
 // The frame loop in a window: reads SDL's events into the input (keyboard, mouse, touches, scroll,
 // gamepads with hot-plugging), applies scripted events where given, runs one engine frame of a
 // fixed length (so a recorded game replays frame for frame), swaps, and paces to the frame rate
-// where vsync does not. F11 toggles fullscreen. With --record it writes every input event it
+// where vsync does not. F11 toggles fullscreen (kept in the settings). Losing the keyboard or
+// being minimised tells the engine, which pauses a bout; moves and resizes are remembered. With --record it writes every input event it
 // applied, after the seed. Nothing in the loop waits on files or the network.
 #include <fstream>
 #include <memory>
@@ -35,6 +36,8 @@ private:
     void apply(const ScriptEvent& e);
     void clickCall(long frame, const std::vector<std::string>& calls);
     void updateScreenSize();
+    void rememberWindowPlace();
+    void toggleFullscreen();
 
     Engine& engine_;
     GlContext& context_;

@@ -61,7 +61,7 @@ void OpenAlMixer::mirror(AudioSource& s) {
     const ALuint voice = voiceFor(s);
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    alSourcef(voice, AL_GAIN, s.volume);
+    alSourcef(voice, AL_GAIN, gainOf(s));
     alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     if (s.isPlaying()) {
         if (s.restartRequested || state == AL_INITIAL || state == AL_STOPPED) {
