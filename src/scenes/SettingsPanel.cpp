@@ -14,11 +14,12 @@ constexpr int kPanelOrder = 10;
 const rb::Vec2 kCovering{4000, 4000};  // wider than any screen at any aspect
 const rb::Color kDim{0, 0, 0, 0.6f};
 const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
-const rb::Vec2 kPanelSize{820, 560};
+const rb::Vec2 kPanelSize{820, 540};
+constexpr float kPanelY = 40;  // clear of the banner at the bottom
 constexpr float kTitleSize = 54;
 constexpr float kRowSize = 30;
-constexpr float kRowHeight = 76;
-constexpr float kFirstRowY = 140;  // reference pixels above the panel's centre
+constexpr float kRowHeight = 68;
+constexpr float kFirstRowY = 150;  // reference pixels above the panel's centre
 constexpr float kLabelX = -200;
 constexpr float kValueX = 140;
 const rb::Vec2 kSmallButton{64, 56};
@@ -55,7 +56,7 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     rb::GameObject& dim = menuui::panel(s, canvas, "SettingsDim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
     dim.getComponent<rb::Image>()->raycastTarget = true;
     dim.addComponent<rb::Button>();
-    rb::GameObject& panel = menuui::panel(s, canvas, "SettingsPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize}, kPanelColour);
+    rb::GameObject& panel = menuui::panel(s, canvas, "SettingsPanel", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize}, kPanelColour);
     panel.getComponent<rb::Image>()->cornerRadius = 24;
     menuui::text(s, panel, "SettingsTitle", {{0.5f, 1}, {0, -50}, {700, 70}}, "Settings", kTitleSize).title = true;
     float y = kFirstRowY;
@@ -64,7 +65,7 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     script.fullscreenValue = &toggleRow(s, panel, holder, "Fullscreen", y -= kRowHeight, "Fullscreen", "toggleFullscreen");
     script.windowValue = &toggleRow(s, panel, holder, "WindowSize", y -= kRowHeight, "Window size", "nextWindowSize");
     script.fpsValue = &toggleRow(s, panel, holder, "Fps", y -= kRowHeight, "Show FPS", "toggleFps");
-    menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, 56}, {240, 64}}, "Done", holder, "closeSettings");
+    menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, 50}, {240, 64}}, "Done", holder, "closeSettings");
     script.panel = &canvas;
     canvas.setActive(false);
     return script;
