@@ -15,6 +15,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleEmitter.h"
+#include "menus/KeyShortcutScript.h"
+#include "scenes/ControlsCard.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneParts.h"
 
@@ -163,8 +165,11 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
         addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
-    rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}},
+    rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}},
                                             {0, 0, 0, 0.55f});
+    // While a pick loads, the panel takes every tap: a second quick tap cannot schedule a second pick.
+    loading.getComponent<rb::Image>()->raycastTarget = true;
+    loading.addComponent<rb::Button>();
     menuui::text(s, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {600, 90}}, "Loading...", kHeadingSize);
 }
 
@@ -186,9 +191,12 @@ void registerCharSelectScene() {
         rb::GameObject& sounds = s.createObject("SelectSounds");
         auto& music = sounds.addComponent<rb::AudioSource>();
         music.clipName = "menu_music";
+        music.bus = rb::AudioSource::Bus::Music;
         music.loop = true;
         sounds.addComponent<rb::AudioSource>().clipName = "button";
         screen.soundObject = &sounds;
         addInterface(s, screenObject, screen);
+        addControlsCard(s, true);  // before the player's first bout
+        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}}};
     });
 }

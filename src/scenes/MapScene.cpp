@@ -14,7 +14,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "menus/KeyShortcutScript.h"
 #include "scenes/MenuUi.h"
+#include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -50,6 +52,7 @@ rb::GameObject& addSounds(rb::Scene& s) {
     rb::GameObject& sounds = s.createObject("MapSounds");
     auto& music = sounds.addComponent<rb::AudioSource>();
     music.clipName = "menu_music";
+    music.bus = rb::AudioSource::Bus::Music;
     music.loop = true;
     sounds.addComponent<rb::AudioSource>().clipName = "button";
     sounds.addComponent<rb::AudioSource>().clipName = "map_touch";
@@ -78,6 +81,13 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
                                         "zoomToogle");
     menuui::button(s, canvas, "FightButton", {{1, 0}, {-150, 150}, {240, 90}}, "FIGHT!", handler,
                    "showSelectFighterScreen");
+    // Back to the main screen (Escape too).
+    rb::GameObject& links = s.createObject("MapLinks");
+    auto& back = links.addComponent<SceneLink>();
+    back.method = "gotoMainScreen";
+    back.scene = "mainMenu";
+    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"gotoMainScreen"}}};
+    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen");
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
@@ -103,7 +113,8 @@ void registerMapScene() {
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
         labels.model = kMapModel;
         labels.mapRoot = &root;
-        for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage"})
+        for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
+                                  "BackButton"})
             labels.keepClear.push_back(s.find(piece));
     });
 }

@@ -17,7 +17,10 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
 
 namespace rb {
 namespace {
@@ -27,19 +30,6 @@ constexpr float kStickRange = 32767.0f;
 constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
 // Taken while the program initialises, before main(): the start the first-frame time counts from.
 const auto kProcessStart = std::chrono::steady_clock::now();
-
-// The first shown button bound to `method` in the scene, or null.
-GameObject* shownButtonFor(Scene& scene, const std::string& method) {
-    GameObject* found = nullptr;
-    scene.forEachObject([&](GameObject& o) {
-        if (found) return;
-        auto* b = o.getComponent<Button>();
-        if (!b || !isInteractive(*b)) return;
-        for (const auto& bind : b->onClick)
-            if (bind.method == method) found = &o;
-    });
-    return found;
-}
 
 }  // namespace
 
@@ -66,13 +56,33 @@ DesktopRunner::~DesktopRunner() {
 
 void DesktopRunner::updateScreenSize() { engine_.setScreenSize(context_.drawableSize()); }
 
+void DesktopRunner::rememberWindowPlace() {
+    SettingsStore* store = settingsStore();
+    if (!store || context_.fullscreen()) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(context_.window(), &x, &y);
+    SDL_GetWindowSize(context_.window(), &w, &h);
+    store->rememberWindow(x, y, w, h);
+}
+
+void DesktopRunner::toggleFullscreen() {
+    if (SettingsStore* store = settingsStore()) {
+        Settings s = store->settings();
+        s.fullscreen = !context_.fullscreen();
+        store->change(s);  // the window follows at the end of the frame
+    } else {
+        context_.toggleFullscreen();
+    }
+    updateScreenSize();
+}
+
 void DesktopRunner::clickCall(const std::vector<std::string>& calls) {
     if (!engine_.scene()) return;
     for (const std::string& method : calls)
-        if (GameObject* o = shownButtonFor(*engine_.scene(), method)) {
+        if (Button* b = shownButtonFor(*engine_.scene(), method)) {
             ScriptEvent e;
             e.kind = ScriptEvent::Kind::Click;
-            e.name = o->name();
+            e.name = b->gameObject().name();
             loop_.queue(e);
             return;
         }
@@ -88,12 +98,16 @@ void DesktopRunner::pollEvents() {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+                // The game pauses a bout behind another window or in the task bar.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    engine_.setWindowFocused(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    engine_.setWindowFocused(true);
+                if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    rememberWindowPlace();
                 break;
             case SDL_KEYDOWN:
-                if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) {
-                    context_.toggleFullscreen();
-                    updateScreenSize();
-                }
+                if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) toggleFullscreen();
                 break;
             case SDL_MOUSEWHEEL: engine_.input().addScroll(static_cast<float>(ev.wheel.y) * kScrollPerNotch); break;
             case SDL_CONTROLLERDEVICEADDED:
@@ -101,6 +115,7 @@ void DesktopRunner::pollEvents() {
                     pads_.push_back(c);
                     log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
                 }
+                engine_.setGamepadConnected(!pads_.empty());
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 std::erase_if(pads_, [&](void* p) {
@@ -109,6 +124,7 @@ void DesktopRunner::pollEvents() {
                     SDL_GameControllerClose(c);
                     return true;
                 });
+                engine_.setGamepadConnected(!pads_.empty());
                 break;
             default: break;
         }

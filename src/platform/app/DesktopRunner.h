@@ -2,7 +2,8 @@
 // The frame loop in a window: reads SDL's events into the per-step input queue (keyboard, mouse,
 // touches, scroll, gamepads with hot-plugging), lets the step loop run the game at 60 Hz of wall
 // time with its input (scripted events by step), swaps, and caps the drawn frame rate at --fps
-// where given. F11 toggles fullscreen. With --record it writes every input event as its step
+// where given. F11 toggles fullscreen (kept in the settings). Losing the keyboard or being
+// minimised tells the engine, which pauses a bout; moves and resizes are remembered. With --record it writes every input event as its step
 // applied it, after the seed. Nothing in the loop waits on files or the network.
 #include <fstream>
 #include <memory>
@@ -36,6 +37,8 @@ private:
     void clickCall(const std::vector<std::string>& calls);
     void updateScreenSize();
     bool scriptOver() const;
+    void rememberWindowPlace();
+    void toggleFullscreen();
 
     Engine& engine_;
     GlContext& context_;

@@ -48,6 +48,7 @@ Options parseCommandLine(int argc, char** argv) {
                 throw CLI::ValidationError("--window", "expects WxH, at least 320x240, for example 1600x900");
             o.windowWidth = w;
             o.windowHeight = h;
+            o.windowGiven = true;
         }
     } catch (const CLI::CallForHelp& e) {
         std::exit(app.exit(e));

@@ -26,6 +26,7 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;
+    bool windowGiven = false;  // --window was given: it wins over the remembered size
 };
 
 // Parses argv. On --help prints the options and exits 0; on a bad option or value prints one line

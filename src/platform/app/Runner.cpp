@@ -9,6 +9,7 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/app/DesktopRunner.h"
+#include "platform/app/WindowSettingsSystem.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
@@ -31,6 +32,7 @@
 #include "platform/services/PrefStore.h"
 #include "platform/services/PushMessaging.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -46,11 +48,17 @@ bool wantsPictures(const Options& o, const std::vector<ScriptEvent>& script) {
 }
 
 // A window (or, headless, a hidden offscreen surface for screenshots); null when there is none.
-std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
+std::unique_ptr<GlContext> openContext(const Options& o, const Settings& settings, bool headless) {
     WindowSettings ws;
-    ws.width = o.windowWidth;
-    ws.height = o.windowHeight;
-    ws.fullscreen = o.fullscreen && !headless;
+    // The command line wins for this run; otherwise the window comes back where the player left it.
+    ws.width = o.windowGiven || headless ? o.windowWidth : settings.windowWidth;
+    ws.height = o.windowGiven || headless ? o.windowHeight : settings.windowHeight;
+    if (!o.windowGiven && !headless) {
+        ws.x = settings.windowX;
+        ws.y = settings.windowY;
+    }
+    ws.fullscreen = (o.fullscreen || settings.fullscreen) && !headless;
+    ws.icon = assetsDir() / "ui" / "icon.png";
     ws.hidden = headless;
     ws.vsync = !headless;
     // Headless never shows a window; without any display the offscreen driver still draws.
@@ -64,8 +72,9 @@ std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
 
 }  // namespace
 
-void installSystems(Engine& eng, const Options& options) {
+void installSystems(Engine& eng, const Options& options, std::unique_ptr<SettingsStore> settings) {
     eng.setDataDir(options.dataDir);
+    eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
@@ -123,13 +132,16 @@ int runGame(const Options& options) {
     if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
     if (seeded) Random::seed(seed);
 
+    auto settings = std::make_unique<SettingsStore>(options.dataDir / "settings.json");
     std::unique_ptr<GlContext> context;
-    if (!options.headless || wantsPictures(options, script)) context = openContext(options, options.headless);
+    if (!options.headless || wantsPictures(options, script))
+        context = openContext(options, settings->settings(), options.headless);
     if (!options.headless && !context) return 1;
 
     Engine eng;
     if (context) eng.setScreenSize(context->drawableSize());
-    installSystems(eng, options);
+    installSystems(eng, options, std::move(settings));
+    if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));
     if (!eng.loadSceneNow(options.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options.scene.c_str());
         return 2;

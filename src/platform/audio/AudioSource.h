@@ -18,6 +18,9 @@ public:
     bool loop = false;
     float volume = 1.0f;
     bool playOnAwake = false;
+    // Music follows the music volume of the settings; everything else the effects volume.
+    enum class Bus { Effects, Music };
+    Bus bus = Bus::Effects;
 
     void play();
     void pause();

@@ -1,5 +1,10 @@
 #include "platform/audio/OpenAlMixer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -18,8 +23,39 @@ struct OpenAlMixer::Device {
     }
 };
 
+namespace {
+
+// While it lives, standard error goes nowhere: the sound library and the system's audio layers
+// print their own lines while they look for a device; the game says in one line what came of it.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<OpenAlMixer> OpenAlMixer::open() {
     auto d = std::make_unique<Device>();
+    const QuietStandardError quiet;
     d->device = alcOpenDevice(nullptr);
     if (!d->device) return nullptr;
     d->context = alcCreateContext(d->device, nullptr);
@@ -61,7 +97,7 @@ void OpenAlMixer::mirror(AudioSource& s) {
     const ALuint voice = voiceFor(s);
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    alSourcef(voice, AL_GAIN, s.volume);
+    alSourcef(voice, AL_GAIN, gainOf(s));
     alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     if (s.isPlaying()) {
         if (s.restartRequested || state == AL_INITIAL || state == AL_STOPPED) {

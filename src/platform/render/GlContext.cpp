@@ -4,10 +4,23 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb/stb_image.h>
 
 namespace rb {
 namespace {
 bool gOpen = false;
+
+void setIcon(SDL_Window* window, const std::filesystem::path& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
 }  // namespace
 
 bool GlContext::isOpen() { return gOpen; }
@@ -27,12 +40,13 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<GlContext> ctx(new GlContext);
-    ctx->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                    flags);
+    const int x = s.x.value_or(SDL_WINDOWPOS_CENTERED), y = s.y.value_or(SDL_WINDOWPOS_CENTERED);
+    ctx->window_ = SDL_CreateWindow(s.title.c_str(), x, y, s.width, s.height, flags);
     if (!ctx->window_) {
         error = SDL_GetError();
         return nullptr;
     }
+    if (!s.icon.empty()) setIcon(ctx->window_, s.icon);
     ctx->gl_ = SDL_GL_CreateContext(ctx->window_);
     if (!ctx->gl_) {
         error = SDL_GetError();
@@ -78,9 +92,19 @@ void GlContext::swap() {
     if (finishOnSwap_) glFinish();
 }
 
-void GlContext::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
+void GlContext::toggleFullscreen() { setFullscreen(!fullscreen_); }
+
+void GlContext::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GlContext::setWindowSize(int width, int height) {
+    if (fullscreen_) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
 }
 
 }  // namespace rb

@@ -2,7 +2,9 @@
 // The SDL window and its OpenGL 3.3 core context. Lives as long as the runner that made it; every
 // GL object of the renderer must be released before it goes. With SDL's offscreen video driver it
 // gives a real context (software rasteriser) without any display.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -13,10 +15,12 @@ namespace rb {
 
 struct WindowSettings {
     int width = 1280, height = 720;  // window size in screen coordinates
+    std::optional<int> x, y;         // unset: centred
     bool fullscreen = false;
     bool hidden = false;             // no window shown (offscreen captures, tests)
     bool vsync = true;
     std::string title = "Rallybrawl";
+    std::filesystem::path icon;      // PNG shown in the title bar and task bar; none if empty
 };
 
 class GlContext {
@@ -36,6 +40,9 @@ public:
     Vec2 pixelScale() const;
     void swap();
     void toggleFullscreen();
+    void setFullscreen(bool on);
+    // Resizes a window that is not fullscreen (screen coordinates).
+    void setWindowSize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     bool vsync() const { return vsync_; }
 
