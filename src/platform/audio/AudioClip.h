@@ -18,6 +18,9 @@ struct AudioClip {
     float length() const {
         return channels > 0 && sampleRate > 0 ? static_cast<float>(samples.size() / channels) / sampleRate : 0.0f;
     }
+    // Largest magnitude (0..1 of full scale) from `from` to `to` seconds, clamped to the clip;
+    // `wraps`: a looping clip, where a stretch past the end goes on from the start.
+    float peakBetween(float from, float to, bool wraps) const;
 };
 
 // PCM WAV (8 or 16 bit) from bytes; nullopt when it is not one.
