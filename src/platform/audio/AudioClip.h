@@ -25,7 +25,7 @@ struct AudioClip {
 
 // PCM WAV (8 or 16 bit) from bytes; nullopt when it is not one.
 std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& bytes);
-// assets/sounds/NAME.wav (or NAME.ogg), cached; null (and a log line) when missing or unreadable.
+// assets/sounds/NAME.wav or NAME.ogg (what the game ships), cached; null (and a log line) when missing or unreadable.
 std::shared_ptr<const AudioClip> loadSound(std::string_view name);
 
 }  // namespace rb
