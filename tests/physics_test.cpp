@@ -299,3 +299,35 @@ TEST_F(PhysicsTest, SlidingBodyFeelsTheAverageOfBothFrictions) {
     rbtest::runFrames(e, 30);
     EXPECT_LT(std::abs(comp<Rigidbody>("Box").velocity().x), 0.5f);
 }
+
+namespace {
+
+// Notes where the engine says the pair touched, during its trigger call.
+class ContactPointLog : public rb::Component {
+public:
+    std::vector<Vec3> points;
+    void onTriggerEnter(Collider&) override { points.push_back(rb::Physics::reportedContactPoint().value_or(Vec3(99))); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, TriggerCallKnowsWhereThePairTouchedAndNothingElseDoes) {
+    rbtest::loadScene(e, "point", [](rb::Scene& s) {
+        auto& hand = s.createObject("RightHand");
+        hand.transform().setPosition({0, 1, 0});
+        addFloatingBody(hand);
+        addSphere(hand, 0.1f, true);
+        hand.addComponent<ContactPointLog>();
+        auto& neck = s.createObject("Neck");
+        neck.transform().setPosition({3, 1, 0});
+        addSphere(neck, 0.2f, true);
+    });
+    rbtest::runFrames(e, 2);
+    obj("Neck").transform().setPosition({0.25f, 1, 0});  // overlapping the hand's right side
+    rbtest::runFrames(e, 3);
+    const auto& points = comp<ContactPointLog>("RightHand").points;
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 0.07f, 0.06f);  // between the hand's centre and the neck's, in the overlap
+    EXPECT_NEAR(points[0].y, 1.0f, 0.05f);
+    EXPECT_FALSE(rb::Physics::reportedContactPoint().has_value());
+}

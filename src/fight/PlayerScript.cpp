@@ -13,6 +13,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/HitMarks.h"
 #include "platform/ui/Widgets.h"
 
 std::int32_t PlayerScript::PLAYER_STATE_TAUNTING = 0;
@@ -57,6 +59,10 @@ int atMostFull(int c) { return c > kFullConfidence ? kFullConfidence : c; }
 int atLeastZero(int c) { return c < 0 ? 0 : c; }
 // A scoreFactor times a drawn number, as a 32-bit float, truncated towards zero.
 int scaled(float factor, int n) { return static_cast<int>(factor * static_cast<float>(n)); }
+// Where the blow met the struck zone, for the burst; the zone itself when no contact is reported.
+rb::Vec3 blowPoint(const rb::GameObject& struck) {
+    return rb::Physics::reportedContactPoint().value_or(struck.transform().position());
+}
 
 }  // namespace
 
@@ -549,6 +555,7 @@ void PlayerScript::headBlow(rb::GameObject& struck) {
     gameControllerScript->bounceApart();
     if (o.blocking) {
         rb::log("*******>>>>>>>>BLOCK SUCCESSFUL");
+        rb::markHit(o.gameObject(), rb::HitMark::Blocked);
         return;
     }
     if (o.beinghitonbody || o.beinghitonhead) {
@@ -569,13 +576,15 @@ void PlayerScript::headBlow(rb::GameObject& struck) {
     } else {
         o.hithead();
     }
-    gameControllerScript->explode(struck.transform().position());
+    rb::markHit(o.gameObject(), rb::HitMark::Landed);
+    gameControllerScript->explode(blowPoint(struck));
     playSceneSound(kSoundBlowLands);
 }
 
 void PlayerScript::bodyBlow(rb::GameObject& struck) {
     PlayerScript& o = other();
     gameControllerScript->bounceApart();
+    if (o.blocking) rb::markHit(o.gameObject(), rb::HitMark::Blocked);
     if (o.blocking || o.beinghitonbody || o.beinghitonhead) return;
     rb::log("*** body hit *****");
     const float f = scoreFactor;
@@ -591,7 +600,8 @@ void PlayerScript::bodyBlow(rb::GameObject& struck) {
     } else {
         o.hitbody();
     }
-    gameControllerScript->explode(struck.transform().position());
+    rb::markHit(o.gameObject(), rb::HitMark::Landed);
+    gameControllerScript->explode(blowPoint(struck));
     playSceneSound(kSoundBlowLands);
 }
 
@@ -613,5 +623,6 @@ void PlayerScript::spellHit(rb::Collider& projectile) {
     } else {
         hitbody();
     }
+    rb::markHit(gameObject(), rb::HitMark::Spell);
     playSceneSound(kSoundBlowLands);
 }

@@ -14,7 +14,7 @@ struct AudioClip;
 
 class AudioSource : public Component {
 public:
-    std::string clipName;  // file under assets/sounds without ".wav"
+    std::string clipName;  // file under assets/sounds without its extension (.ogg or .wav)
     bool loop = false;
     float volume = 1.0f;
     bool playOnAwake = false;

@@ -7,6 +7,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -58,7 +59,9 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::open() {
     const QuietStandardError quiet;
     d->device = alcOpenDevice(nullptr);
     if (!d->device) return nullptr;
-    d->context = alcCreateContext(d->device, nullptr);
+    // OpenAL Soft's own output limiter catches what the master gain below cannot foresee.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    d->context = alcCreateContext(d->device, attributes);
     if (!d->context || !alcMakeContextCurrent(d->context)) return nullptr;
     return std::unique_ptr<OpenAlMixer>(new OpenAlMixer(std::move(d)));
 }
@@ -117,13 +120,27 @@ void OpenAlMixer::mirror(AudioSource& s) {
     s.restartRequested = false;
 }
 
+float OpenAlMixer::worstSum(const std::vector<AudioSource*>& sources) {
+    float sum = 0;
+    for (const AudioSource* s : sources) {
+        if (!s->isPlaying() || !s->clip()) continue;
+        const float t = s->time();
+        sum += s->volume * s->clip()->peakBetween(t - MixLimiter::kLookBehind, t + MixLimiter::kLookAhead, s->loop);
+    }
+    return sum;
+}
+
 void OpenAlMixer::mix(const std::vector<AudioSource*>& sources, float dt) {
+    // Held updates: the voices that start this frame and the master gain for them land together.
+    alcSuspendContext(device_->context);
     for (AudioSource* s : sources) {
         const bool restart = s->restartRequested;
         s->advance(dt);
         s->restartRequested = restart;
         mirror(*s);
     }
+    alListenerf(AL_GAIN, limiter_.update(worstSum(sources), dt));
+    alcProcessContext(device_->context);
 }
 
 void OpenAlMixer::forget(AudioSource& s) {

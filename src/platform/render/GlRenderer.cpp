@@ -209,7 +209,8 @@ void GlRenderer::updateBatches(const RenderList& list) {
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
                             const Vec3& sunDir) {
-    const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.viewMatrix();
+    const float now = hasEngine() ? engine().time().levelTime : 0.0f;
+    const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (cam.clearsBackground) {
         glDisable(GL_DEPTH_TEST);
