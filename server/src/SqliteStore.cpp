@@ -8,6 +8,7 @@ namespace rbserver {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr long kLogSizeLimitBytes = 16L << 20;
 
 // Migration i brings the schema from version i to i + 1. Never edit a released step: add one.
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
@@ -87,6 +88,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     exec("PRAGMA journal_mode=WAL");
     exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path
+    // When the log restarts from its beginning, a file grown by a burst is cut back to this.
+    exec(("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes)).c_str());
     migrate();
     upsertPlayer_ = prepare(kUpsertPlayer);
     upsertToken_ = prepare(kUpsertToken);
