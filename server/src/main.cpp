@@ -54,6 +54,7 @@ sigset_t stopSignals() {
 int serve(const ServerConfig& c, LogWriter& log) {
     StandingsCache standings;
     Metrics metrics;
+    metrics.watchLog(log);
     WriteQueue writes(openStores(c), standings, metrics, log, {.maxPending = c.maxPendingWrites});
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres()) checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log);
