@@ -44,6 +44,12 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         republican bigint NOT NULL DEFAULT 0,
         PRIMARY KEY (state_name, shard));
     )sql",
+    // 2: the row /healthz rewrites to prove that the database takes writes.
+    R"sql(
+    CREATE TABLE health_probe (
+        id         integer PRIMARY KEY,
+        checked_us bigint NOT NULL);
+    )sql",
 };
 
 // An empty token means "none known yet" and never clears a stored one.
@@ -79,6 +85,9 @@ constexpr const char* kAddCounters = R"sql(
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = state_counters.democratic + EXCLUDED.democratic,
         republican = state_counters.republican + EXCLUDED.republican)sql";
+constexpr const char* kWriteProbe = R"sql(
+    INSERT INTO health_probe (id, checked_us) VALUES (1, $1)
+    ON CONFLICT (id) DO UPDATE SET checked_us = EXCLUDED.checked_us)sql";
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "GROUP BY state_name";
@@ -205,6 +214,7 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "insert_wins", kInsertWins, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "add_counters", kAddCounters, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "write_probe", kWriteProbe, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
 }
@@ -223,7 +233,11 @@ std::vector<std::string> PgStore::paramsOf(const WriteOp& op, const std::string&
         statement = "insert_start";
         return {a->playerId, now};
     }
-    statement = nullptr;  // wins go in chunks (sendWins); a ping needs only the transaction
+    if (std::holds_alternative<Ping>(op)) {
+        statement = "write_probe";
+        return {now};
+    }
+    statement = nullptr;  // wins go in one statement (sendWins)
     return {};
 }
 

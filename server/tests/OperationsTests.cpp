@@ -105,7 +105,7 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     auto second = startServer();
     ASSERT_TRUE(second->started()) << second->log();
     EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
-    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "1");
+    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);

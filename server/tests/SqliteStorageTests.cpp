@@ -84,6 +84,48 @@ TEST_P(SqliteStorage, TheWriteAheadLogStaysBoundedUnderASteadyLoad) {
     EXPECT_GE(winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch"), kWins);
 }
 
+// A full disk: the file-size limit fails every write past 1 MiB, as ENOSPC would.
+TEST_P(SqliteStorage, HealthzReports503WhenTheStoreCannotWrite) {
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"}, {.fileSizeLimit = 1u << 20});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    EXPECT_EQ(client.get("/healthz")->status, 200);
+    int status = 200;
+    for (int i = 0; i < 100'000 && status == 200; ++i) {
+        const auto r = client.get(winFrom("p" + std::to_string(i)));
+        ASSERT_TRUE(r) << "the server died: " << server->log();
+        status = r->status;
+    }
+    EXPECT_EQ(status, 503) << "the disk never filled";
+    const auto health = client.get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503) << health->body;
+}
+
+TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    ASSERT_EQ(client.get("/healthz")->status, 200);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data" / "rallybrawl.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto started = std::chrono::steady_clock::now();
+    const auto stalled = client.get("/healthz");
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(stalled);
+    EXPECT_EQ(stalled->status, 503) << stalled->body;
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    int status = 0;
+    for (int i = 0; i < 50 && status != 200; ++i) {
+        status = client.get("/healthz")->status;
+        if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);
 
 }  // namespace
