@@ -44,7 +44,7 @@ void HealthCheck::probeDone(bool stored) {
         waiting.swap(waiters_);
         background = backgroundError_;
     }
-    if (!stored) return answerAll(std::move(waiting), false, "database cannot write");
+    if (!stored || writes_.writesFailing()) return answerAll(std::move(waiting), false, "database cannot write");
     if (!background.empty()) return answerAll(std::move(waiting), false, "database cannot write: " + background);
     answerAll(std::move(waiting), true, "ok");
 }
