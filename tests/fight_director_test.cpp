@@ -317,4 +317,8 @@ TEST(FightCamera, FollowRule) {
     const rb::Vec3 moved = C::follow({0, 1, -10}, 4.0f, -2, 2, 0.5f);
     EXPECT_EQ(moved, rb::Vec3(0, 1, -7));
     EXPECT_EQ(C::follow({0, 1, -2.6f}, 4.0f, 1, 2, 0.5f), rb::Vec3(1.5f, 1, -2.5f));  // never overshoots
+    // The arena's own framing moves both points.
+    const FightFraming arena{{0, 2, -5}, 0.8f};
+    EXPECT_EQ(C::target({3, 2, -1}, 4.0f, arena), rb::Vec3(0, 2, -5));
+    EXPECT_FLOAT_EQ(C::target({3, 2, -1}, 6.0f, arena).z, -7.5f);
 }

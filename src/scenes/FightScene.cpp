@@ -76,12 +76,19 @@ rb::GameObject& canvasObject(rb::Scene& s, const std::string& name, int order) {
     return o;
 }
 
+// The arena camera looks slightly down on the fight plane from where both fighters, their widest
+// kicks and their highest jumps stay in frame below the bars and the pause button; pulled back,
+// it keeps the fighters' outer edges inside a 16:9 frame at any distance.
+constexpr float kArenaFieldOfView = 40;  // degrees, vertical
+constexpr float kArenaPitch = 8;         // degrees down
+const FightCameraScript::Framing kArenaFraming{{0, 1.95f, -5.4f}, 0.741f};
+
 void buildCameras(rb::Scene& s) {
     auto& main = s.createObject("StupidCamera");
-    main.transform().setPosition({0, 1, -2.5f});
-    main.transform().setEulerAngles({8, 0, 0});
-    main.addComponent<rb::Camera>().fieldOfView = 55;
-    main.addComponent<FightCameraScript>();
+    main.transform().setPosition(kArenaFraming.closeUp);
+    main.transform().setEulerAngles({kArenaPitch, 0, 0});
+    main.addComponent<rb::Camera>().fieldOfView = kArenaFieldOfView;
+    main.addComponent<FightCameraScript>().framing = kArenaFraming;
     // The taunt camera looks at fighter 1 from the side and draws over the arena camera.
     auto& taunt = s.createObject("TauntCamera");
     taunt.transform().setPosition({-0.6f, 1.4f, -2.2f});
