@@ -52,6 +52,18 @@ rb::Rect screenBounds(rb::GameObject& fighter, const rb::Camera& camera) {
     return r;
 }
 
+// Screen rectangle of an overlay element with everything drawn under it (labels, captions).
+rb::Rect overlayBounds(rb::GameObject& element) {
+    rb::Rect r = element.getComponent<rb::RectTransform>()->screenRect(kScreen);
+    for (rb::GameObject* child : element.children()) {
+        if (!child->getComponent<rb::RectTransform>()) continue;
+        const rb::Rect c = overlayBounds(*child);
+        r.min = glm::min(r.min, c.min);
+        r.max = glm::max(r.max, c.max);
+    }
+    return r;
+}
+
 bool overlaps(const rb::Rect& a, const rb::Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -80,7 +92,7 @@ void playAndMeasure(const std::string& p1, const std::string& p2, std::uint32_t 
     std::vector<rb::Rect> overlays;
     for (const char* name : {"Player1HealthBack", "Player2HealthBack", "Player1ConfidenceBack", "Player2ConfidenceBack",
                              "PauseButton"})
-        overlays.push_back(scene.find(name)->getComponent<rb::RectTransform>()->screenRect(kScreen));
+        overlays.push_back(overlayBounds(*scene.find(name)));
     for (int frame = 0; frame < 60 * 240 && !director->gameOverCanvas->enabled(); ++frame) {
         engine.frame(rbtest::kFrame);
         if (director->fighter1().mystate != PlayerScript::PLAYER_STATE_PLAYING) continue;

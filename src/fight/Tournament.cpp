@@ -1,5 +1,4 @@
 #include "fight/Tournament.h"
-#include "fight/TournamentWorkers.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"

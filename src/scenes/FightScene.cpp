@@ -81,7 +81,7 @@ rb::GameObject& canvasObject(rb::Scene& s, const std::string& name, int order) {
 // it keeps the fighters' outer edges inside a 16:9 frame at any distance.
 constexpr float kArenaFieldOfView = 40;  // degrees, vertical
 constexpr float kArenaPitch = 8;         // degrees down
-const FightCameraScript::Framing kArenaFraming{{0, 1.95f, -5.4f}, 0.741f};
+const FightCameraScript::Framing kArenaFraming{{0, 2.2f, -6.0f}, 0.667f};
 
 void buildCameras(rb::Scene& s) {
     auto& main = s.createObject("StupidCamera");
