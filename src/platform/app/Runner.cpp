@@ -133,6 +133,7 @@ int runGame(const Options& options) {
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
+    log("Assets from " + assetsDir().string());
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
