@@ -80,11 +80,47 @@ TEST(CommandLine, HelpListsEveryOption) {
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
-TEST(CommandLine, BadOptionsExitWithStatus2AndOneLine) {
-    for (const char* args : {"--bogus", "--frames -3", "--fps 0", "--window 12", "--script /no/such/file"}) {
-        const RunResult r = run(std::string("--headless ") + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+TEST(CommandLine, HelpEndsWithTheControlsTable) {
+    const RunResult r = run("--help");
+    for (const char* row : {"Fist", "Kick", "Block", "Spell", "Esc", "Start", "F11", "settings.json"})
+        EXPECT_NE(r.output.find(row), std::string::npos) << row;
+}
+
+TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
+    struct Case {
+        const char* args;
+        const char* says;  // a piece of the line the player reads
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"--frames -3", "whole number from 1"},
+        {"--frames 0", "whole number from 1"},
+        {"--tournament 0", "whole number from 1"},
+        {"--seed 99999999999", "0 to 4294967295"},
+        {"--fps 0", "from 1 to 1000"},
+        {"--window 12", "WxH"},
+        {"--script /no/such/file", "/no/such/file"},
+        {"--server ftp://example.org", "http:// or https://"},
+        {"--server localhost:8080", "http:// or https://"},
+        {"--scene nowhere --data-dir /tmp/rb-cli-scene", "mainMenu, map, privacyScene"},
+        {"--scene fightScene --p1 Nobody", "Vorhaus"},
+        {"--scene fightScene --state Ohio", "OHIO"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(std::string("--headless ") + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        EXPECT_LT(r.output.size(), 160u) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find("0000000"), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST(CommandLine, CandidatesGoByTheirCardNamesInAnyCase) {
+    for (const char* p1 : {"VORHAUS", "vorhaus", "Emmerich", "emmerich vorhaus"}) {
+        const RunResult r = run("--headless --frames 2 --scene fightScene --server http://127.0.0.1:9 --data-dir " +
+                                tempPath("cards") + " --p2 marisol --p1 \"" + p1 + "\"");
+        EXPECT_EQ(r.status, 0) << p1 << ": " << r.output.substr(0, 300);
     }
 }
 
