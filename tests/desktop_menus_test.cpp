@@ -1,65 +1,30 @@
 // Leaving every menu screen with Escape, quitting from the main screen after a question, the
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
-
-#include "TestEngine.h"
+#include "GameFixture.h"
 #include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
 #include "menus/SelectPlayerSceneScript.h"
-#include "platform/app/Runner.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class MenuKeysTest : public ::testing::Test {
+class MenuKeysTest : public rbtest::GameTest {
 protected:
     void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("rb-menukeys-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        rb::Options options;
-        options.headless = true;
-        options.dataDir = dataDir;
-        options.server = "http://127.0.0.1:9";  // refuses at once
-        registerGameScenes();
-        rb::installSystems(engine, options);
+        GameTest::SetUp();
         ControllerScript::currentState.reset();
     }
-    void TearDown() override { fs::remove_all(dataDir); }
 
     void load(const char* scene) {
         ASSERT_TRUE(engine.loadSceneNow(scene));
         engine.frame(rbtest::kFrame);
     }
-    void press(rb::Key k) {
-        engine.input().setKey(k, true);
-        engine.frame(rbtest::kFrame);
-        engine.input().setKey(k, false);
-        engine.frame(rbtest::kFrame);
-    }
-    void tap(rb::Vec2 at) {
-        engine.input().setMousePosition(at);
-        engine.input().setMouseButton(0, true);
-        engine.frame(rbtest::kFrame);
-        engine.input().setMouseButton(0, false);
-        engine.frame(rbtest::kFrame);
-    }
     bool shown(const char* object) const { return engine.scene()->find(object) != nullptr; }
     const std::string& sceneName() const { return engine.scene()->name(); }
-
-    fs::path dataDir;
-    rb::Engine engine;
 };
 
 }  // namespace

@@ -1,53 +1,32 @@
 // Pausing the bout from the keyboard and by losing the window, the pause screen's controls card
 // and its way out, and the captions that name keys or pad buttons, on the real arena scene.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "TestEngine.h"
+#include "GameFixture.h"
 #include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
-#include "platform/app/Runner.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kMaxTauntFrames = 1200;
 
-class ArenaTest : public ::testing::Test {
+class ArenaTest : public rbtest::GameTest {
 protected:
     void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("rb-pause-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        rb::Options options;
-        options.headless = true;
-        options.dataDir = dataDir;
-        options.server = "http://127.0.0.1:9";  // refuses at once
-        registerGameScenes();
-        rb::installSystems(engine, options);
+        GameTest::SetUp();
         DirectStart::request("Marisol", "Emmerich", "OHIO");
         ASSERT_TRUE(engine.loadSceneNow("fightScene"));
         director = engine.scene()->find("GameController")->getComponent<ControllerScript>();
     }
-    void TearDown() override { fs::remove_all(dataDir); }
 
-    void press(rb::Key k) {
-        engine.input().setKey(k, true);
-        engine.frame(rbtest::kFrame);
-        engine.input().setKey(k, false);
-        engine.frame(rbtest::kFrame);
-    }
     // Runs until the opening taunt is over and the fight overlay (with its pause button) is shown.
     void untilTheBoutBegins() {
         for (int f = 0; f < kMaxTauntFrames && !director->mainCanvas->enabled(); ++f) engine.frame(rbtest::kFrame);
@@ -64,8 +43,6 @@ protected:
     }
     std::string text(const char* name) const { return engine.scene()->find(name)->getComponent<rb::Text>()->text; }
 
-    fs::path dataDir;
-    rb::Engine engine;
     ControllerScript* director = nullptr;
 };
 
