@@ -42,6 +42,17 @@ TEST_F(MenuKeysTest, EscapeGoesBackOnEveryScreen) {
     }
 }
 
+TEST_F(MenuKeysTest, OnAZoomedMapEscapeZoomsOutBeforeItLeaves) {
+    load("map");
+    tap({700, 400});  // a state inside the zoom rectangle
+    ASSERT_TRUE(shown("ZoomButton"));
+    press(rb::Key::Escape);
+    EXPECT_FALSE(shown("ZoomButton"));
+    EXPECT_EQ(sceneName(), "map");
+    press(rb::Key::Escape);
+    EXPECT_EQ(sceneName(), "mainMenu");
+}
+
 TEST_F(MenuKeysTest, TheMainScreenQuitsOnlyAfterTheQuestion) {
     load("mainMenu");
     press(rb::Key::Escape);

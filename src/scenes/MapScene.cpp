@@ -125,12 +125,12 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
                                         "zoomToogle");
     menuui::button(s, canvas, "FightButton", {{1, 0}, {-150, 150}, {240, 90}}, "FIGHT!", handler,
                    "showSelectFighterScreen");
-    // Back to the main screen (Escape too).
+    // Back to the main screen; Escape zooms out first where the map is zoomed in.
     rb::GameObject& links = s.createObject("MapLinks");
     auto& back = links.addComponent<SceneLink>();
     back.method = "gotoMainScreen";
     back.scene = "mainMenu";
-    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"gotoMainScreen"}}};
+    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
     menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen");
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
