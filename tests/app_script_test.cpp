@@ -16,15 +16,16 @@ struct RunResult {
     std::string output;
 };
 
-RunResult run(const std::string& args) {
-    const std::string cmd = std::string(RB_GAME_BINARY) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
+RunResult runShell(const std::string& cmd) {
+    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
     std::string out;
     std::array<char, 4096> buf{};
     while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
     const int st = ::pclose(p);
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
+
+RunResult run(const std::string& args) { return runShell(std::string(RB_GAME_BINARY) + " " + args); }
 
 std::string tempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("rb-cli-" + std::to_string(::getpid()) + "-" + name)).string();
@@ -148,4 +149,14 @@ TEST(CommandLine, HeadlessRunsAreRepeatable) {
     EXPECT_EQ(a.output, b.output);
     std::filesystem::remove_all(data1);
     std::filesystem::remove_all(data2);
+}
+
+TEST(CommandLine, WithoutASoundDeviceOnlyTheGameSaysSo) {
+    // A window on the offscreen driver opens the sound device as a player's game does; without one
+    // the sound library and the system's audio layers print lines of their own.
+    const RunResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RB_GAME_BINARY) +
+                                 " --frames 5 --server http://127.0.0.1:9 --data-dir " + tempPath("sound"));
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 400);
+    for (const char* foreign : {"ALSA lib", "AL lib", "[ALSOFT]"})
+        EXPECT_EQ(r.output.find(foreign), std::string::npos) << r.output.substr(0, 400);
 }
