@@ -93,9 +93,8 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder for preferences, logs, screenshots and analytics");
     app.add_option("--server", o.server, "Base address of the web service for this run (http:// or https://, and host)")
         ->check(kWebAddress);
-    app.add_option("--p1", o.p1,
-                   "Player's fighter for a direct start of fightScene, by the name on its card or its model, in any "
-                   "case (Vorhaus or Emmerich, Marisol, Osgood, Dunmere)");
+    app.add_option("--p1", o.p1, "Player's fighter for a direct start of fightScene, as its card or model names it, "
+                                 "any case (Vorhaus/Emmerich, Marisol, Osgood, Dunmere)");
     app.add_option("--p2", o.p2, "Computer's fighter for a direct start of fightScene");
     app.add_option("--state", o.state, "State fought for in a direct start of fightScene (as the state table writes it)");
     app.add_flag("--autoplay", o.autoplay, "The computer drives the player's fighter too (attract mode)");
@@ -103,9 +102,9 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")
         ->check(wholeNumber(1, kMaxWhole, positive));
     app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
-    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;
-    app.add_option("--window", window, "Window size WxH, for example 1600x900");
+    app.add_option("--window", window, "Window size WxH for this run, for example 1600x900 (else the size last used)");
     try {
         app.parse(argc, argv);
         if (!window.empty()) {
