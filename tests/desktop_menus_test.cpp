@@ -7,6 +7,7 @@
 #include "menus/SelectPlayerSceneScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 
@@ -74,6 +75,25 @@ TEST_F(MenuKeysTest, EscapeClosesTheSettingsBeforeItAsksToQuit) {
     press(rb::Key::Escape);
     EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_FALSE(shown("QuitPanel"));
+}
+
+TEST_F(MenuKeysTest, TheSettingsScreenChangesApplyAtOnceAndReachSettingsJson) {
+    load("mainMenu");
+    auto* ui = engine.system<rb::UiSystem>();
+    for (const char* b : {"SettingsButton", "MusicDown", "MusicDown", "EffectsUp", "FullscreenButton", "FpsButton",
+                          "WindowSizeButton"}) {
+        ASSERT_TRUE(ui->clickByName(*engine.scene(), b)) << b;
+        engine.frame(rbtest::kFrame);
+    }
+    const rb::Settings& s = engine.system<rb::SettingsStore>()->settings();
+    EXPECT_EQ(s.musicVolume, 60);
+    EXPECT_EQ(s.effectsVolume, 100);  // already full
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_TRUE(s.showFps);
+    EXPECT_EQ(s.windowWidth, 1600);
+    EXPECT_EQ(s.windowHeight, 900);
+    EXPECT_EQ(engine.scene()->find("MusicValue")->getComponent<rb::Text>()->text, "60 %");
+    EXPECT_EQ(rb::SettingsStore(dataDir / "settings.json").settings(), s);
 }
 
 TEST_F(MenuKeysTest, TheControlsCardIsShownBeforeTheFirstBoutOnly) {
