@@ -39,7 +39,7 @@ const rb::Color kPlateColour{1, 1, 1, 0.9f};
 constexpr float kPlateCorner = 14;
 const rb::Color kBigMessageColour{1, 0.92f, 0.3f, 1};
 constexpr float kPartyCaptionSize = 17;
-const rb::Vec2 kLegendSize{300, 66};
+const rb::Vec2 kLegendSize{220, 56};
 const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
@@ -83,7 +83,7 @@ void addPartyCaption(rb::Scene& s, rb::GameObject& canvas, const std::string& na
 
 // Grey: nobody has won the state yet; yellow: both parties have won it equally often.
 void addLegend(rb::Scene& s, rb::GameObject& canvas) {
-    const menuui::Placement at{{1, 0}, {-170, 250}, kLegendSize};
+    const menuui::Placement at{{0, 1}, {130, -134}, kLegendSize};  // under the Republican plate, beside the map
     rb::GameObject& legend = menuui::panel(s, canvas, "MapLegend", at, kLegendBack);
     legend.getComponent<rb::Image>()->cornerRadius = 10;
     struct Entry {
@@ -92,11 +92,11 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
         const char* text;
         float y;
     };
-    for (const Entry e : {Entry{"LegendGrey", kUnplayed, "not fought for yet", 15},
-                          Entry{"LegendYellow", kTied, "tied", -15}}) {
-        rb::GameObject& swatch = menuui::panel(s, legend, std::string(e.name) + "Swatch", {{0, 0.5f}, {24, e.y}, {22, 22}}, e.colour);
+    for (const Entry e : {Entry{"LegendGrey", kUnplayed, "not fought for yet", 13},
+                          Entry{"LegendYellow", kTied, "tied", -13}}) {
+        rb::GameObject& swatch = menuui::panel(s, legend, std::string(e.name) + "Swatch", {{0, 0.5f}, {24, e.y}, {18, 18}}, e.colour);
         swatch.getComponent<rb::Image>()->cornerRadius = 4;
-        rb::Text& t = menuui::text(s, legend, std::string(e.name) + "Text", {{0, 0.5f}, {160, e.y}, {220, 28}}, e.text, 20);
+        rb::Text& t = menuui::text(s, legend, std::string(e.name) + "Text", {{0, 0.5f}, {128, e.y}, {170, 24}}, e.text, 18);
         t.align = rb::Text::Align::Left;
         t.color = kLegendText;
     }
