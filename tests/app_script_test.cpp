@@ -89,7 +89,7 @@ TEST(CommandLine, HelpEndsWithTheControlsTable) {
 
 TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
     struct Case {
-        const char* args;
+        std::string args;
         const char* says;  // a piece of the line the player reads
     };
     const Case cases[] = {
@@ -98,6 +98,7 @@ TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
         {"--frames 0", "whole number from 1"},
         {"--tournament 0", "whole number from 1"},
         {"--seed 99999999999", "0 to 4294967295"},
+        {"--frames " + std::string(300, '9'), "whole number from 1"},
         {"--fps 0", "from 1 to 1000"},
         {"--window 12", "WxH"},
         {"--script /no/such/file", "/no/such/file"},
@@ -108,7 +109,7 @@ TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
         {"--scene fightScene --state Ohio", "OHIO"},
     };
     for (const Case& c : cases) {
-        const RunResult r = run(std::string("--headless ") + c.args);
+        const RunResult r = run("--headless " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
         EXPECT_LT(r.output.size(), 160u) << c.args << ": " << r.output;

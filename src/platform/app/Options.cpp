@@ -12,13 +12,19 @@
 namespace rb {
 namespace {
 
+// A value as the messages quote it: a long one is cut, so that the message stays one short line.
+std::string clipped(const std::string& v) {
+    constexpr std::size_t kLongest = 24;
+    return v.size() <= kLongest ? v : v.substr(0, kLongest - 3) + "...";
+}
+
 // A whole number in [lo, hi], said in words a player reads at a glance (no 300-digit bounds).
 CLI::Validator wholeNumber(long long lo, long long hi, const std::string& words) {
     return CLI::Validator(
         [=](std::string& v) -> std::string {
             long long n = 0;
             const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return "expects " + words + ", not " + v;
+            if (ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return "expects " + words + ", not " + clipped(v);
             return {};
         },
         "");
@@ -29,7 +35,7 @@ CLI::Validator numberBetween(double lo, double hi, const std::string& words) {
         [=](std::string& v) -> std::string {
             char* end = nullptr;
             const double d = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || !(d >= lo && d <= hi)) return "expects " + words + ", not " + v;
+            if (v.empty() || *end != '\0' || !(d >= lo && d <= hi)) return "expects " + words + ", not " + clipped(v);
             return {};
         },
         "");
@@ -39,14 +45,14 @@ const CLI::Validator kWebAddress(
     [](std::string& v) -> std::string {
         for (std::string_view scheme : {"http://", "https://"})
             if (v.rfind(scheme, 0) == 0 && v.size() > scheme.size() && v[scheme.size()] != '/') return {};
-        return "expects an http:// or https:// address, for example http://localhost:8080, not " + v;
+        return "expects an http:// or https:// address, for example http://localhost:8080, not " + clipped(v);
     },
     "");
 
 const CLI::Validator kExistingFile(
     [](std::string& v) -> std::string {
         std::error_code ec;
-        return std::filesystem::is_regular_file(v, ec) ? std::string() : "no file named " + v;
+        return std::filesystem::is_regular_file(v, ec) ? std::string() : "no file named " + clipped(v);
     },
     "");
 
@@ -66,7 +72,7 @@ std::filesystem::path defaultDataDir() {
 
 namespace {
 
-// CLI11 words some failures at length ("Could not convert: --x = y"); say them in our own short way.
+// The first line of CLI11's message: one line, whatever it wrapped.
 std::string shortMessage(const CLI::ParseError& e) {
     std::string m = e.what();
     if (const auto nl = m.find('\n'); nl != std::string::npos) m.resize(nl);
