@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
+#include "platform/app/ControlsTable.h"
 #include "platform/app/InputScript.h"
 
 namespace {
@@ -160,4 +162,13 @@ TEST(CommandLine, WithoutASoundDeviceOnlyTheGameSaysSo) {
     EXPECT_EQ(r.status, 0) << r.output.substr(0, 400);
     for (const char* foreign : {"ALSA lib", "AL lib", "[ALSOFT]"})
         EXPECT_EQ(r.output.find(foreign), std::string::npos) << r.output.substr(0, 400);
+}
+
+TEST(CommandLine, TheReadmeCarriesTheSameControlsTable) {
+    std::ifstream in(std::string(RB_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const rb::ControlRow& r : rb::kControls) {
+        const std::string row = "| " + std::string(r.action) + " | " + std::string(r.key) + " | " + std::string(r.pad) + " |";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
+    }
 }
