@@ -8,24 +8,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "ShellRun.h"
 #include "platform/app/ControlsTable.h"
 #include "platform/app/InputScript.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
-
-RunResult runShell(const std::string& cmd) {
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+using rbtest::RunResult;
+using rbtest::runShell;
 
 RunResult run(const std::string& args) { return runShell(std::string(RB_GAME_BINARY) + " " + args); }
 

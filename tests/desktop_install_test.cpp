@@ -3,48 +3,36 @@
 // working folder.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <stb/stb_image.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "ShellRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status;
-    std::string output;
-};
+using rbtest::RunResult;
 
-RunResult run(const std::string& cmd) {
-    FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
 
 }  // namespace
 
 TEST(Install, ThePrefixHoldsTheGameItsAssetsTheDesktopEntryAndTheIcons) {
     const fs::path prefix = fs::temp_directory_path() / ("rb-install-" + std::to_string(::getpid()));
     fs::remove_all(prefix);
-    const RunResult install = run(std::string(RB_CMAKE) + " --install " + RB_BUILD_DIR + " --prefix " + prefix.string());
+    const RunResult install = rbtest::runShell(std::string(RB_CMAKE) + " --install " + RB_BUILD_DIR + " --prefix " + prefix.string());
     ASSERT_EQ(install.status, 0) << install.output;
     EXPECT_TRUE(fs::exists(prefix / "bin" / "rallybrawl"));
     EXPECT_TRUE(fs::exists(prefix / "bin" / "rallybrawl-server"));
     const fs::path entry = prefix / "share" / "applications" / "rallybrawl.desktop";
     ASSERT_TRUE(fs::exists(entry));
-    if (!run("command -v desktop-file-validate").output.empty()) {
-        const RunResult valid = run("desktop-file-validate " + entry.string());
+    if (!rbtest::runShell("command -v desktop-file-validate").output.empty()) {
+        const RunResult valid = rbtest::runShell("desktop-file-validate " + entry.string());
         EXPECT_EQ(valid.status, 0) << valid.output;
         EXPECT_EQ(valid.output, "");
     }
@@ -61,7 +49,7 @@ TEST(Install, ThePrefixHoldsTheGameItsAssetsTheDesktopEntryAndTheIcons) {
     // From a folder that holds nothing of the game.
     const fs::path elsewhere = prefix / "elsewhere";
     fs::create_directories(elsewhere);
-    const RunResult game = run("cd " + elsewhere.string() + " && " + (prefix / "bin" / "rallybrawl").string() +
+    const RunResult game = rbtest::runShell("cd " + elsewhere.string() + " && " + (prefix / "bin" / "rallybrawl").string() +
                                " --headless --frames 3 --server http://127.0.0.1:9 --data-dir " +
                                (elsewhere / "data").string());
     EXPECT_EQ(game.status, 0) << game.output.substr(0, 400);
