@@ -32,7 +32,7 @@ constexpr std::int32_t kOrbitLowestPitch = 0, kOrbitHighestPitch = 35;  // degre
 constexpr float kMarkHeight = 1.0f;
 constexpr float kConfettiHeight = 2.6f;
 const rb::Vec3 kStageSize{7, 0.2f, 4};
-const rb::Vec3 kMarkSize{0.5f, 0.8f, 0.12f};
+constexpr float kMarkCell = 0.13f;  // metres: one block of the question mark
 const rb::Color kStageColour{0.55f, 0.12f, 0.16f, 1};
 const rb::Color kMarkColour{1, 0.85f, 0.2f, 1};
 constexpr float kHeadingSize = 48;
@@ -62,14 +62,39 @@ std::shared_ptr<rb::MeshData> boxMesh(const rb::Vec3& size) {
     return mesh;
 }
 
-rb::GameObject& addBox(rb::Scene& s, const std::string& name, const rb::Vec3& at, const rb::Vec3& size,
-                       const rb::Color& colour) {
+// A question mark of blocks, in the low-poly look of the stage, centred on the origin.
+std::shared_ptr<rb::MeshData> questionMarkMesh() {
+    static const char* const kRows[] = {".XXX.", "X...X", "....X", "...X.", "..X..", ".....", "..X.."};
+    constexpr int kRowCount = 7, kColumns = 5;
+    auto mesh = std::make_shared<rb::MeshData>();
+    const auto block = boxMesh(rb::Vec3(kMarkCell));
+    for (int row = 0; row < kRowCount; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+            if (kRows[row][col] != 'X') continue;
+            const rb::Vec3 centre{(static_cast<float>(col) - (kColumns - 1) * 0.5f) * kMarkCell,
+                                  ((kRowCount - 1) * 0.5f - static_cast<float>(row)) * kMarkCell, 0};
+            const auto base = static_cast<unsigned>(mesh->positions.size());
+            for (const rb::Vec3& p : block->positions) mesh->positions.push_back(p + centre);
+            mesh->normals.insert(mesh->normals.end(), block->normals.begin(), block->normals.end());
+            mesh->colors.insert(mesh->colors.end(), block->colors.begin(), block->colors.end());
+            for (unsigned i : block->indices) mesh->indices.push_back(base + i);
+        }
+    return mesh;
+}
+
+rb::GameObject& addMesh(rb::Scene& s, const std::string& name, const rb::Vec3& at, std::shared_ptr<rb::MeshData> mesh,
+                        const rb::Color& colour) {
     rb::GameObject& o = s.createObject(name);
     o.transform().setPosition(at);
     auto& r = o.addComponent<rb::MeshRenderer>();
-    r.mesh = boxMesh(size);
+    r.mesh = std::move(mesh);
     r.color = colour;
     return o;
+}
+
+rb::GameObject& addBox(rb::Scene& s, const std::string& name, const rb::Vec3& at, const rb::Vec3& size,
+                       const rb::Color& colour) {
+    return addMesh(s, name, at, boxMesh(size), colour);
 }
 
 void addStage(rb::Scene& s) {
@@ -180,11 +205,12 @@ void registerCharSelectScene() {
         addStage(s);
         rb::GameObject& screenObject = s.createObject("SelectPlayerScene");
         auto& screen = screenObject.addComponent<SelectPlayerSceneScript>();
-        addBox(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
-               kMarkColour)
+        const auto mark = questionMarkMesh();
+        addMesh(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), mark,
+                kMarkColour)
             .addComponent<QuestionMarkScript>();
-        addBox(s, "QuestionMark2", SelectPlayerSceneScript::kOpponentSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
-               kMarkColour)
+        addMesh(s, "QuestionMark2", SelectPlayerSceneScript::kOpponentSpot + rb::Vec3(0, kMarkHeight, 0), mark,
+                kMarkColour)
             .addComponent<QuestionMarkScript>();
         screen.confettee1 = &addConfetti(s, "Confetti1", SelectPlayerSceneScript::kOwnFighterSpot);
         screen.confettee2 = &addConfetti(s, "Confetti2", SelectPlayerSceneScript::kOpponentSpot);

@@ -17,10 +17,11 @@ const rb::Color kDim{0, 0, 0, 0.6f};
 const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
 const rb::Color kHeaderColour{1, 0.82f, 0.2f, 1};
 const rb::Color kHintColour{1, 1, 1, 0.7f};
-const rb::Vec2 kPanelSize{940, 660};
-constexpr float kTitleSize = 54;
-constexpr float kRowSize = 24;
-constexpr float kRowHeight = 40;
+const rb::Vec2 kPanelSize{940, 550};
+constexpr float kPanelY = 45;  // clear of the banner at the bottom
+constexpr float kTitleSize = 50;
+constexpr float kRowSize = 22;
+constexpr float kRowHeight = 34;
 constexpr float kFirstRowY = 170;  // reference pixels above the panel's centre
 constexpr float kColumns[] = {-420, -80, 180};  // left edges of action, key, gamepad
 constexpr float kColumnWidth = 280;
@@ -54,14 +55,14 @@ ControlsCardScript& addControlsCard(rb::Scene& s, bool firstVisit) {
     rb::GameObject& dim = menuui::panel(s, canvas, "ControlsCardDim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
     dim.getComponent<rb::Image>()->raycastTarget = true;
     dim.addComponent<rb::Button>().bind(holder, "hideControls");
-    rb::GameObject& panel = menuui::panel(s, canvas, "ControlsCardPanel", {{0.5f, 0.5f}, {0, 0}, kPanelSize}, kPanelColour);
+    rb::GameObject& panel = menuui::panel(s, canvas, "ControlsCardPanel", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize}, kPanelColour);
     panel.getComponent<rb::Image>()->cornerRadius = 24;
-    menuui::text(s, panel, "ControlsCardTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Controls", kTitleSize).title = true;
+    menuui::text(s, panel, "ControlsCardTitle", {{0.5f, 1}, {0, -45}, {800, 64}}, "Controls", kTitleSize).title = true;
     row(s, panel, 0, "Action", "Keyboard", "Gamepad", kHeaderColour);
     int i = 1;
     for (const rb::ControlRow& r : rb::kControls)
         row(s, panel, i++, std::string(r.action), std::string(r.key), std::string(r.pad), {1, 1, 1, 1});
-    rb::Text& hint = menuui::text(s, panel, "ControlsCardHint", {{0.5f, 0}, {0, 36}, {800, 40}},
+    rb::Text& hint = menuui::text(s, panel, "ControlsCardHint", {{0.5f, 0}, {0, 30}, {800, 36}},
                                   "Press any key or tap to continue", kRowSize);
     hint.color = kHintColour;
     script.card = &canvas;

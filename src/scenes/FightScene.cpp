@@ -203,8 +203,8 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     }
     d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
-    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, 10}, {600, 40}), "Score", 26).color = kCaption;
-    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -40}, {600, 70}), "0", 48);
+    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -8}, {600, 36}), "Score", 24).color = kCaption;
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -52}, {600, 64}), "0", 48);
     button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
     button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
     button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");

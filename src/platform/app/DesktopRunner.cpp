@@ -66,12 +66,14 @@ void DesktopRunner::rememberWindowPlace() {
 }
 
 void DesktopRunner::toggleFullscreen() {
-    if (SettingsStore* store = settingsStore()) {
+    const bool wanted = !context_.fullscreen();
+    SettingsStore* store = settingsStore();
+    if (store && store->settings().fullscreen != wanted) {
         Settings s = store->settings();
-        s.fullscreen = !context_.fullscreen();
+        s.fullscreen = wanted;
         store->change(s);  // the window follows at the end of the frame
     } else {
-        context_.toggleFullscreen();
+        context_.setFullscreen(wanted);  // --fullscreen for this run only: the settings already agree
     }
     updateScreenSize();
 }

@@ -33,6 +33,9 @@ struct Options {
 // and exits 2.
 Options parseCommandLine(int argc, char** argv);
 
+// The end of --help: the controls table and where the settings live.
+std::string helpEpilog();
+
 // $XDG_DATA_HOME/rallybrawl, else ~/.local/share/rallybrawl.
 std::filesystem::path defaultDataDir();
 

@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -98,6 +99,12 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
 }
 
 int runGame(const Options& options) {
+    if (!Registry::scene(options.scene)) {
+        std::string names;
+        for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "rallybrawl: --scene: no scene named %s (%s)\n", options.scene.c_str(), names.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -126,6 +133,7 @@ int runGame(const Options& options) {
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
+    log("Assets from " + assetsDir().string());
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();

@@ -1,5 +1,9 @@
 #include "platform/core/Engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cassert>
 
 #include "platform/core/Log.h"
@@ -52,6 +56,11 @@ void Engine::changeScene(const std::string& name) {
     if (scene_) {
         for (auto& s : systems_) s->sceneUnloading(*scene_);
         scene_.reset();  // ends every object, component, task and delayed call of the old scene
+        // Hand what the old scene (and the loading of content at start) freed back to the system
+        // rather than keep it in the heap. Not before the first scene: its first frame comes first.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
     time_.levelTime = 0;
     physicsAccumulator_ = 0;

@@ -21,6 +21,20 @@ void setIcon(SDL_Window* window, const std::filesystem::path& png) {
     stbi_image_free(pixels);
 }
 
+// True when a window at (x, y) of this size would show at least a corner on some display: a place
+// remembered on a screen that has since been unplugged is not.
+bool onSomeDisplay(int x, int y, int w, int h) {
+    constexpr int kVisible = 64;  // pixels of the title bar a player needs to grab it
+    const SDL_Rect window{x, y, w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+            overlap.w >= kVisible && overlap.h >= kVisible)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool GlContext::isOpen() { return gOpen; }
@@ -40,7 +54,8 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<GlContext> ctx(new GlContext);
-    const int x = s.x.value_or(SDL_WINDOWPOS_CENTERED), y = s.y.value_or(SDL_WINDOWPOS_CENTERED);
+    int x = s.x.value_or(SDL_WINDOWPOS_CENTERED), y = s.y.value_or(SDL_WINDOWPOS_CENTERED);
+    if (s.x && s.y && !onSomeDisplay(x, y, s.width, s.height)) x = y = SDL_WINDOWPOS_CENTERED;
     ctx->window_ = SDL_CreateWindow(s.title.c_str(), x, y, s.width, s.height, flags);
     if (!ctx->window_) {
         error = SDL_GetError();
