@@ -1,6 +1,7 @@
 // Headless frames of a running bout in the arena: both fighters driven by the computer, null
 // audio, no rendering, no web requests. A bout that reaches its result screen is replaced by a
-// fresh one outside the timed region, so every timed frame is a frame of fighting.
+// fresh one outside the timed region, so every timed frame is a frame of fighting. Also whole
+// balance-report bouts, on one core and on every core.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"
@@ -91,8 +93,25 @@ void BM_BoutFrameLogToFile(benchmark::State& state) {
     std::fclose(sinkFile);
 }
 
+// Balance-report bouts, every pairing twice: on one worker (argument 1) or on every core (0).
+void BM_TournamentBouts(benchmark::State& state) {
+    registerGameScenes();
+    const int workers = state.range(0) > 0 ? static_cast<int>(state.range(0)) : Tournament::availableCores();
+    std::vector<Tournament::Bout> bouts;
+    const std::vector<std::string> names = Tournament::candidates();
+    for (const std::string& p1 : names)
+        for (const std::string& p2 : names)
+            for (std::uint32_t seed : {1u, 2u}) bouts.push_back({p1, p2, seed});
+    const rb::Options options = benchOptions();
+    for (auto _ : state) benchmark::DoNotOptimize(Tournament::playAll(bouts, options, workers));
+    state.counters["workers"] = workers;
+    state.counters["bouts/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * bouts.size()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_TournamentBouts)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_BoutFrameNullLog)->MinTime(3.0);
 BENCHMARK(BM_BoutFrameLogToFile)->MinTime(3.0);
 BENCHMARK_MAIN();

@@ -126,6 +126,7 @@ private:
         auto& spellObj = s.createObject("spellButton");
         spellObj.addComponent<rb::Image>();
         director->spellButton = &spellObj.addComponent<rb::Button>();
+        s.createObject("spellLabel", &spellObj).addComponent<rb::Text>().text = "SPELL";
         director->scoreText = &s.createObject("score").addComponent<rb::Text>();
         director->gameoverTitleText = &s.createObject("title").addComponent<rb::Text>();
         director->star1 = image(s, "star1");

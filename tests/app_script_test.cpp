@@ -6,25 +6,18 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
+#include "ShellRun.h"
+#include "platform/app/ControlsTable.h"
 #include "platform/app/InputScript.h"
 
 namespace {
 
-struct RunResult {
-    int status;
-    std::string output;
-};
+using rbtest::RunResult;
+using rbtest::runShell;
 
-RunResult run(const std::string& args) {
-    const std::string cmd = std::string(RB_GAME_BINARY) + " " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (std::size_t n = std::fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    const int st = ::pclose(p);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
-}
+RunResult run(const std::string& args) { return runShell(std::string(RB_GAME_BINARY) + " " + args); }
 
 std::string tempPath(const std::string& name) {
     return (std::filesystem::temp_directory_path() / ("rb-cli-" + std::to_string(::getpid()) + "-" + name)).string();
@@ -82,11 +75,48 @@ TEST(CommandLine, HelpListsEveryOption) {
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 
-TEST(CommandLine, BadOptionsExitWithStatus2AndOneLine) {
-    for (const char* args : {"--bogus", "--frames -3", "--fps 0", "--window 12", "--script /no/such/file"}) {
-        const RunResult r = run(std::string("--headless ") + args);
-        EXPECT_EQ(r.status, 2) << args;
-        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+TEST(CommandLine, HelpEndsWithTheControlsTable) {
+    const RunResult r = run("--help");
+    for (const char* row : {"Fist", "Kick", "Block", "Spell", "Esc", "Start", "F11", "settings.json"})
+        EXPECT_NE(r.output.find(row), std::string::npos) << row;
+}
+
+TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
+    struct Case {
+        std::string args;
+        const char* says;  // a piece of the line the player reads
+    };
+    const Case cases[] = {
+        {"--bogus", "--bogus"},
+        {"--frames -3", "whole number from 1"},
+        {"--frames 0", "whole number from 1"},
+        {"--tournament 0", "whole number from 1"},
+        {"--seed 99999999999", "0 to 4294967295"},
+        {"--frames " + std::string(300, '9'), "whole number from 1"},
+        {"--fps 0", "from 1 to 1000"},
+        {"--window 12", "WxH"},
+        {"--script /no/such/file", "/no/such/file"},
+        {"--server ftp://example.org", "http:// or https://"},
+        {"--server localhost:8080", "http:// or https://"},
+        {"--scene nowhere --data-dir /tmp/rb-cli-scene", "mainMenu, map, privacyScene"},
+        {"--scene fightScene --p1 Nobody", "Vorhaus"},
+        {"--scene fightScene --state Ohio", "OHIO"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run("--headless " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        EXPECT_LT(r.output.size(), 160u) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.find("0000000"), std::string::npos) << c.args << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST(CommandLine, CandidatesGoByTheirCardNamesInAnyCase) {
+    for (const char* p1 : {"VORHAUS", "vorhaus", "Emmerich", "emmerich vorhaus"}) {
+        const RunResult r = run("--headless --frames 2 --scene fightScene --server http://127.0.0.1:9 --data-dir " +
+                                tempPath("cards") + " --p2 marisol --p1 \"" + p1 + "\"");
+        EXPECT_EQ(r.status, 0) << p1 << ": " << r.output.substr(0, 300);
     }
 }
 
@@ -114,4 +144,23 @@ TEST(CommandLine, HeadlessRunsAreRepeatable) {
     EXPECT_EQ(a.output, b.output);
     std::filesystem::remove_all(data1);
     std::filesystem::remove_all(data2);
+}
+
+TEST(CommandLine, WithoutASoundDeviceOnlyTheGameSaysSo) {
+    // A window on the offscreen driver opens the sound device as a player's game does; without one
+    // the sound library and the system's audio layers print lines of their own.
+    const RunResult r = runShell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(RB_GAME_BINARY) +
+                                 " --frames 5 --server http://127.0.0.1:9 --data-dir " + tempPath("sound"));
+    EXPECT_EQ(r.status, 0) << r.output.substr(0, 400);
+    for (const char* foreign : {"ALSA lib", "AL lib", "[ALSOFT]"})
+        EXPECT_EQ(r.output.find(foreign), std::string::npos) << r.output.substr(0, 400);
+}
+
+TEST(CommandLine, TheReadmeCarriesTheSameControlsTable) {
+    std::ifstream in(std::string(RB_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const rb::ControlRow& r : rb::kControls) {
+        const std::string row = "| " + std::string(r.action) + " | " + std::string(r.key) + " | " + std::string(r.pad) + " |";
+        EXPECT_NE(readme.find(row), std::string::npos) << row;
+    }
 }

@@ -1,11 +1,12 @@
 // Audio: positions under the null mixer follow game time exactly; pause, resume, stop and a set
-// position; loops and clip ends; WAV decoding.
+// position; loops and clip ends; WAV decoding; the peaks the mixer's limiter reads, and the limiter.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixLimiter.h"
 #include "platform/audio/NullMixer.h"
 #include "platform/core/GameObject.h"
 
@@ -95,4 +96,39 @@ TEST(AudioWav, DecodesPcmAndRejectsOtherData) {
     truncated.resize(truncated.size() - 3);  // the data chunk claims more than there is
     EXPECT_FALSE(rb::decodeWav(truncated));
     EXPECT_FALSE(rb::decodeWav({'n', 'o', 'p', 'e'}));
+}
+
+TEST(AudioClipPeak, PeakBetweenReadsOnlyTheStretchAndWrapsForLoops) {
+    rb::AudioClip c;
+    c.sampleRate = 10;
+    c.samples.assign(20, 100);  // 2 s
+    c.samples[2] = -16384;      // 0.2 s: half scale
+    c.samples[18] = 8192;       // 1.8 s: a quarter
+    struct Case {
+        float from, to;
+        bool wraps;
+        float peak;
+    } cases[] = {
+        {0.0f, 0.1f, false, 100 / 32768.0f},  // before the loud sample
+        {0.1f, 0.3f, false, 0.5f},
+        {-0.5f, 0.2f, false, 0.5f},            // clamped to the start
+        {1.5f, 3.0f, false, 0.25f},            // clamped to the end: never reads past it
+        {1.9f, 2.3f, true, 0.5f},              // a loop goes on from the start
+        {1.9f, 2.3f, false, 100 / 32768.0f},
+        {0.5f, 0.4f, false, 0.0f},             // an empty stretch
+    };
+    for (const Case& k : cases) EXPECT_FLOAT_EQ(c.peakBetween(k.from, k.to, k.wraps), k.peak) << k.from << ".." << k.to;
+}
+
+TEST(MixLimiter, DropsAtOnceToKeepTheSumUnderTheCeilingAndRecoversSlowly) {
+    rb::MixLimiter lim;
+    EXPECT_FLOAT_EQ(lim.update(0.5f, 1 / 60.0f), 1.0f);  // room to spare: full gain
+    const float loud = 2.7f;                              // three voices near full scale
+    const float g = lim.update(loud, 1 / 60.0f);
+    EXPECT_LE(g * loud, rb::MixLimiter::kCeiling + 1e-6f);
+    // Quiet again: the gain climbs back no faster than the release allows, and never above 1.
+    const float next = lim.update(0.1f, 0.1f);
+    EXPECT_NEAR(next, g + rb::MixLimiter::kReleasePerSecond * 0.1f, 1e-5f);
+    for (int i = 0; i < 100; ++i) lim.update(0.1f, 0.1f);
+    EXPECT_FLOAT_EQ(lim.gain(), 1.0f);
 }

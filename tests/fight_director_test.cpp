@@ -94,6 +94,8 @@ TEST(FightDirector, SpellButtonShowsOnlyAtFullConfidenceAndClampsIt) {
         rig.director->update();
         EXPECT_EQ(rig.director->spellButton->enabled(), c.shown) << c.confidence;
         EXPECT_EQ(rig.director->spellButton->gameObject().getComponent<rb::Image>()->enabled(), c.shown);
+        EXPECT_EQ(rig.director->spellButton->gameObject().findChild("spellLabel")->getComponent<rb::Text>()->enabled(),
+                  c.shown);
         EXPECT_EQ(rig.one().confidence, c.after);
         EXPECT_FLOAT_EQ(rig.director->player1Confidence->fillAmount, c.bar);
     }
@@ -248,7 +250,7 @@ TEST(FightDirector, LethalBodyBlowKnocksDownAndCrownsTheAttacker) {
     EXPECT_GE(rig.one().score, 75);
 }
 
-TEST(FightDirector, LethalSpellEndsInABodyHitAndItsColliderIsSpent) {
+TEST(FightDirector, LethalSpellKnocksDownForGoodAndItsColliderIsSpent) {
     FightRig rig;
     auto& orb = rig.engine.scene()->createObject("MagicSpellOrb(Clone)");
     auto& trigger = orb.addComponent<rb::Collider>();
@@ -261,10 +263,23 @@ TEST(FightDirector, LethalSpellEndsInABodyHitAndItsColliderIsSpent) {
     rig.two().blocking = true;  // blocking does not protect against spells
     rig.two().onTriggerEnter(trigger);
     EXPECT_EQ(rig.two().health, 0);
-    EXPECT_FALSE(rig.two().dying);
-    EXPECT_TRUE(rig.two().beinghitonbody);
+    EXPECT_TRUE(rig.two().dying);  // stays down: no body-hit reaction replaces the dying
+    EXPECT_FALSE(rig.two().beinghitonbody);
+    EXPECT_EQ(FightRig::rigOf(rig.two()).last().rfind("play:die ", 0), 0u);
     EXPECT_TRUE(rig.one().winning);
     EXPECT_FALSE(trigger.enabled());
+
+    // A second projectile finds it down and changes nothing; its dying ends the fight.
+    auto& later = rig.engine.scene()->createObject("MagicSpellOrb(Clone)").addComponent<rb::Collider>();
+    rig.two().onTriggerEnter(later);
+    EXPECT_TRUE(rig.two().dying);
+    EXPECT_TRUE(later.enabled());
+    rig.one().mystate = PlayerScript::PLAYER_STATE_PLAYING;
+    FightRig::rigOf(rig.one()).length = 100;  // the winner's victory is still running
+    rig.setTime(5);
+    rig.two().update();
+    EXPECT_TRUE(rig.director->gameOverCanvas->enabled());
+    EXPECT_EQ(rig.two().mystate, PlayerScript::PLAYER_STATE_GAMEOVER);
 }
 
 TEST(FightDirector, ShareTextsByOutcome) {
@@ -302,4 +317,8 @@ TEST(FightCamera, FollowRule) {
     const rb::Vec3 moved = C::follow({0, 1, -10}, 4.0f, -2, 2, 0.5f);
     EXPECT_EQ(moved, rb::Vec3(0, 1, -7));
     EXPECT_EQ(C::follow({0, 1, -2.6f}, 4.0f, 1, 2, 0.5f), rb::Vec3(1.5f, 1, -2.5f));  // never overshoots
+    // The arena's own framing moves both points.
+    const FightFraming arena{{0, 2, -5}, 0.8f};
+    EXPECT_EQ(C::target({3, 2, -1}, 4.0f, arena), rb::Vec3(0, 2, -5));
+    EXPECT_FLOAT_EQ(C::target({3, 2, -1}, 6.0f, arena).z, -7.5f);
 }

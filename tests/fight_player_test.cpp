@@ -1,5 +1,5 @@
 // Fighter: the flag table, refusals, kick by distance, spell cost, sound choice, facing windows,
-// pause, the fighter's end of fight, the opening taunt, the jump's end and the put-back.
+// pause, the fighter's end of fight, the opening taunt, the jump's end, the put-back, the walk and the spell key.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -273,4 +273,60 @@ TEST(FightPlayer, PutBackBelowTheFloorLogsTheHeightAndStopsTheBody) {
     EXPECT_TRUE(log.contains("putback -0.25"));
     EXPECT_EQ(p.transform().position(), rb::Vec3(1.5f, 0.2f, 0.5f));
     EXPECT_EQ(FightRig::rigOf(p).velocity, rb::Vec3(0, 0, 0));
+}
+
+TEST(FightPlayer, HoldingTheStickWalksStepAfterStepAndReleasingEndsTheWalk) {
+    struct Case {
+        const char* name;
+        float stick;      // fighter 1 stands left of fighter 2: right is towards it
+        const char* clip;
+        bool PlayerScript::*flag;
+        float idleAfterRelease;  // a step towards the opponent runs out first; one away ends at once
+    };
+    for (const Case c : {Case{"forward", 1, "play:forward", &PlayerScript::movingforward, 0.5f},
+                         Case{"backward", -1, "play:backward", &PlayerScript::movingbackward, 0.0f}}) {
+        FightRig rig;
+        rig.placeAt(-1, 1);
+        PlayerScript& p = rig.one();
+        p.mystate = PlayerScript::PLAYER_STATE_PLAYING;
+        RecordingRig& r = FightRig::rigOf(p);
+        r.length = 0.5f;  // one step
+        rb::Input& in = rig.engine.input();
+        in.setAxis("Horizontal", c.stick);
+        const auto steps = [&] { return std::count(r.calls.begin(), r.calls.end(), c.clip); };
+        for (int tick = 0; tick <= 120; ++tick) {  // two seconds at 60 ticks a second
+            rig.setTime(10.0f + static_cast<float>(tick) / 60.0f);
+            p.update();
+        }
+        EXPECT_EQ(steps(), 4) << c.name;  // a new step every half second while held
+        EXPECT_TRUE(p.*c.flag) << c.name;
+        EXPECT_FALSE(p.idling) << c.name;
+
+        const float released = 12.01f;
+        in.setAxis("Horizontal", 0);
+        rig.setTime(released);
+        p.update();
+        EXPECT_EQ(p.idling, c.idleAfterRelease == 0) << c.name;
+        rig.setTime(released + c.idleAfterRelease);
+        p.update();
+        EXPECT_TRUE(p.idling) << c.name;
+        EXPECT_FALSE(p.*c.flag) << c.name;
+        EXPECT_EQ(steps(), 4) << c.name;
+    }
+}
+
+TEST(FightPlayer, SpellKeyCastsOnlyWhenTheSpellIsOffered) {
+    for (auto [confidence, casts] : {std::pair{99, false}, std::pair{100, true}}) {
+        FightRig rig;
+        rig.placeAt(-1, 1);
+        PlayerScript& p = rig.one();
+        p.mystate = PlayerScript::PLAYER_STATE_PLAYING;
+        p.confidence = confidence;
+        rig.engine.input().setKey(rb::Key::F, true);
+        rig.setTime(10);
+        p.update();
+        EXPECT_EQ(p.spelling, casts) << confidence;
+        EXPECT_EQ(p.spells, casts ? 1 : 0) << confidence;
+        EXPECT_EQ(p.confidence, casts ? 60 : confidence) << confidence;
+    }
 }

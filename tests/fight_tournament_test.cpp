@@ -1,5 +1,6 @@
 // The balance report's bouts: each plays to a knock-out in a fresh engine and stays quiet (no
 // win report, no point for a party), and leaves the fight services as it found them.
+// Bouts played on worker processes come back as one process plays them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
 #include "fight/Tournament.h"
+#include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "scenes/GameScenes.h"
 
@@ -31,5 +33,22 @@ TEST(FightTournament, BoutPlaysToAKnockOutWithoutReportingAndRestoresTheServices
     EXPECT_EQ(again.player1Score, first.player1Score);
     EXPECT_EQ(&FightServices::current(), before);
     EXPECT_FALSE(PlayerScript::autoplay);
+    std::filesystem::remove_all(options.dataDir);
+}
+
+TEST(FightTournament, BoutsOnSeveralWorkersGiveWhatOneProcessGivesInOrder) {
+    registerGameScenes();
+    rb::Options options;
+    options.headless = true;
+    options.dataDir = std::filesystem::temp_directory_path() / "rb_fight_tournament_workers_test";
+    const std::vector<Tournament::Bout> bouts = {
+        {"Marisol", "Emmerich", 1}, {"Osgood", "Dunmere", 2}, {"Dunmere", "Marisol", 3}, {"Emmerich", "Osgood", 4},
+        {"Marisol", "Marisol", 5}};
+    const auto alone = Tournament::playAll(bouts, options, 1);
+    const auto shared = Tournament::playAll(bouts, options, 3);
+    ASSERT_EQ(alone.size(), bouts.size());
+    EXPECT_EQ(shared, alone);
+    for (const auto& r : alone) EXPECT_TRUE(r.ended);
+    EXPECT_GE(Tournament::availableCores(), 1);
     std::filesystem::remove_all(options.dataDir);
 }

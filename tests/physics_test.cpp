@@ -156,6 +156,39 @@ TEST_F(PhysicsTest, TriggerBeginsOncePerEnteringPairAndNeverWithinOneBody) {
     EXPECT_EQ(comp<ContactLog>("RightHand").triggers.size(), 2u);  // entered a second time
 }
 
+// Switches off the collider it is touched by, as a fighter does with a spell that struck it.
+class DisableOnTouch : public rb::Component {
+public:
+    std::vector<std::string> touchedBy;
+    void onTriggerEnter(Collider& other) override {
+        touchedBy.push_back(other.gameObject().name());
+        other.setEnabled(false);
+    }
+};
+
+TEST_F(PhysicsTest, ColliderSwitchedOffByAHandlerTouchesNothingMoreInThatStep) {
+    rbtest::loadScene(e, "spell", [](rb::Scene& s) {
+        auto& fighter = s.createObject("Fighter");
+        addFloatingBody(fighter);
+        fighter.addComponent<DisableOnTouch>();
+        for (const char* bone : {"Spine", "Neck", "Hips"}) {
+            auto& b = s.createObject(bone, &fighter);
+            b.transform().setLocalPosition({0, bone[0] == 'N' ? 0.3f : 0.0f, 0});
+            addSphere(b, 0.25f, true);
+        }
+        auto& spell = s.createObject("MagicSpell");
+        spell.transform().setPosition({5, 0, 0});
+        addFloatingBody(spell);
+        addSphere(spell, 0.3f, true);
+        spell.addComponent<ContactLog>();
+    });
+    rbtest::runFrames(e, 3);
+    obj("MagicSpell").transform().setPosition({0, 0.15f, 0});  // inside all three bones at once
+    rbtest::runFrames(e, 5);
+    EXPECT_EQ(comp<DisableOnTouch>("Fighter").touchedBy, std::vector<std::string>{"MagicSpell"});
+    EXPECT_TRUE(comp<ContactLog>("MagicSpell").triggers.empty());
+}
+
 TEST_F(PhysicsTest, TriggerOnAnimatedBoneFollowsEveryStep) {
     rbtest::loadScene(e, "bone", [](rb::Scene& s) {
         auto& fighter = s.createObject("Fighter");
@@ -265,4 +298,36 @@ TEST_F(PhysicsTest, SlidingBodyFeelsTheAverageOfBothFrictions) {
     comp<Rigidbody>("Box").setVelocity({3, 0, 0});
     rbtest::runFrames(e, 30);
     EXPECT_LT(std::abs(comp<Rigidbody>("Box").velocity().x), 0.5f);
+}
+
+namespace {
+
+// Notes where the engine says the pair touched, during its trigger call.
+class ContactPointLog : public rb::Component {
+public:
+    std::vector<Vec3> points;
+    void onTriggerEnter(Collider&) override { points.push_back(rb::Physics::reportedContactPoint().value_or(Vec3(99))); }
+};
+
+}  // namespace
+
+TEST_F(PhysicsTest, TriggerCallKnowsWhereThePairTouchedAndNothingElseDoes) {
+    rbtest::loadScene(e, "point", [](rb::Scene& s) {
+        auto& hand = s.createObject("RightHand");
+        hand.transform().setPosition({0, 1, 0});
+        addFloatingBody(hand);
+        addSphere(hand, 0.1f, true);
+        hand.addComponent<ContactPointLog>();
+        auto& neck = s.createObject("Neck");
+        neck.transform().setPosition({3, 1, 0});
+        addSphere(neck, 0.2f, true);
+    });
+    rbtest::runFrames(e, 2);
+    obj("Neck").transform().setPosition({0.25f, 1, 0});  // overlapping the hand's right side
+    rbtest::runFrames(e, 3);
+    const auto& points = comp<ContactPointLog>("RightHand").points;
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 0.07f, 0.06f);  // between the hand's centre and the neck's, in the overlap
+    EXPECT_NEAR(points[0].y, 1.0f, 0.05f);
+    EXPECT_FALSE(rb::Physics::reportedContactPoint().has_value());
 }

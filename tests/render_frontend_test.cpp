@@ -148,8 +148,8 @@ TEST(GamepadMapping, StickAndDpadFeedAxesButtonsFeedVirtualButtonsOnChangeOnly) 
     EXPECT_EQ(out.calls[0], std::vector<std::string>{kSpellMethod});
     s.start = true;
     out = m.update(s);
-    ASSERT_EQ(out.calls.size(), 1u);  // start tries pause, then resume: one of them is clicked
-    EXPECT_EQ(out.calls[0], (std::vector<std::string>{kPauseMethod, kResumeMethod}));
+    ASSERT_EQ(out.calls.size(), 1u);  // start puts the controls card away, else pauses, else resumes
+    EXPECT_EQ(out.calls[0], (std::vector<std::string>{kHideControlsMethod, kPauseMethod, kResumeMethod}));
 }
 
 TEST(Recording, SeedLineReadsBackAndOnlyAtTheHead) {

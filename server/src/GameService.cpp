@@ -22,8 +22,9 @@ HttpReply text(unsigned status, std::string body) { return {status, std::move(bo
 
 }  // namespace
 
-GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, RateLimits limits)
-    : writes_(writes), standings_(standings), metrics_(metrics), limits_(limits) {}
+GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
+                         RateLimits limits)
+    : writes_(writes), standings_(standings), metrics_(metrics), health_(health), limits_(limits) {}
 
 Endpoint GameService::classify(std::string_view path) {
     if (path == "/healthz") return Endpoint::healthz;
@@ -78,7 +79,11 @@ void GameService::handleReport(ReportKind kind, std::string_view query, std::str
     submit(std::move(op), std::move(reply), "OK");
 }
 
-void GameService::handleHealth(ReplyFn reply) { submit(Ping{}, std::move(reply), "ok"); }
+void GameService::handleHealth(ReplyFn reply) {
+    health_.check([reply = std::move(reply)](bool healthy, const std::string& reason) {
+        reply(text(healthy ? 200 : 503, reason));
+    });
+}
 
 void GameService::submit(WriteOp op, ReplyFn reply, std::string okBody) {
     // The reply is shared so that it survives a refused submit (done is then never called).

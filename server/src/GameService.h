@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "HealthCheck.h"
 #include "Metrics.h"
 #include "RateLimiter.h"
 #include "RequestValidator.h"
@@ -32,7 +33,8 @@ struct RateLimits {
 
 class GameService {
 public:
-    GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, RateLimits limits);
+    GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
+                RateLimits limits);
 
     static Endpoint classify(std::string_view path);
     void handle(Endpoint endpoint, std::string_view query, std::string_view clientAddress, ReplyFn reply);
@@ -46,6 +48,7 @@ private:
     WriteQueue& writes_;
     StandingsCache& standings_;
     Metrics& metrics_;
+    HealthCheck& health_;
     RateLimits limits_;
 };
 

@@ -1,9 +1,13 @@
 #pragma once
-// Log output (stderr by default). Request lines are buffered per thread and written in chunks
-// a few times a second, so logging every request costs no lock shared between threads;
-// messages (start, stop, errors) are written at once.
+// Log output (stderr by default), written by one writer thread so that no request ever waits on
+// the log's reader. Request lines go into a bounded buffer per thread (no lock shared between
+// threads) and are written in chunks a few times a second; messages (start, stop, errors) wake
+// the writer at once. When a reader stops reading (a stalled journal, a full pipe) the buffers
+// fill up and further lines are dropped and counted instead.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,17 +20,22 @@ namespace rbserver {
 class LogWriter {
 public:
     explicit LogWriter(int fd);
-    ~LogWriter();  // writes what is buffered
+    ~LogWriter();  // writes what is buffered, for at most kStopDrain if the reader is stuck
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
 
     void line(std::string_view text);     // buffered
-    void message(std::string_view text);  // written now, prefixed with the time
+    void message(std::string_view text);  // prefixed with the time, written soon
+
+    std::uint64_t droppedLines() const { return dropped_.load(std::memory_order_relaxed); }
 
     // Appends text with every byte outside printable ASCII (and the backslash) as \xHH.
     static void appendSanitized(std::string& out, std::string_view text);
     // "2025-01-31T12:00:00.123456Z"
     static void appendTimestamp(std::string& out);
+
+    static constexpr std::size_t kBufferBytes = 1 << 20;  // per thread, and for messages
+    static constexpr auto kStopDrain = std::chrono::seconds(2);
 
 private:
     struct Buffer {
@@ -34,17 +43,25 @@ private:
         std::string data;
     };
     Buffer& threadBuffer();
-    void writeAll(std::string_view data) const;
-    void flushAll();
-    void flushLoop();
+    bool append(Buffer& b, std::string_view text);  // false: full, the line is dropped
+    void wakeWriter();
+    std::string takeAll();
+    // Writes all of data unless the reader stays stuck past the deadline (while stopping).
+    void writeOut(std::string_view data);
+    void run();
 
     int fd_;
+    std::size_t chunkBytes_;
+    std::atomic<std::uint64_t> dropped_{0};
     std::mutex buffersMutex_;
     std::vector<std::unique_ptr<Buffer>> buffers_;
-    std::mutex stopMutex_;
-    std::condition_variable stopWake_;
-    bool stopping_ = false;
-    std::thread flusher_;
+    Buffer messages_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    bool woken_ = false;
+    std::atomic<bool> stopping_{false};
+    std::chrono::steady_clock::time_point stopDeadline_{};
+    std::thread writer_;
 };
 
 }  // namespace rbserver

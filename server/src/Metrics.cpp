@@ -100,6 +100,11 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_open_connections Client connections open now.\n"
            "# TYPE rallybrawl_open_connections gauge\n"
            "rallybrawl_open_connections " + std::to_string(openConnections_.load()) + "\n";
+    if (log_) {
+        out += "# HELP rallybrawl_log_lines_dropped_total Log lines dropped because the log's reader fell behind.\n"
+               "# TYPE rallybrawl_log_lines_dropped_total counter\n"
+               "rallybrawl_log_lines_dropped_total " + std::to_string(log_->droppedLines()) + "\n";
+    }
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "LogWriter.h"
+
 namespace rbserver {
 
 enum class Endpoint : std::uint8_t {
@@ -28,6 +30,9 @@ public:
     void addWinsStored(std::uint64_t wins) { winsStored_.fetch_add(wins, std::memory_order_relaxed); }
     void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
     void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
+
+    // Lines the log had to drop are shown too.
+    void watchLog(const LogWriter& log) { log_ = &log; }
 
     std::string render() const;
 
@@ -47,6 +52,7 @@ private:
     std::vector<std::unique_ptr<Block>> blocks_;
     std::atomic<std::uint64_t> winsStored_{0};
     std::atomic<std::int64_t> openConnections_{0};
+    const LogWriter* log_ = nullptr;
 };
 
 }  // namespace rbserver

@@ -3,11 +3,13 @@
 #include <libpq-fe.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace rbserver {
@@ -41,6 +43,12 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         democratic bigint NOT NULL DEFAULT 0,
         republican bigint NOT NULL DEFAULT 0,
         PRIMARY KEY (state_name, shard));
+    )sql",
+    // 2: the row /healthz rewrites to prove that the database takes writes.
+    R"sql(
+    CREATE TABLE health_probe (
+        id         integer PRIMARY KEY,
+        checked_us bigint NOT NULL);
     )sql",
 };
 
@@ -77,6 +85,9 @@ constexpr const char* kAddCounters = R"sql(
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = state_counters.democratic + EXCLUDED.democratic,
         republican = state_counters.republican + EXCLUDED.republican)sql";
+constexpr const char* kWriteProbe = R"sql(
+    INSERT INTO health_probe (id, checked_us) VALUES (1, $1)
+    ON CONFLICT (id) DO UPDATE SET checked_us = EXCLUDED.checked_us)sql";
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "GROUP BY state_name";
@@ -181,7 +192,10 @@ PgStore::PgStore(const std::string& url, unsigned connectionIndex)
 PgStore::~PgStore() { PQfinish(conn_); }
 
 void PgStore::ensureConnected() {
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK) return;
+    // A server that restarted ends idle connections; reading what it sent shows that before a
+    // batch is spent on a dead connection.
+    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK)
+        return;
     if (conn_) {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
@@ -200,6 +214,9 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "insert_wins", kInsertWins, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "add_counters", kAddCounters, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "write_probe", kWriteProbe, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
 }
 
 
@@ -216,7 +233,11 @@ std::vector<std::string> PgStore::paramsOf(const WriteOp& op, const std::string&
         statement = "insert_start";
         return {a->playerId, now};
     }
-    statement = nullptr;  // wins go in chunks (sendWins); a ping needs only the transaction
+    if (std::holds_alternative<Ping>(op)) {
+        statement = "write_probe";
+        return {now};
+    }
+    statement = nullptr;  // wins go in one statement (sendWins)
     return {};
 }
 
@@ -235,7 +256,7 @@ void PgStore::sendPlain(const char* sql) {
         throw StoreError("postgresql send: " + errorOf(conn_));
 }
 
-void PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
+int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
     ArrayLiteral states, parties, times, players;
     bool any = false;
     for (const WriteOp& op : ops) {
@@ -250,10 +271,11 @@ void PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, Sta
         (w->party == Party::democratic ? c.democratic : c.republican) += 1;
     }
     if (any) send("insert_wins", {now, states.take(), parties.take(), times.take(), players.take()});
+    return any ? 1 : 0;
 }
 
 // Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
-void PgStore::sendCounters(const StandingsCounts& delta) {
+int PgStore::sendCounters(const StandingsCounts& delta) {
     ArrayLiteral states, democratic, republican;
     bool any = false;
     for (std::size_t i = 0; i < delta.size(); ++i) {
@@ -264,53 +286,141 @@ void PgStore::sendCounters(const StandingsCounts& delta) {
         republican.add(std::to_string(delta[i].republican));
     }
     if (any) send("add_counters", {std::to_string(shard_), states.take(), democratic.take(), republican.take()});
+    return any ? 1 : 0;
 }
 
-// Reads every result up to the pipeline's sync; the first error, if any.
-std::string PgStore::collectResults() {
-    std::string firstError;
+namespace {
+
+// A lost connection, or the server ending it (a shutdown, a terminated backend): what the
+// statement did is unknown, whatever the result says.
+bool connectionLost(PGconn* conn, const PGresult* r) {
+    if (PQstatus(conn) != CONNECTION_OK) return true;
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    return severity && (std::string_view{severity} == "FATAL" || std::string_view{severity} == "PANIC");
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+// Reads every result up to the pipeline's sync, or until the connection is lost. Statements are
+// counted by the empty result that ends each one; the transaction id comes second, COMMIT last.
+PgStore::BatchResult PgStore::collectResults(int statements) {
+    BatchResult out;
+    int index = 0;
     for (;;) {
         PGresult* r = PQgetResult(conn_);
         if (!r) {
-            if (PQstatus(conn_) != CONNECTION_OK) return firstError.empty() ? "connection lost: " + errorOf(conn_) : firstError;
-            continue;  // the end of one statement's results
+            if (PQstatus(conn_) != CONNECTION_OK) {
+                out.lost = true;
+                return out;
+            }
+            ++index;
+            continue;
         }
         const auto status = PQresultStatus(r);
-        if (status == PGRES_FATAL_ERROR && firstError.empty()) firstError = PQresultErrorMessage(r);
+        if (status == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            return out;
+        }
+        if (status == PGRES_FATAL_ERROR && connectionLost(conn_, r)) {
+            if (out.error.empty()) out.error = trimmed(PQresultErrorMessage(r));
+            PQclear(r);
+            out.lost = true;
+            return out;
+        }
+        if (status == PGRES_FATAL_ERROR && out.error.empty()) out.error = trimmed(PQresultErrorMessage(r));
+        if (index == kXidStatement && status == PGRES_TUPLES_OK && PQntuples(r) == 1) out.xid = PQgetvalue(r, 0, 0);
+        if (index == statements - 1 && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
         PQclear(r);
-        if (status == PGRES_PIPELINE_SYNC) return firstError;
     }
 }
 
-// The whole batch goes out in one pipeline (one round trip): BEGIN, the player writes, one insert
-// of all wins, one upsert of the summed counter additions, COMMIT. An error aborts the transaction and skips the rest.
-void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
-    ensureConnected();
-    const std::string now = std::to_string(nowUs);
-    if (PQenterPipelineMode(conn_) != 1) throw StoreError("postgresql pipeline: " + errorOf(conn_));
-    std::string error;
+// The whole batch goes out in one pipeline (one round trip): BEGIN, the transaction's id (flushed
+// back at once), the player writes, one insert of all wins, one upsert of the summed counter
+// additions, COMMIT. An error aborts the transaction and skips the rest.
+PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std::string& now) {
+    BatchResult result;
+    if (PQenterPipelineMode(conn_) != 1) {
+        result.error = "pipeline: " + errorOf(conn_);
+        return result;
+    }
+    int statements = 0;
     try {
         sendPlain("BEGIN");
+        send("current_xid", {});
+        // The id comes back before the rest runs: a batch whose id never arrives never reached COMMIT.
+        if (PQsendFlushRequest(conn_) != 1) throw StoreError("flush: " + errorOf(conn_));
+        statements = 2;
         StandingsCounts delta{};
         for (const WriteOp& op : ops) {
             const char* statement = nullptr;
             const auto params = paramsOf(op, now, statement);
-            if (statement) send(statement, params);
+            if (statement) {
+                send(statement, params);
+                ++statements;
+            }
         }
-        sendWins(ops, now, delta);
-        sendCounters(delta);
+        statements += sendWins(ops, now, delta);
+        statements += sendCounters(delta);
+        result.commitSent = true;
         sendPlain("COMMIT");
-        if (PQpipelineSync(conn_) != 1) throw StoreError("postgresql sync: " + errorOf(conn_));
-        error = collectResults();
+        ++statements;
+        if (PQpipelineSync(conn_) != 1) throw StoreError("sync: " + errorOf(conn_));
+        result = collectResults(statements);
+        result.commitSent = true;
     } catch (const StoreError& e) {
-        error = e.what();
+        result.error = e.what();
+        result.lost = PQstatus(conn_) != CONNECTION_OK;
     }
     PQexitPipelineMode(conn_);
-    if (error.empty()) return;
-    if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+    if (!result.committed && !result.lost && PQtransactionStatus(conn_) != PQTRANS_IDLE)
         PQclear(PQexec(conn_, "ROLLBACK"));
-    while (!error.empty() && (error.back() == '\n' || error.back() == ' ')) error.pop_back();
-    throw StoreError("postgresql write: " + error);
+    return result;
+}
+
+// After a lost connection: asks a fresh one whether the transaction committed. A transaction
+// that the old connection still runs is waited for; a restarting database is waited for too.
+bool PgStore::settle(const std::string& xid) {
+    const auto deadline = std::chrono::steady_clock::now() + kSettleTimeout;
+    std::string why;
+    for (;;) {
+        try {
+            ensureConnected();
+            const Result r = check(conn_, PQexecPrepared(conn_, "xact_status", 1, std::array{xid.c_str()}.data(),
+                                                         nullptr, nullptr, 0), "transaction status");
+            const std::string status = PQgetisnull(r.get(), 0, 0) ? "unknown" : PQgetvalue(r.get(), 0, 0);
+            if (status == "committed") return true;
+            if (status == "aborted") return false;
+            why = "transaction " + status;
+        } catch (const StoreError& e) {
+            why = e.what();
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+            throw StoreError("postgresql write: outcome of transaction " + xid + " unknown (" + why + ")");
+        std::this_thread::sleep_for(kSettleRetry);
+    }
+}
+
+void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+    const std::string now = std::to_string(nowUs);
+    for (int attempt = 0;; ++attempt) {
+        ensureConnected();
+        const BatchResult r = sendBatch(ops, now);
+        if (r.committed) return;
+        if (r.lost && !r.xid.empty()) {
+            if (settle(r.xid)) return;
+            throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
+        }
+        // The server never saw this batch's COMMIT (the connection was already gone): once more
+        // on a fresh connection.
+        const bool neverCommitted = !r.commitSent || (r.lost && r.xid.empty());
+        if (neverCommitted && r.lost && attempt == 0) continue;
+        throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
+    }
 }
 
 StandingsCounts PgStore::readStandings() {

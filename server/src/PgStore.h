@@ -1,6 +1,7 @@
 #pragma once
 // The shared store: PostgreSQL through libpq. Any number of server processes may use one
 // database; each connection adds to its own counter row of a state (see docs/server.md).
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,30 @@ public:
     StandingsCounts readStandings() override;
     bool isShared() const override { return true; }
 
+    // How long a batch whose connection was lost after it was sent waits for its outcome.
+    static constexpr auto kSettleTimeout = std::chrono::seconds(10);
+    static constexpr auto kSettleRetry = std::chrono::milliseconds(100);
+
 private:
+    struct BatchResult {
+        bool committed = false;   // COMMIT answered
+        bool commitSent = false;  // COMMIT was handed to the connection
+        bool lost = false;        // the connection failed before the pipeline's end
+        std::string xid;          // the transaction's id, once the server sent it
+        std::string error;
+    };
+    static constexpr int kXidStatement = 1;  // after BEGIN
+
     void ensureConnected();
+    BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
+    BatchResult collectResults(int statements);
+    bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
     void prepareStatements();
     std::vector<std::string> paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const;
     void send(const char* statement, const std::vector<std::string>& params);
     void sendPlain(const char* sql);
-    void sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);
-    void sendCounters(const StandingsCounts& delta);
-    std::string collectResults();
+    int sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);  // statements sent
+    int sendCounters(const StandingsCounts& delta);
 
     std::string url_;
     int shard_;

@@ -8,6 +8,7 @@ namespace rbserver {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+constexpr long kLogSizeLimitBytes = 16L << 20;
 
 // Migration i brings the schema from version i to i + 1. Never edit a released step: add one.
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
@@ -37,6 +38,12 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         republican INTEGER NOT NULL DEFAULT 0,
         PRIMARY KEY (state_name, shard));
     )sql",
+    // 2: the row /healthz rewrites to prove that the database takes writes.
+    R"sql(
+    CREATE TABLE health_probe (
+        id         INTEGER PRIMARY KEY,
+        checked_us INTEGER NOT NULL);
+    )sql",
 };
 
 // An empty token means "none known yet" and never clears a stored one.
@@ -64,6 +71,9 @@ constexpr const char* kAddCounter = R"sql(
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = democratic + excluded.democratic,
         republican = republican + excluded.republican)sql";
+constexpr const char* kWriteProbe = R"sql(
+    INSERT INTO health_probe (id, checked_us) VALUES (1, ?1)
+    ON CONFLICT (id) DO UPDATE SET checked_us = excluded.checked_us)sql";
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic), SUM(republican) FROM state_counters GROUP BY state_name";
 
@@ -87,6 +97,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     exec("PRAGMA journal_mode=WAL");
     exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path
+    // When the log restarts from its beginning, a file grown by a burst is cut back to this.
+    exec(("PRAGMA journal_size_limit=" + std::to_string(kLogSizeLimitBytes)).c_str());
     migrate();
     upsertPlayer_ = prepare(kUpsertPlayer);
     upsertToken_ = prepare(kUpsertToken);
@@ -94,11 +106,12 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     insertWin_ = prepare(kInsertWin);
     addCounter_ = prepare(kAddCounter);
     selectCounters_ = prepare(kSelectCounters);
+    writeProbe_ = prepare(kWriteProbe);
 }
 
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {upsertPlayer_, upsertToken_, insertStart_, insertWin_, addCounter_,
-                            selectCounters_})
+                            selectCounters_, writeProbe_})
         sqlite3_finalize(s);
     sqlite3_close(db_);
 }
@@ -174,7 +187,8 @@ void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& 
         StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
         (w->party == Party::democratic ? c.democratic : c.republican) += 1;
     } else {
-        return;  // a ping needs only the transaction itself
+        s = writeProbe_;
+        sqlite3_bind_int64(s, 1, nowUs);
     }
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);

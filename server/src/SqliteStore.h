@@ -41,6 +41,7 @@ private:
     sqlite3_stmt* insertWin_ = nullptr;
     sqlite3_stmt* addCounter_ = nullptr;
     sqlite3_stmt* selectCounters_ = nullptr;
+    sqlite3_stmt* writeProbe_ = nullptr;
 };
 
 }  // namespace rbserver

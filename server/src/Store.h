@@ -32,6 +32,6 @@ public:
 using StoreFactory = std::function<std::unique_ptr<Store>(int connectionIndex)>;
 
 // Schema versions this server knows; a newer database is refused at start.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 }  // namespace rbserver

@@ -34,7 +34,7 @@ struct WinRecord {  // savewin.php
     std::string playerId;  // the identifier after "DEVICEID:"
 };
 
-struct Ping {};  // /healthz: proves the database answers
+struct Ping {};  // /healthz: rewrites the probe row, proving the database takes writes
 
 using WriteOp = std::variant<PlayerInfo, PushTokenUpdate, AppStart, WinRecord, Ping>;
 

@@ -1,6 +1,13 @@
 #include "WriteQueue.h"
 
+#include <algorithm>
+
 namespace rbserver {
+namespace {
+std::int64_t steadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
 
 WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCache& cache,
                        Metrics& metrics, LogWriter& log, Options options)
@@ -71,8 +78,16 @@ bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
     }
     gate_.unlockShared();
     if (stored) metrics_.addWinsStored(wins);
+    const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
+    if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
     for (Item& item : batch) item.done(stored);
     return stored;
+}
+
+bool WriteQueue::writesFailing() const {
+    const std::int64_t failed = lastFailureNs_.load(std::memory_order_relaxed);
+    if (failed == 0 || failed < lastSuccessNs_.load(std::memory_order_relaxed)) return false;
+    return steadyNs() - failed < std::chrono::nanoseconds(kFailureMemory).count();
 }
 
 bool WriteQueue::refreshDue() {

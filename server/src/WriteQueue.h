@@ -2,6 +2,7 @@
 // Group commit: writes from many connections wait here and are stored by writer threads (one
 // per database connection) in shared transactions. A write is acknowledged only after the
 // transaction holding it has committed.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -40,6 +41,10 @@ public:
     bool submit(WriteOp op, Done done);
     // Stores what is waiting, then ends the writer threads.
     void stop();
+    // True while the latest batch of reports failed, for kFailureMemory after it: a store that
+    // takes a small probe row may still refuse the game's writes (a disk nearly full).
+    bool writesFailing() const;
+    static constexpr auto kFailureMemory = std::chrono::seconds(10);
 
 private:
     struct Item {
@@ -62,6 +67,8 @@ private:
     std::deque<Item> pending_;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
+    std::atomic<std::int64_t> lastFailureNs_{0};  // steady clock; 0: never
+    std::atomic<std::int64_t> lastSuccessNs_{0};
     WriteGate gate_;
     std::vector<std::thread> threads_;
 };

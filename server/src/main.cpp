@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "GameService.h"
+#include "HealthCheck.h"
 #include "HttpServer.h"
 #include "LogWriter.h"
 #include "Metrics.h"
@@ -55,15 +56,21 @@ sigset_t stopSignals() {
 int serve(const ServerConfig& c, LogWriter& log) {
     StandingsCache standings;
     Metrics metrics;
+    metrics.watchLog(log);
     WriteQueue writes(openStores(c), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
-    if (!c.usesPostgres()) checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log);
+    if (!c.usesPostgres())
+        checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log,
+                                                            [&health](const std::string& error) {
+                                                                health.reportBackgroundWork(error);
+                                                            });
     std::unique_ptr<RateLimiter> perPlayer, perAddress;
     if (c.rateLimit) {
         perPlayer = std::make_unique<RateLimiter>(c.playerWins, c.rateLimitKeys);
         perAddress = std::make_unique<RateLimiter>(c.addressWins, c.rateLimitKeys);
     }
-    GameService service(writes, standings, metrics, {perPlayer.get(), perAddress.get()});
+    GameService service(writes, standings, metrics, health, {perPlayer.get(), perAddress.get()});
     const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);
     HttpServer http(service, metrics, log, c.http, c.threads);
     http.setStaticFiles(site.get());
@@ -93,6 +100,8 @@ int main(int argc, char** argv) {
     const auto config = rbserver::parseConfig(argc, argv, exitCode);
     if (!config) return exitCode;
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (or a quota) must fail the write that passes it, not end the service.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Only the main thread takes the stop signals (sigwait): every thread inherits this mask.
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);

@@ -105,10 +105,40 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     auto second = startServer();
     ASSERT_TRUE(second->started()) << second->log();
     EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
-    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "1");
+    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);
+
+class LogSink : public ServerTest {};
+
+// A journal that stalls or a pipe nobody reads: requests go on, lines are dropped and counted.
+TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
+    auto server = startServer({}, {.stalledLog = true});
+    ASSERT_TRUE(server->started()) << server->log();
+    constexpr int kRequests = 20'000;
+    constexpr int kPipelined = 50;
+    HttpTestClient client(server->port());
+    std::string group;
+    for (int i = 0; i < kPipelined; ++i)
+        group += "GET " + kBase + "getstatestandings.php?n=" + std::to_string(i) + " HTTP/1.1\r\nHost: t\r\n\r\n";
+    for (int sent = 0; sent < kRequests; sent += kPipelined) {
+        ASSERT_TRUE(client.sendRaw(group));
+        for (int i = 0; i < kPipelined; ++i) {
+            const auto r = client.read(std::chrono::seconds(3));
+            ASSERT_TRUE(r) << "no reply to request " << sent + i;
+            ASSERT_EQ(r->status, 200);
+        }
+    }
+    const auto metrics = client.get("/metrics");
+    ASSERT_TRUE(metrics);
+    const std::regex dropped(R"(\nrallybrawl_log_lines_dropped_total ([0-9]+)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(metrics->body, m, dropped)) << metrics->body;
+    EXPECT_GT(std::stoll(m[1]), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LogSink, testing::Values(Backend::sqlite), backendName);
 
 }  // namespace
 }  // namespace rbtest

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,18 +70,29 @@ std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile)
+ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile,
+                             const ProcessOptions& options)
     : logFile_(logFile) {
+    int pipeEnds[2] = {-1, -1};
+    if (options.stalledLog && ::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
     if (pid_ == 0) {
-        const int fd = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int fd = options.stalledLog ? pipeEnds[1] : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 1);
         dup2(fd, 2);
+        if (options.fileSizeLimit > 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> argv{const_cast<char*>(RB_SERVER_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execv(RB_SERVER_BINARY, argv.data());
         _exit(127);
+    }
+    if (options.stalledLog) {
+        ::close(pipeEnds[1]);
+        logPipe_ = pipeEnds[0];
     }
     const std::regex listening("listening on [^ ]+:([0-9]+)");
     const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -100,6 +113,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
 }
 
 ServerProcess::~ServerProcess() {
+    if (logPipe_ >= 0) ::close(logPipe_);
     if (exitStatus_ >= 0) return;
     signal(SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + kStopTimeout;
@@ -126,7 +140,18 @@ int ServerProcess::waitForExit() {
     return exitStatus_;
 }
 
-std::string ServerProcess::log() const {
+std::string ServerProcess::log() {
+    if (logPipe_ >= 0) {
+        // Only until the server has started: from then on nobody reads its log.
+        pollfd p{logPipe_, POLLIN, 0};
+        char chunk[4096];
+        while (port_ == 0 && ::poll(&p, 1, 0) > 0) {
+            const ssize_t n = ::read(logPipe_, chunk, sizeof chunk);
+            if (n <= 0) break;
+            pipeText_.append(chunk, static_cast<std::size_t>(n));
+        }
+        return pipeText_;
+    }
     std::ifstream in(logFile_);
     std::stringstream s;
     s << in.rdbuf();
@@ -155,7 +180,8 @@ void ServerTest::TearDown() {
     if (!HasFailure()) std::filesystem::remove_all(dir_);
 }
 
-std::unique_ptr<ServerProcess> ServerTest::startServer(const std::vector<std::string>& extra) {
+std::unique_ptr<ServerProcess> ServerTest::startServer(const std::vector<std::string>& extra,
+                                                       const ProcessOptions& options) {
     std::vector<std::string> args{"--port", "0", "--threads", "2"};
     if (GetParam() == Backend::postgres) {
         args.insert(args.end(), {"--db", pgUrl_, "--db-connections", "2"});
@@ -163,7 +189,7 @@ std::unique_ptr<ServerProcess> ServerTest::startServer(const std::vector<std::st
         args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
     }
     args.insert(args.end(), extra.begin(), extra.end());
-    auto server = std::make_unique<ServerProcess>(args, dir_ / ("server" + std::to_string(++logCounter_) + ".log"));
+    auto server = std::make_unique<ServerProcess>(args, dir_ / ("server" + std::to_string(++logCounter_) + ".log"), options);
     return server;
 }
 

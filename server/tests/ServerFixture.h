@@ -15,10 +15,17 @@ namespace rbtest {
 enum class Backend { sqlite, postgres };
 std::string backendName(const testing::TestParamInfo<Backend>& info);
 
+// How the child is started, for the tests of what goes wrong around the server.
+struct ProcessOptions {
+    bool stalledLog = false;         // its log goes to a pipe that stops being read once it has started
+    std::uint64_t fileSizeLimit = 0;  // bytes (RLIMIT_FSIZE), 0: none; a full disk stand-in
+};
+
 // The server binary as a child process; stopped with SIGTERM when it goes out of scope.
 class ServerProcess {
 public:
-    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile);
+    ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile,
+                  const ProcessOptions& options = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -27,13 +34,15 @@ public:
     bool started() const { return port_ != 0; }
     void signal(int sig) const;
     int waitForExit();  // the exit status, or 128 + signal
-    std::string log() const;
+    std::string log();
 
 private:
     int pid_ = -1;
     int exitStatus_ = -1;
     unsigned short port_ = 0;
     std::filesystem::path logFile_;
+    int logPipe_ = -1;       // read end of a stalled log, kept open and unread
+    std::string pipeText_;   // what was read from it before it stalled
 };
 
 class ServerTest : public testing::TestWithParam<Backend> {
@@ -42,7 +51,8 @@ protected:
     void TearDown() override;
 
     // Starts a server on this test's database; extra flags after the defaults.
-    std::unique_ptr<ServerProcess> startServer(const std::vector<std::string>& extra = {});
+    std::unique_ptr<ServerProcess> startServer(const std::vector<std::string>& extra = {},
+                                               const ProcessOptions& options = {});
     // Runs SQL on this test's database directly; returns the first column of the first row.
     std::string query(const std::string& sql);
     std::int64_t count(const std::string& sql) { return std::stoll(query(sql)); }

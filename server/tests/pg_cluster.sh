@@ -2,6 +2,7 @@
 # Starts or stops the private PostgreSQL cluster of the server tests.
 #   pg_cluster.sh start DIR   initialise DIR/data as an unprivileged user and serve it on the
 #                             unix socket DIR/sock/.s.PGSQL.5432 only (no TCP), superuser "rallybrawl"
+#   pg_cluster.sh restart DIR restart it (fast: sessions are ended), with the same settings
 #   pg_cluster.sh stop DIR    stop it and remove DIR
 # RB_PG_OPTIONS adds server settings (the load benchmark gives PostgreSQL room for its WAL).
 # Fails loudly when Debian's PostgreSQL server binaries are missing (install "postgresql").
@@ -43,12 +44,15 @@ case "$action" in
       start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     echo "PostgreSQL test cluster running on $dir/sock"
     ;;
+  restart)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 30 restart >/dev/null
+    ;;
   stop)
     stop_cluster
     rm -rf "$dir"
     ;;
   *)
-    echo "usage: pg_cluster.sh start|stop DIR" >&2
+    echo "usage: pg_cluster.sh start|restart|stop DIR" >&2
     exit 2
     ;;
 esac

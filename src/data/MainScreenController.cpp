@@ -61,6 +61,9 @@ void MainScreenController::awake() {
     registerMethod("gotoMainScreen", [this] { gotoMainScreen(); });
     registerMethod("reportAppStarted", [this] { reportAppStarted(); });
     registerMethod("RequestBanner", [this] { RequestBanner(); });
+    registerMethod("askToQuit", [this] { askToQuit(); });
+    registerMethod("confirmQuit", [this] { confirmQuit(); });
+    registerMethod("cancelQuit", [this] { cancelQuit(); });
 }
 
 void MainScreenController::start() {
@@ -158,6 +161,17 @@ void MainScreenController::gotoPrivacyPolicy() { rb::engine().loadScene("privacy
 void MainScreenController::gotoMainScreen() { rb::engine().loadScene("mainMenu"); }
 
 void MainScreenController::OnHideGame(bool isGameShown) { rb::engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
+
+void MainScreenController::askToQuit() {
+    if (quitDialog) quitDialog->setActive(true);
+}
+
+// The progress is already on disk (every bout saves it); the stores write anything left at exit.
+void MainScreenController::confirmQuit() { rb::engine().requestQuit(); }
+
+void MainScreenController::cancelQuit() {
+    if (quitDialog) quitDialog->setActive(false);
+}
 
 void MainScreenController::reportAppStarted() { startTask(reportAppStartedHit()); }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main screen of "mainMenu": two candidates facing each other on a turntable the player spins
 // with a finger, the menu music, a banner, the push-message subscriptions and the start report;
-// its buttons lead to the campaign map, the privacy text and back to the main screen.
+// its buttons lead to the campaign map, the privacy text and back to the main screen. The quit
+// button (and Escape) asks before it ends the game.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ public:
     rb::GameObject* player2 = nullptr;      // roster entry 3's model
     rb::GameObject* soundobject = nullptr;  // scene data: menu music first, button sound second
     rb::GameObject* cube = nullptr;         // scene data: the turntable
+    rb::GameObject* quitDialog = nullptr;   // scene data: "Quit Rallybrawl?", hidden at first
 
     void awake() override;
     void start() override;
@@ -32,6 +34,9 @@ public:
     void gotoPrivacyPolicy();
     void gotoMainScreen();
     void OnHideGame(bool isGameShown);
+    void askToQuit();
+    void confirmQuit();
+    void cancelQuit();
     void reportAppStarted();
     rb::Task reportAppStartedHit();
 

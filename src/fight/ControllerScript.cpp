@@ -111,10 +111,7 @@ void ControllerScript::start() {
     fighter2().idle();
     if (player1ScoreBar) player1ScoreBar->fillAmount = 1;
     if (player2ScoreBar) player2ScoreBar->fillAmount = 1;
-    if (spellButton) {
-        enable(spellButton->gameObject().getComponent<rb::Image>(), false);
-        spellButton->setEnabled(false);
-    }
+    showSpellButton(false);
     enable(mainCanvas, false);
     enable(pauseCanvas, false);
     enable(controllsCanvas, false);
@@ -176,9 +173,16 @@ void ControllerScript::offerSpell() {
     PlayerScript& one = fighter1();
     const bool full = one.confidence >= kFullConfidence;
     if (full) one.confidence = kFullConfidence;
+    showSpellButton(full);
+}
+
+// The spell button's image, the button itself and its label ("SPELL") come and go together.
+void ControllerScript::showSpellButton(bool on) {
     if (!spellButton) return;
-    enable(spellButton->gameObject().getComponent<rb::Image>(), full);
-    spellButton->setEnabled(full);
+    rb::GameObject& button = spellButton->gameObject();
+    enable(button.getComponent<rb::Image>(), on);
+    spellButton->setEnabled(on);
+    for (rb::GameObject* child : button.children()) enable(child->getComponent<rb::Text>(), on);
 }
 
 // ---- services to the fighters ---------------------------------------------------------------------

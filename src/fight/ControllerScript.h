@@ -87,6 +87,7 @@ private:
     void faceEachOther();
     void fillBars();
     void offerSpell();
+    void showSpellButton(bool on);
     void givePoint();
     void showStars(int healthDifference);
     void copyCountersIntoTable();

@@ -1,7 +1,11 @@
 #include "fight/DirectStart.h"
 
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <optional>
+#include <string_view>
+#include <tuple>
 
 #include "data/ConstantsScript.h"
 #include "data/StateNames.h"
@@ -20,6 +24,16 @@ std::optional<Request> gPending;
 constexpr const char* kDefaultP1 = "Emmerich";
 constexpr const char* kDefaultP2 = "Osgood";
 
+// The names on the selection screen's cards, by roster entry.
+constexpr std::array<const char*, 4> kCardNames = {"Vorhaus", "Marisol", "Osgood", "Dunmere"};
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
 std::shared_ptr<Character> candidate(const std::string& prefabname) {
     for (const auto& c : ConstantsScript::availableCharacters)
         if (c && c->prefabname == prefabname) return c;
@@ -35,6 +49,17 @@ bool isCandidate(const std::string& prefabname) {
     return candidate(prefabname) != nullptr;
 }
 
+std::string prefabFor(const std::string& name) {
+    if (ConstantsScript::availableCharacters.empty()) ConstantsScript::buildRoster();
+    for (const auto& c : ConstantsScript::availableCharacters) {
+        if (!c) continue;
+        const auto id = static_cast<std::size_t>(c->id);
+        const bool card = id < kCardNames.size() && sameLetters(name, kCardNames[id]);
+        if (card || sameLetters(name, c->prefabname) || sameLetters(name, c->name)) return c->prefabname;
+    }
+    return {};
+}
+
 void request(std::string p1, std::string p2, std::string state) {
     gPending = Request{std::move(p1), std::move(p2), std::move(state)};
 }
@@ -42,16 +67,16 @@ void request(std::string p1, std::string p2, std::string state) {
 int prepare(const rb::Options& options) {
     PlayerScript::autoplay = options.autoplay || options.demo;  // the demo plays both sides
     if (options.scene != "fightScene") return 0;
-    const std::string p1 = options.p1.empty() ? kDefaultP1 : options.p1;
-    const std::string p2 = options.p2.empty() ? kDefaultP2 : options.p2;
-    for (const std::string* name : {&p1, &p2})
-        if (!isCandidate(*name)) {
-            std::fprintf(stderr, "rallybrawl: no candidate named %s (Emmerich, Marisol, Osgood, Dunmere)\n",
-                         name->c_str());
+    const std::string p1 = prefabFor(options.p1.empty() ? kDefaultP1 : options.p1);
+    const std::string p2 = prefabFor(options.p2.empty() ? kDefaultP2 : options.p2);
+    for (const auto& [flag, given, found] : {std::tuple{"--p1", &options.p1, &p1}, std::tuple{"--p2", &options.p2, &p2}})
+        if (found->empty()) {
+            std::fprintf(stderr, "rallybrawl: %s: no candidate named %s (Vorhaus or Emmerich, Marisol, Osgood, Dunmere)\n",
+                         flag, given->c_str());
             return 2;
         }
     if (!options.state.empty() && rbdata::stateIndex(options.state) < 0) {
-        std::fprintf(stderr, "rallybrawl: no state named %s (write it as the state table does, e.g. OHIO)\n",
+        std::fprintf(stderr, "rallybrawl: --state: no state named %s (write it as the state table does, e.g. OHIO)\n",
                      options.state.c_str());
         return 2;
     }

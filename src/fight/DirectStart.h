@@ -19,6 +19,9 @@ bool applyPending();
 
 // The pieces, for tests: candidates by template name, state names exactly as the table has them.
 bool isCandidate(const std::string& prefabname);
+// The template name of the candidate called `name` on its selection card ("Vorhaus"), by its
+// template ("Emmerich") or by its full name, in any case; empty when none is.
+std::string prefabFor(const std::string& name);
 void request(std::string p1, std::string p2, std::string state);
 
 }  // namespace DirectStart

@@ -6,10 +6,8 @@
 #include "platform/core/Scene.h"
 
 namespace {
-constexpr float kFarThreshold = 4.0f;     // fighters farther apart than this pull the camera back
-constexpr float kPullBackDivisor = 1.9f;  // depth = -(distance / divisor)
-const rb::Vec3 kCloseUp{0, 1, -2.5f};
-constexpr float kSpeed = 6.0f;            // units per second
+constexpr float kFarThreshold = 4.0f;  // fighters farther apart than this pull the camera back
+constexpr float kSpeed = 6.0f;         // units per second
 }  // namespace
 
 void FightCameraScript::start() {
@@ -20,13 +18,14 @@ void FightCameraScript::start() {
     }
 }
 
-rb::Vec3 FightCameraScript::target(const rb::Vec3& camera, float distance) {
-    if (distance > kFarThreshold) return {camera.x, camera.y, distance / -kPullBackDivisor};
-    return kCloseUp;
+rb::Vec3 FightCameraScript::target(const rb::Vec3& camera, float distance, const Framing& framing) {
+    if (distance > kFarThreshold) return {camera.x, camera.y, distance / -framing.pullBackDivisor};
+    return framing.closeUp;
 }
 
-rb::Vec3 FightCameraScript::follow(const rb::Vec3& camera, float distance, float x1, float x2, float frameTime) {
-    rb::Vec3 p = rb::moveTowards(camera, target(camera, distance), kSpeed * frameTime);
+rb::Vec3 FightCameraScript::follow(const rb::Vec3& camera, float distance, float x1, float x2, float frameTime,
+                                   const Framing& framing) {
+    rb::Vec3 p = rb::moveTowards(camera, target(camera, distance, framing), kSpeed * frameTime);
     p.x = (x1 + x2) / 2;
     return p;
 }
@@ -36,5 +35,5 @@ void FightCameraScript::update() {
     if (!director || !player1 || !player2) return;
     transform().setPosition(follow(transform().position(), director->getPlayerDistance(),
                                    player1->transform().position().x, player2->transform().position().x,
-                                   rb::engine().time().deltaTime));
+                                   rb::engine().time().deltaTime, framing));
 }

@@ -13,6 +13,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/HitMarks.h"
 #include "platform/ui/Widgets.h"
 
 std::int32_t PlayerScript::PLAYER_STATE_TAUNTING = 0;
@@ -57,6 +59,10 @@ int atMostFull(int c) { return c > kFullConfidence ? kFullConfidence : c; }
 int atLeastZero(int c) { return c < 0 ? 0 : c; }
 // A scoreFactor times a drawn number, as a 32-bit float, truncated towards zero.
 int scaled(float factor, int n) { return static_cast<int>(factor * static_cast<float>(n)); }
+// Where the blow met the struck zone, for the burst; the zone itself when no contact is reported.
+rb::Vec3 blowPoint(const rb::GameObject& struck) {
+    return rb::Physics::reportedContactPoint().value_or(struck.transform().position());
+}
 
 }  // namespace
 
@@ -430,7 +436,15 @@ void PlayerScript::playerInput() {
     if (in.getKeyDown(rb::Key::A)) fist();
     if (in.getKeyDown(rb::Key::S)) kick();
     if (in.getKeyDown(rb::Key::D)) block();
-    if (in.getKeyDown(rb::Key::F)) spell();
+    // Like the spell button, the key casts only when the spell is offered.
+    if (in.getKeyDown(rb::Key::F) && confidence >= kFullConfidence) spell();
+}
+
+// The stick still points the way of a step that has run out: the next step follows at once, so
+// holding the stick walks.
+void PlayerScript::stepOn(const char* state, float& stamp) {
+    anim->play(state);
+    stamp = now();
 }
 
 void PlayerScript::bounceRelease() {
@@ -443,10 +457,12 @@ void PlayerScript::playerRunOuts() {
     if (movingbackward && ranOut(timeSinceLastBackward)) {
         if (h == 0) idle();
         if ((h > 0 && ownX() < otherX()) || (h < 0 && ownX() >= otherX())) idle();
+        if (movingbackward) stepOn("backward", timeSinceLastBackward);
     }
     if (movingforward && ranOut(timeSinceLastForward)) {
         if (h == 0) idle();
         if ((h > 0 && ownX() >= otherX()) || (h < 0 && ownX() < otherX())) idle();
+        if (movingforward) stepOn("forward", timeSinceLastForward);
     }
     if (fisting && ranOut(timeSinceLastFist)) idle();
     if (kicking && ranOut(timeSinceLastKick)) idle();
@@ -539,6 +555,7 @@ void PlayerScript::headBlow(rb::GameObject& struck) {
     gameControllerScript->bounceApart();
     if (o.blocking) {
         rb::log("*******>>>>>>>>BLOCK SUCCESSFUL");
+        rb::markHit(o.gameObject(), rb::HitMark::Blocked);
         return;
     }
     if (o.beinghitonbody || o.beinghitonhead) {
@@ -559,13 +576,15 @@ void PlayerScript::headBlow(rb::GameObject& struck) {
     } else {
         o.hithead();
     }
-    gameControllerScript->explode(struck.transform().position());
+    rb::markHit(o.gameObject(), rb::HitMark::Landed);
+    gameControllerScript->explode(blowPoint(struck));
     playSceneSound(kSoundBlowLands);
 }
 
 void PlayerScript::bodyBlow(rb::GameObject& struck) {
     PlayerScript& o = other();
     gameControllerScript->bounceApart();
+    if (o.blocking) rb::markHit(o.gameObject(), rb::HitMark::Blocked);
     if (o.blocking || o.beinghitonbody || o.beinghitonhead) return;
     rb::log("*** body hit *****");
     const float f = scoreFactor;
@@ -581,7 +600,8 @@ void PlayerScript::bodyBlow(rb::GameObject& struck) {
     } else {
         o.hitbody();
     }
-    gameControllerScript->explode(struck.transform().position());
+    rb::markHit(o.gameObject(), rb::HitMark::Landed);
+    gameControllerScript->explode(blowPoint(struck));
     playSceneSound(kSoundBlowLands);
 }
 
@@ -596,10 +616,13 @@ void PlayerScript::spellHit(rb::Collider& projectile) {
     health -= damage;
     caster.score += 25 * damage;
     if (health <= 0) {
+        // Knocked down: the fighter stays down and its dying ends the bout, as after a blow.
         health = 0;
         die();
         caster.win();
+    } else {
+        hitbody();
     }
-    hitbody();
+    rb::markHit(gameObject(), rb::HitMark::Spell);
     playSceneSound(kSoundBlowLands);
 }

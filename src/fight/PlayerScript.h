@@ -132,6 +132,7 @@ private:
     void endOfOpeningTaunt();
     void arenaLimitsPush();
     void playerInput();
+    void stepOn(const char* state, float& stamp);
     void bounceRelease();
     void playerRunOuts();
     void computerDecisions();

@@ -13,6 +13,7 @@
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"
@@ -26,11 +27,14 @@ namespace {
 // Totals of one pairing.
 struct Tally {
     int bouts = 0, ended = 0, player1Wins = 0;
+    long fightTicks = 0, closeTicks = 0;
     double seconds = 0, player1Score = 0, player2Score = 0;
     std::vector<float> lengths;  // of the bouts that ended
 
     void add(const Tournament::BoutResult& r) {
         ++bouts;
+        fightTicks += r.fightTicks;
+        closeTicks += r.closeTicks;
         if (!r.ended) return;
         ++ended;
         lengths.push_back(r.seconds);
@@ -109,10 +113,15 @@ BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t 
     if (!director || !director->gameOverCanvas) return result;
     const float frameSeconds = 1.0f / options.fps;
     const long maxFrames = static_cast<long>(kBoutCapSeconds * options.fps);
-    for (long f = 0; f < maxFrames && !director->gameOverCanvas->enabled(); ++f) engine.frame(frameSeconds);
-    result.ended = director->gameOverCanvas->enabled();
     const PlayerScript& one = director->fighter1();
     const PlayerScript& two = director->fighter2();
+    for (long f = 0; f < maxFrames && !director->gameOverCanvas->enabled(); ++f) {
+        engine.frame(frameSeconds);
+        if (one.mystate != PlayerScript::PLAYER_STATE_PLAYING) continue;
+        ++result.fightTicks;
+        result.closeTicks += director->getPlayerDistance() < kCloseMetres;
+    }
+    result.ended = director->gameOverCanvas->enabled();
     result.player1Won = result.ended && one.health > 0;
     result.seconds = engine.time().levelTime - director->timeSinceFightStart;
     result.player1Score = one.score;
@@ -138,24 +147,31 @@ int run(int bouts, const rb::Options& options) {
                 static_cast<double>(kBoutCapSeconds));
     std::printf("%-9s %-9s %6s %7s %7s %7s %9s %8s %8s\n", "p1", "p2", "bouts", "p1 win%", "p2 win%", "undec%",
                 "mean s", "p1 score", "p2 score");
-    Tally all;
     const std::vector<std::string> names = candidates();
+    std::vector<Bout> schedule;
     for (const std::string& p1 : names)
-        for (const std::string& p2 : names) {
-            Tally t;
-            for (int i = 0; i < bouts; ++i) {
-                const BoutResult r = playBout(p1, p2, firstSeed + static_cast<std::uint32_t>(i), quiet);
-                t.add(r);
-                all.add(r);
-            }
-            printRow(p1.c_str(), p2.c_str(), t);
+        for (const std::string& p2 : names)
+            for (int i = 0; i < bouts; ++i) schedule.push_back({p1, p2, firstSeed + static_cast<std::uint32_t>(i)});
+    const int workers = availableCores();
+    const std::vector<BoutResult> results = playAll(schedule, quiet, workers);
+    Tally all;
+    for (std::size_t first = 0; first < results.size(); first += static_cast<std::size_t>(bouts)) {
+        Tally t;
+        for (std::size_t i = first; i < first + static_cast<std::size_t>(bouts); ++i) {
+            t.add(results[i]);
+            all.add(results[i]);
         }
+        printRow(schedule[first].p1.c_str(), schedule[first].p2.c_str(), t);
+    }
     printRow("all", "", all);
     std::printf("knock-outs within %.0f s: %d of %d; median bout %.1f s; fighter 1 won %d, fighter 2 won %d\n",
                 static_cast<double>(kPlayableSeconds), all.endedWithin(kPlayableSeconds), all.bouts, all.median(),
                 all.player1Wins, all.ended - all.player1Wins);
+    std::printf("fighters closer than %.1f m: %.1f%% of ticks\n", static_cast<double>(Tournament::kCloseMetres),
+                all.fightTicks ? 100.0 * static_cast<double>(all.closeTicks) / static_cast<double>(all.fightTicks) : 0.0);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("%d bouts in %.2f s\n", all.bouts, wall);
+    std::printf("%d bouts in %.2f s on %d %s\n", all.bouts, wall, std::min(workers, all.bouts),
+                std::min(workers, all.bouts) == 1 ? "core" : "cores");
     std::filesystem::remove_all(quiet.dataDir, ec);
     return 0;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The balance report (--tournament N): N headless attract-mode bouts for every pairing of the four
 // candidates, with consecutive seeds, each in a fresh engine that shows nothing, sends no reports
-// and keeps its data in a temporary folder. Prints win rates, mean bout length and mean score.
+// and keeps its data in a temporary folder, played on every core this process may use. Prints win
+// rates, mean bout length and mean score, the knock-outs and how often the fighters stood too close.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +20,13 @@ struct BoutResult {
     float seconds = 0;       // game time from the end of the opening taunt to the result screen
     int player1Score = 0;
     int player2Score = 0;
+    int fightTicks = 0;  // frames from the end of the opening taunt to the result screen
+    int closeTicks = 0;  // of those, frames with the fighters nearer than kCloseMetres
+    bool operator==(const BoutResult&) const = default;
 };
+
+// Fighters nearer than this stand inside each other.
+constexpr float kCloseMetres = 0.6f;
 
 // Game time a bout may run before it counts as undecided.
 constexpr float kBoutCapSeconds = 600.0f;

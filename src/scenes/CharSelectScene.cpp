@@ -15,6 +15,8 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleEmitter.h"
+#include "menus/KeyShortcutScript.h"
+#include "scenes/ControlsCard.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneParts.h"
 
@@ -25,10 +27,12 @@ const rb::Vec3 kCameraPosition{0, 1.6f, -13.2f};
 const rb::Vec3 kSunAngles{50, 20, 0};
 constexpr float kCameraFov = 40;
 constexpr float kOrbitSpeed = 40;  // slow idle circling: 0.04 degrees a tick at full ramp
+// A drag tilts the camera between level with the stage and a view from above, never under it.
+constexpr std::int32_t kOrbitLowestPitch = 0, kOrbitHighestPitch = 35;  // degrees
 constexpr float kMarkHeight = 1.0f;
 constexpr float kConfettiHeight = 2.6f;
 const rb::Vec3 kStageSize{7, 0.2f, 4};
-const rb::Vec3 kMarkSize{0.5f, 0.8f, 0.12f};
+constexpr float kMarkCell = 0.13f;  // metres: one block of the question mark
 const rb::Color kStageColour{0.55f, 0.12f, 0.16f, 1};
 const rb::Color kMarkColour{1, 0.85f, 0.2f, 1};
 constexpr float kHeadingSize = 48;
@@ -58,14 +62,39 @@ std::shared_ptr<rb::MeshData> boxMesh(const rb::Vec3& size) {
     return mesh;
 }
 
-rb::GameObject& addBox(rb::Scene& s, const std::string& name, const rb::Vec3& at, const rb::Vec3& size,
-                       const rb::Color& colour) {
+// A question mark of blocks, in the low-poly look of the stage, centred on the origin.
+std::shared_ptr<rb::MeshData> questionMarkMesh() {
+    static const char* const kRows[] = {".XXX.", "X...X", "....X", "...X.", "..X..", ".....", "..X.."};
+    constexpr int kRowCount = 7, kColumns = 5;
+    auto mesh = std::make_shared<rb::MeshData>();
+    const auto block = boxMesh(rb::Vec3(kMarkCell));
+    for (int row = 0; row < kRowCount; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+            if (kRows[row][col] != 'X') continue;
+            const rb::Vec3 centre{(static_cast<float>(col) - (kColumns - 1) * 0.5f) * kMarkCell,
+                                  ((kRowCount - 1) * 0.5f - static_cast<float>(row)) * kMarkCell, 0};
+            const auto base = static_cast<unsigned>(mesh->positions.size());
+            for (const rb::Vec3& p : block->positions) mesh->positions.push_back(p + centre);
+            mesh->normals.insert(mesh->normals.end(), block->normals.begin(), block->normals.end());
+            mesh->colors.insert(mesh->colors.end(), block->colors.begin(), block->colors.end());
+            for (unsigned i : block->indices) mesh->indices.push_back(base + i);
+        }
+    return mesh;
+}
+
+rb::GameObject& addMesh(rb::Scene& s, const std::string& name, const rb::Vec3& at, std::shared_ptr<rb::MeshData> mesh,
+                        const rb::Color& colour) {
     rb::GameObject& o = s.createObject(name);
     o.transform().setPosition(at);
     auto& r = o.addComponent<rb::MeshRenderer>();
-    r.mesh = boxMesh(size);
+    r.mesh = std::move(mesh);
     r.color = colour;
     return o;
+}
+
+rb::GameObject& addBox(rb::Scene& s, const std::string& name, const rb::Vec3& at, const rb::Vec3& size,
+                       const rb::Color& colour) {
+    return addMesh(s, name, at, boxMesh(size), colour);
 }
 
 void addStage(rb::Scene& s) {
@@ -79,6 +108,8 @@ void addStage(rb::Scene& s) {
     orbit.target = &centre;
     orbit.distance = glm::distance(kCameraPosition, kStageCentre);
     orbit.xSpeed = kOrbitSpeed;
+    orbit.yMinLimit = kOrbitLowestPitch;
+    orbit.yMaxLimit = kOrbitHighestPitch;
     rb::GameObject& sun = s.createObject("Sun");
     sun.transform().setEulerAngles(kSunAngles);
     sun.addComponent<rb::Light>();
@@ -159,8 +190,11 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
         addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
-    rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {1280, 720}},
+    rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}},
                                             {0, 0, 0, 0.55f});
+    // While a pick loads, the panel takes every tap: a second quick tap cannot schedule a second pick.
+    loading.getComponent<rb::Image>()->raycastTarget = true;
+    loading.addComponent<rb::Button>();
     menuui::text(s, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {600, 90}}, "Loading...", kHeadingSize);
 }
 
@@ -171,20 +205,24 @@ void registerCharSelectScene() {
         addStage(s);
         rb::GameObject& screenObject = s.createObject("SelectPlayerScene");
         auto& screen = screenObject.addComponent<SelectPlayerSceneScript>();
-        addBox(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
-               kMarkColour)
+        const auto mark = questionMarkMesh();
+        addMesh(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), mark,
+                kMarkColour)
             .addComponent<QuestionMarkScript>();
-        addBox(s, "QuestionMark2", SelectPlayerSceneScript::kOpponentSpot + rb::Vec3(0, kMarkHeight, 0), kMarkSize,
-               kMarkColour)
+        addMesh(s, "QuestionMark2", SelectPlayerSceneScript::kOpponentSpot + rb::Vec3(0, kMarkHeight, 0), mark,
+                kMarkColour)
             .addComponent<QuestionMarkScript>();
         screen.confettee1 = &addConfetti(s, "Confetti1", SelectPlayerSceneScript::kOwnFighterSpot);
         screen.confettee2 = &addConfetti(s, "Confetti2", SelectPlayerSceneScript::kOpponentSpot);
         rb::GameObject& sounds = s.createObject("SelectSounds");
         auto& music = sounds.addComponent<rb::AudioSource>();
         music.clipName = "menu_music";
+        music.bus = rb::AudioSource::Bus::Music;
         music.loop = true;
         sounds.addComponent<rb::AudioSource>().clipName = "button";
         screen.soundObject = &sounds;
         addInterface(s, screenObject, screen);
+        addControlsCard(s, true);  // before the player's first bout
+        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}}};
     });
 }

@@ -3,8 +3,12 @@
 // mansion are copied in by the director when it is created.
 #include <string>
 
+#include "fight/ControlHintsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/FightCameraScript.h"
+#include "fight/FocusPauseScript.h"
+#include "menus/ControlsCardScript.h"
+#include "menus/KeyShortcutScript.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
@@ -13,6 +17,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/ControlsCard.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -25,6 +30,8 @@ const rb::Color kBarBack{0.1f, 0.1f, 0.12f, 0.7f};
 const rb::Color kPanel{0.05f, 0.08f, 0.2f, 0.85f};
 const rb::Color kGold{1, 0.82f, 0.2f, 1};
 const rb::Color kStarBack{0.3f, 0.3f, 0.35f, 1};
+const rb::Color kCaption{1, 1, 1, 0.75f};
+constexpr float kCaptionSize = 20;
 
 // An interface element under `parent`, anchored at `anchor`, offset and sized in reference pixels.
 rb::GameObject& element(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb::Vec2 anchor,
@@ -69,12 +76,19 @@ rb::GameObject& canvasObject(rb::Scene& s, const std::string& name, int order) {
     return o;
 }
 
+// The arena camera looks slightly down on the fight plane from where both fighters, their widest
+// kicks and their highest jumps stay in frame below the bars and the pause button; pulled back,
+// it keeps the fighters' outer edges inside a 16:9 frame at any distance.
+constexpr float kArenaFieldOfView = 40;  // degrees, vertical
+constexpr float kArenaPitch = 8;         // degrees down
+const FightCameraScript::Framing kArenaFraming{{0, 2.2f, -6.0f}, 0.667f};
+
 void buildCameras(rb::Scene& s) {
     auto& main = s.createObject("StupidCamera");
-    main.transform().setPosition({0, 1, -2.5f});
-    main.transform().setEulerAngles({8, 0, 0});
-    main.addComponent<rb::Camera>().fieldOfView = 55;
-    main.addComponent<FightCameraScript>();
+    main.transform().setPosition(kArenaFraming.closeUp);
+    main.transform().setEulerAngles({kArenaPitch, 0, 0});
+    main.addComponent<rb::Camera>().fieldOfView = kArenaFieldOfView;
+    main.addComponent<FightCameraScript>().framing = kArenaFraming;
     // The taunt camera looks at fighter 1 from the side and draws over the arena camera.
     auto& taunt = s.createObject("TauntCamera");
     taunt.transform().setPosition({-0.6f, 1.4f, -2.2f});
@@ -116,42 +130,62 @@ rb::Image& bar(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb
     return img;
 }
 
-void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+// A small caption under a control naming its key or pad button.
+void caption(rb::Scene& s, ControlHintsScript& hints, rb::GameObject& control, rb::Vec2 offset, rb::Vec2 size,
+             const std::string& key, const std::string& pad) {
+    rb::Text& t = text(element(s, control.name() + "Hint", control, {0.5f, 0.5f}, offset, size), key, kCaptionSize);
+    t.color = kCaption;
+    hints.hints.push_back({&t, key, pad});
+}
+
+void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
     auto& c = canvasObject(s, "MainCanvas", 1);
     d.mainCanvas = c.getComponent<rb::Canvas>();
     d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {40, -30}, {440, 30}, kHealth);
     d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {40, -70}, {300, 16}, kConfidence);
     d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-40, -30}, {440, 30}, kHealth);
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-40, -70}, {300, 16}, kConfidence);
-    button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
 
-void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
     auto& c = canvasObject(s, "ControlsCanvas", 2);
     d.controllsCanvas = c.getComponent<rb::Canvas>();
     auto& stick = element(s, "Joystick", c, {0, 0}, {60, 60}, {240, 240});
     image(stick, kBarBack).cornerRadius = 120;
     stick.addComponent<rb::Joystick>();
+    caption(s, hints, stick, {0, 140}, {300, 28}, "arrows: move, up: jump", "stick: move, up: jump");
     struct Hold {
         const char* name;
         const char* input;
         rb::Vec2 offset;
+        const char* key;
+        const char* pad;
     };
-    for (const Hold h : {Hold{"FistButton", "fist", {-250, 60}}, Hold{"KickButton", "kick", {-60, 60}},
-                         Hold{"BlockButton", "block", {-155, 220}}}) {
+    for (const Hold h : {Hold{"FistButton", "fist", {-250, 60}, "key A", "pad A"},
+                         Hold{"KickButton", "kick", {-60, 60}, "key S", "pad B"},
+                         Hold{"BlockButton", "block", {-155, 220}, "key D", "pad X"}}) {
         auto& o = element(s, h.name, c, {1, 0}, h.offset, {150, 150});
         image(o, kPanel).cornerRadius = 75;
         o.addComponent<rb::HoldButton>().virtualButton = h.input;
-        text(element(s, std::string(h.name) + "Label", o, {0.5f, 0.5f}, {0, 0}, {150, 150}), h.input, 30);
+        text(element(s, std::string(h.name) + "Label", o, {0.5f, 0.5f}, {0, 10}, {150, 150}), h.input, 30);
+        caption(s, hints, o, {0, -34}, {150, 28}, h.key, h.pad);
     }
     d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
+    caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, "key F", "pad Y");
 }
 
-void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
+void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameObject& card) {
     auto& c = canvasObject(s, "PauseCanvas", 3);
     d.pauseCanvas = c.getComponent<rb::Canvas>();
-    text(element(s, "PausedTitle", c, {0.5f, 0.5f}, {0, 120}, {600, 100}), "Paused", 72, true);
-    button(s, "ResumeButton", c, {0.5f, 0.5f}, {0, -40}, {320, 90}, "Resume", gc, "unPauseGame");
+    auto& dim = element(s, "PauseDim", c, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
+    image(dim, {0, 0, 0, 0.35f}).raycastTarget = false;
+    text(element(s, "PausedTitle", c, {0.5f, 0.5f}, {0, 170}, {600, 100}), "Paused", 72, true);
+    button(s, "ResumeButton", c, {0.5f, 0.5f}, {0, 40}, {320, 90}, "Resume", gc, "unPauseGame");
+    button(s, "ControlsButton", c, {0.5f, 0.5f}, {0, -70}, {320, 80}, "Controls", card, "showControls");
+    // Leaves as the result screen's map button does: this bout gives no point and no report.
+    button(s, "QuitToMapButton", c, {0.5f, 0.5f}, {0, -170}, {320, 80}, "Quit to map", gc, "goHome");
 }
 
 void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
@@ -169,16 +203,17 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     }
     d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
-    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -40}, {600, 70}), "0", 48);
+    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -8}, {600, 36}), "Score", 24).color = kCaption;
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -52}, {600, 64}), "0", 48);
     button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
     button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
     button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");
 }
 
 void buildFightScene(rb::Scene& s) {
-    // The fighters' solid bodies (their roots, on this layer) pass through each other; their bone
-    // triggers stay on the default layer and still meet.
-    rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, false);
+    // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
+    // inside each other; their bone triggers stay on the default layer and meet as before.
+    rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, true);
     auto& gc = s.createObject("GameController");
     auto& director = gc.addComponent<ControllerScript>();
     director.dhamaka = rb::Prefab{"dhamaka"};
@@ -186,10 +221,17 @@ void buildFightScene(rb::Scene& s) {
     buildCameras(s);
     rb::loadModelInto(s.createObject("Arena"), "Arena");
     buildSounds(s);
-    buildOverlay(s, director, gc);
-    buildControls(s, director, gc);
-    buildPause(s, director, gc);
+    auto& hints = s.createObject("ControlHints").addComponent<ControlHintsScript>();
+    buildOverlay(s, director, gc, hints);
+    buildControls(s, director, gc, hints);
+    ControlsCardScript& card = addControlsCard(s, false);
+    buildPause(s, director, gc, card.gameObject());
     buildResult(s, director, gc);
+    // Escape: put the card away, else pause or resume as the buttons shown allow, else leave the
+    // result for the map. A bout behind another window pauses itself.
+    auto& keys = gc.addComponent<KeyShortcutScript>();
+    keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
+    gc.addComponent<FocusPauseScript>();
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Scene data of "mainMenu": the data holder, the main screen with its turntable and two
 // candidates, the camera, the sound object (menu music, button sound) and the interface with the
-// play and privacy buttons. The banner is the main screen's own.
+// play, privacy, settings and quit buttons, the settings panel and the quit question. Escape closes
+// what is open, else asks to quit. The banner is the main screen's own.
 #include "data/ConstantsScript.h"
 #include "data/MainScreenController.h"
+#include "menus/KeyShortcutScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Registry.h"
@@ -10,6 +12,7 @@
 #include "platform/render/Camera.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneParts.h"
+#include "scenes/SettingsPanel.h"
 
 namespace {
 
@@ -17,14 +20,34 @@ const rb::Vec3 kCameraPosition{-0.68f, 1.3f, -12.5f};
 const rb::Vec3 kTurntableCentre{-0.68f, 0, -8};
 constexpr float kCameraFov = 40;
 constexpr float kTitleSize = 64;
+constexpr int kDialogOrder = 11;
+const rb::Color kDim{0, 0, 0, 0.6f};
+const rb::Color kDialogColour{0.06f, 0.09f, 0.22f, 0.97f};
 
 void addSounds(rb::Scene& s, MainScreenController& screen) {
     rb::GameObject& sounds = s.createObject("soundobject");
     auto& music = sounds.addComponent<rb::AudioSource>();
     music.clipName = "menu_music";
+    music.bus = rb::AudioSource::Bus::Music;
     music.loop = true;
     sounds.addComponent<rb::AudioSource>().clipName = "button";
     screen.soundobject = &sounds;
+}
+
+// "Quit Rallybrawl?" with its two answers; a tap beside the dialog answers no.
+rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
+    rb::GameObject& canvas = menuui::canvas(s, "QuitCanvas");
+    canvas.getComponent<rb::Canvas>()->sortingOrder = kDialogOrder;
+    rb::GameObject& dim = menuui::panel(s, canvas, "QuitDim", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}}, kDim);
+    dim.getComponent<rb::Image>()->raycastTarget = true;
+    dim.addComponent<rb::Button>().bind(screen, "cancelQuit");
+    rb::GameObject& panel = menuui::panel(s, canvas, "QuitPanel", {{0.5f, 0.5f}, {0, 0}, {560, 260}}, kDialogColour);
+    panel.getComponent<rb::Image>()->cornerRadius = 24;
+    menuui::text(s, panel, "QuitQuestion", {{0.5f, 1}, {0, -70}, {520, 70}}, "Quit Rallybrawl?", 48).title = true;
+    menuui::button(s, panel, "QuitYes", {{0.5f, 0}, {-120, 70}, {200, 72}}, "Quit", screen, "confirmQuit");
+    menuui::button(s, panel, "QuitNo", {{0.5f, 0}, {120, 70}, {200, 72}}, "Stay", screen, "cancelQuit");
+    canvas.setActive(false);
+    return canvas;
 }
 
 void addInterface(rb::Scene& s, rb::GameObject& screen) {
@@ -34,6 +57,8 @@ void addInterface(rb::Scene& s, rb::GameObject& screen) {
     menuui::button(s, canvas, "PlayButton", {{0.5f, 0}, {0, 190}, {320, 96}}, "PLAY", screen, "gotoMapScreen");
     menuui::button(s, canvas, "PrivacyButton", {{1, 0}, {-130, 150}, {220, 56}}, "Privacy", screen,
                    "gotoPrivacyPolicy");
+    menuui::button(s, canvas, "SettingsButton", {{0, 0}, {130, 150}, {220, 56}}, "Settings", screen, "openSettings");
+    menuui::button(s, canvas, "QuitButton", {{1, 1}, {-110, -50}, {170, 56}}, "Quit", screen, "askToQuit");
 }
 
 }  // namespace
@@ -56,5 +81,10 @@ void registerMainMenuScene() {
         screen.cube = &cube;
         addSounds(s, screen);
         addInterface(s, screenObject);
+        addSettingsPanel(s, screenObject);
+        screen.quitDialog = &addQuitDialog(s, screenObject);
+        auto& keys = screenObject.addComponent<KeyShortcutScript>();
+        keys.shortcuts = {{rb::Key::Escape, {"closeSettings", "cancelQuit", "askToQuit"}},
+                          {rb::Key::Return, {"confirmQuit"}}};
     });
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "menus/MapScript.h"
+#include "menus/StateHighlightScript.h"
 #include "menus/StateLabels.h"
 #include "menus/TouchHandlerStateSelect.h"
 #include "platform/assets/ModelLoader.h"
@@ -14,7 +15,9 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "menus/KeyShortcutScript.h"
 #include "scenes/MenuUi.h"
+#include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -31,10 +34,16 @@ constexpr float kPartySize = 26;
 constexpr float kBigMessageSize = 72;
 const rb::Color kRepublicanText{0.77f, 0.23f, 0.2f, 1};
 const rb::Color kDemocraticText{0.3f, 0.2f, 0.86f, 1};
-const rb::Vec2 kPlateSize{400, 46};
+const rb::Vec2 kPlateSize{400, 72};  // the count and, under it, the party it counts
 const rb::Color kPlateColour{1, 1, 1, 0.9f};
 constexpr float kPlateCorner = 14;
 const rb::Color kBigMessageColour{1, 0.92f, 0.3f, 1};
+constexpr float kPartyCaptionSize = 17;
+const rb::Vec2 kLegendSize{220, 56};
+const rb::Color kLegendBack{1, 1, 1, 0.85f};
+const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
+const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
+const rb::Color kTied{1, 1, 0, 1};
 
 void addCameraAndLight(rb::Scene& s) {
     rb::GameObject& camera = s.createObject("Main Camera");
@@ -50,6 +59,7 @@ rb::GameObject& addSounds(rb::Scene& s) {
     rb::GameObject& sounds = s.createObject("MapSounds");
     auto& music = sounds.addComponent<rb::AudioSource>();
     music.clipName = "menu_music";
+    music.bus = rb::AudioSource::Bus::Music;
     music.loop = true;
     sounds.addComponent<rb::AudioSource>().clipName = "button";
     sounds.addComponent<rb::AudioSource>().clipName = "map_touch";
@@ -60,6 +70,38 @@ void addPlate(rb::Scene& s, rb::GameObject& canvas, const std::string& name, con
     menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>()->cornerRadius = kPlateCorner;
 }
 
+// A small caption inside a plate that names the party its number counts.
+void addPartyCaption(rb::Scene& s, rb::GameObject& canvas, const std::string& name, const menuui::Placement& plate,
+                     const std::string& party, rb::Color colour) {
+    menuui::Placement at = plate;
+    at.position.y -= 22;
+    at.size = {plate.size.x, 24};
+    rb::Text& t = menuui::text(s, canvas, name, at, party, kPartyCaptionSize);
+    t.color = colour;
+    t.title = true;
+}
+
+// Grey: nobody has won the state yet; yellow: both parties have won it equally often.
+void addLegend(rb::Scene& s, rb::GameObject& canvas) {
+    const menuui::Placement at{{0, 1}, {130, -134}, kLegendSize};  // under the Republican plate, beside the map
+    rb::GameObject& legend = menuui::panel(s, canvas, "MapLegend", at, kLegendBack);
+    legend.getComponent<rb::Image>()->cornerRadius = 10;
+    struct Entry {
+        const char* name;
+        rb::Color colour;
+        const char* text;
+        float y;
+    };
+    for (const Entry e : {Entry{"LegendGrey", kUnplayed, "not fought for yet", 13},
+                          Entry{"LegendYellow", kTied, "tied", -13}}) {
+        rb::GameObject& swatch = menuui::panel(s, legend, std::string(e.name) + "Swatch", {{0, 0.5f}, {24, e.y}, {18, 18}}, e.colour);
+        swatch.getComponent<rb::Image>()->cornerRadius = 4;
+        rb::Text& t = menuui::text(s, legend, std::string(e.name) + "Text", {{0, 0.5f}, {128, e.y}, {170, 24}}, e.text, 18);
+        t.align = rb::Text::Align::Left;
+        t.color = kLegendText;
+    }
+}
+
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
@@ -67,8 +109,13 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     title.title = true;
     map.txtstate = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.
-    addPlate(s, canvas, "RepublicanPlate", {{0, 1}, {230, -50}, kPlateSize});
-    addPlate(s, canvas, "DemocraticPlate", {{1, 1}, {-230, -50}, kPlateSize});
+    const menuui::Placement republicanPlate{{0, 1}, {230, -62}, kPlateSize};
+    const menuui::Placement democraticPlate{{1, 1}, {-230, -62}, kPlateSize};
+    addPlate(s, canvas, "RepublicanPlate", republicanPlate);
+    addPlate(s, canvas, "DemocraticPlate", democraticPlate);
+    addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
+    addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
+    addLegend(s, canvas);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -78,6 +125,13 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
                                         "zoomToogle");
     menuui::button(s, canvas, "FightButton", {{1, 0}, {-150, 150}, {240, 90}}, "FIGHT!", handler,
                    "showSelectFighterScreen");
+    // Back to the main screen; Escape zooms out first where the map is zoomed in.
+    rb::GameObject& links = s.createObject("MapLinks");
+    auto& back = links.addComponent<SceneLink>();
+    back.method = "gotoMainScreen";
+    back.scene = "mainMenu";
+    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
+    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen");
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
@@ -100,10 +154,12 @@ void registerMapScene() {
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
         addInterface(s, map, picker);
+        s.createObject("StateHighlight").addComponent<StateHighlightScript>().mapRoot = &root;
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
         labels.model = kMapModel;
         labels.mapRoot = &root;
-        for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage"})
+        for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
+                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption"})
             labels.keepClear.push_back(s.find(piece));
     });
 }

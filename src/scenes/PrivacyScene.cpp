@@ -4,6 +4,7 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "menus/KeyShortcutScript.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
@@ -32,6 +33,7 @@ void registerPrivacyScene() {
         auto& back = links.addComponent<SceneLink>();
         back.method = "gotoMainScreen";
         back.scene = "mainMenu";
+        links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"gotoMainScreen"}}};
 
         rb::GameObject& canvas = menuui::canvas(s, "Canvas");
         menuui::panel(s, canvas, "Backdrop", {{0.5f, 0.5f}, {0, 0}, {1280, 720}}, {0.08f, 0.10f, 0.22f, 1});

@@ -225,4 +225,4 @@ def dhamaka():
 
 def physics_settings():
     return {"format": "rallybrawl-physics", "version": 1, "fixedStep": 0.02,
-            "layers": {"9": "Fighter"}, "ignoreLayerCollisions": [[9, 9]]}
+            "layers": {"9": "Fighter"}, "ignoreLayerCollisions": []}

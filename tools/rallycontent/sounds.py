@@ -1,7 +1,11 @@
 """Sounds and music: sox synthesis, espeak-ng voices, mixed and normalised here.
 
-Every file is 16-bit PCM mono at 22050 Hz. sox runs with -R (repeatable random streams) and no
-dither, so a rebuild gives the same bytes.
+Every sound is mixed as mono at 22050 Hz, normalised to the loudness of its role (effects and
+voices loudest, the arena's crowd and the menu music under them) and shipped as Ogg Vorbis, which
+the desktop and the browser builds both read. The peak is measured again on the decoded OGG: the
+encoder may overshoot a little, so a file that comes back above the ceiling is scaled and encoded
+again. sox runs with -R (repeatable random streams and Ogg serials) and no dither, so a rebuild
+gives the same bytes.
 """
 import array
 import json
@@ -13,7 +17,15 @@ import tempfile
 import wave
 
 RATE = 22050
-PEAK = 0.89  # -1 dBFS
+PEAK = 0.89  # -1 dBFS, the ceiling of every shipped file after decoding
+OGG_QUALITY = "3"  # Vorbis quality: clean for voices and synthesis at 22 kHz, a third of the WAV size
+# Loudness (RMS of full scale) by role. The bout's crowd and the menu music sit well under the
+# effects so that a blow or a voice always reads over them, and so that the sum stays in range.
+RMS_EFFECT = 0.16
+RMS_BLOW = 0.2
+RMS_CUE = 0.12    # whistle, button, map touch
+RMS_AMBIENT = 0.045
+RMS_MUSIC = 0.075
 VOICE = {"female": ["-v", "en-us+f3", "-p", "62"], "male": ["-v", "en-us+m3", "-p", "38"]}
 
 EFFORT = {  # group: per sex, three (spoken sound, synth layer)
@@ -126,6 +138,33 @@ def write_wav(path, samples):
     return len(samples) / RATE
 
 
+def decoded_levels(path):
+    """(peak, RMS) of a sound file as a player decodes it, as fractions of full scale."""
+    tmp = path + ".levels.raw"
+    try:
+        run(["sox", "-D", path, "-r", str(RATE), "-c", "1", "-b", "16", "-e", "signed-integer", tmp])
+        samples = read_raw(tmp)
+    finally:
+        if os.path.exists(tmp):
+            os.remove(tmp)
+    if not samples:
+        return 0.0, 0.0
+    return max(abs(s) for s in samples), math.sqrt(sum(s * s for s in samples) / len(samples))
+
+
+def write_ogg(path, samples, tmp):
+    """Encodes to Ogg Vorbis; scales down and encodes again while the decoded peak tops PEAK."""
+    wav = os.path.join(tmp, os.path.basename(path) + ".wav")
+    for _ in range(4):
+        seconds = write_wav(wav, samples)
+        run(["sox", "-R", "-D", wav, "-C", OGG_QUALITY, path])
+        peak = decoded_levels(path)[0]
+        if peak <= PEAK:
+            return seconds
+        samples = [s * (PEAK / peak) * 0.98 for s in samples]
+    raise RuntimeError("cannot bring %s under the peak ceiling" % path)
+
+
 # ---------------------------------------------------------------- music: a brass-and-drum rally march
 NOTE = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
 
@@ -218,15 +257,16 @@ def fanfare(notes, step, tail=0.5):
 def build_all(out_dir):
     os.makedirs(out_dir, exist_ok=True)
     for f in os.listdir(out_dir):
-        if f.endswith(".wav"):
+        if f.endswith((".wav", ".ogg")):
             os.remove(os.path.join(out_dir, f))
     manifest = {"format": "rallybrawl-sounds", "version": 1, "rate": RATE, "groups": {}, "scene": [], "files": {}}
 
-    def emit(name, samples, rms=0.16):
-        manifest["files"][name] = round(write_wav(os.path.join(out_dir, name), normalise(samples, rms)), 3)
-        return name
-
     with tempfile.TemporaryDirectory() as tmp:
+        def emit(name, samples, rms=RMS_EFFECT):
+            seconds = write_ogg(os.path.join(out_dir, name), normalise(samples, rms), tmp)
+            manifest["files"][name] = round(seconds, 3)
+            return name
+
         for sex in ("female", "male"):
             groups = {}
             lines = dict(EFFORT, tauntsound=TAUNTS[sex], winsounds=WINS[sex])
@@ -243,42 +283,42 @@ def build_all(out_dir):
                     if kind:
                         parts.append(layer(tmp, kind, tag + "_fx"))
                     samples = mix(*parts, gains=[1.0, 0.5 if kind != "cheer" else 0.25][:len(parts)])
-                    files.append(emit(tag + ".wav", samples))
+                    files.append(emit(tag + ".ogg", samples))
                 groups[group] = files
             manifest["groups"][sex] = groups
         scene = []
         cheer = crowd(tmp, "cheer", 2.5, cheer=True)
-        scene.append(emit("scene_0_cheer.wav", cheer))
-        scene.append(emit("scene_1_whistle.wav", sox_synth(tmp, "whistle", [
-            "synth", "0.5", "sine", "2600-3000", "tremolo", "28", "60", "fade", "q", "0.02", "0.5", "0.1"]), rms=0.12))
+        scene.append(emit("scene_0_cheer.ogg", cheer))
+        scene.append(emit("scene_1_whistle.ogg", sox_synth(tmp, "whistle", [
+            "synth", "0.5", "sine", "2600-3000", "tremolo", "28", "60", "fade", "q", "0.02", "0.5", "0.1"]), rms=RMS_CUE))
         voice = speak(tmp, "male", "Welcome to the rally!", "welcome", speed=145)
-        scene.append(emit("scene_2_opening.wav", mix(fanfare(["G4+C5", "G4+C5", "C5+E5", "E5+G5", "C5+E5+C6"], 0.22),
+        scene.append(emit("scene_2_opening.ogg", mix(fanfare(["G4+C5", "G4+C5", "C5+E5", "E5+G5", "C5+E5+C6"], 0.22),
                                                      [0.0] * int(1.4 * RATE) + voice, cheer, gains=[1, 1.2, 0.3])))
         bell = sox_synth(tmp, "bell", ["synth", "1.2", "sine", "880", "sine", "mix", "1320", "fade", "p", "0", "1.2", "1.1"])
         fight = speak(tmp, "male", "Fight!", "fight", speed=140)
-        scene.append(emit("scene_3_begin.wav", mix(bell, fight, gains=[0.7, 1.0])))
-        scene.append(emit("scene_4_won.wav", mix(fanfare(["C5+E5", "E5+G5", "G5+C6", "E5+G5", "G5+C6+E6"], 0.18, 0.8),
+        scene.append(emit("scene_3_begin.ogg", mix(bell, fight, gains=[0.7, 1.0])))
+        scene.append(emit("scene_4_won.ogg", mix(fanfare(["C5+E5", "E5+G5", "G5+C6", "E5+G5", "G5+C6+E6"], 0.18, 0.8),
                                                  cheer, gains=[1, 0.5])))
         lose = fanfare(["G4", "F#4", "F4", "E4"], 0.42, 0.6)
-        scene.append(emit("scene_5_lost.wav", lose))
-        scene.append(emit("scene_6_spell.wav", sox_synth(tmp, "spell", [
+        scene.append(emit("scene_5_lost.ogg", lose))
+        scene.append(emit("scene_6_spell.ogg", sox_synth(tmp, "spell", [
             "synth", "0.9", "sine", "300-1800", "sine", "mix", "450-2700", "tremolo", "14", "50", "fade", "q", "0.05",
             "0.9", "0.4", "reverb", "40"])))
-        scene.append(emit("scene_7_blow.wav", mix(layer(tmp, "thump", "blow_a"), sox_synth(tmp, "blow_b", [
-            "synth", "0.12", "whitenoise", "lowpass", "2500", "fade", "p", "0", "0.12", "0.11"]), gains=[1, 0.7]), rms=0.2))
+        scene.append(emit("scene_7_blow.ogg", mix(layer(tmp, "thump", "blow_a"), sox_synth(tmp, "blow_b", [
+            "synth", "0.12", "whitenoise", "lowpass", "2500", "fade", "p", "0", "0.12", "0.11"]), gains=[1, 0.7]), rms=RMS_BLOW))
         amb = crowd(tmp, "ambient", 24.0)
         fade_n = int(2.0 * RATE)  # fold the tail over the head so the loop has no seam
         loop = amb[:len(amb) - fade_n]
         for i in range(fade_n):
             w = i / fade_n
             loop[i] = loop[i] * w + amb[len(amb) - fade_n + i] * (1 - w)
-        scene.append(emit("scene_8_ambient.wav", loop, rms=0.08))
+        scene.append(emit("scene_8_ambient.ogg", loop, rms=RMS_AMBIENT))
         manifest["scene"] = scene
-        manifest["music"] = emit("menu_music.wav", rally_music(), rms=0.14)
-        manifest["button"] = emit("button.wav", sox_synth(tmp, "button", [
-            "synth", "0.07", "square", "1400", "lowpass", "3000", "fade", "p", "0", "0.07", "0.05"]), rms=0.12)
-        manifest["maptouch"] = emit("map_touch.wav", sox_synth(tmp, "touch", [
-            "synth", "0.18", "sine", "660-990", "fade", "p", "0", "0.18", "0.14"]), rms=0.12)
+        manifest["music"] = emit("menu_music.ogg", rally_music(), rms=RMS_MUSIC)
+        manifest["button"] = emit("button.ogg", sox_synth(tmp, "button", [
+            "synth", "0.07", "square", "1400", "lowpass", "3000", "fade", "p", "0", "0.07", "0.05"]), rms=RMS_CUE)
+        manifest["maptouch"] = emit("map_touch.ogg", sox_synth(tmp, "touch", [
+            "synth", "0.18", "sine", "660-990", "fade", "p", "0", "0.18", "0.14"]), rms=RMS_CUE)
     with open(os.path.join(out_dir, "manifest.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, indent=1, sort_keys=True)
         f.write("\n")

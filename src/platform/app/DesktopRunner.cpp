@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string_view>
+#include <thread>
 
 #include <SDL.h>
 
@@ -16,7 +17,10 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
 
 namespace rb {
 namespace {
@@ -27,30 +31,20 @@ constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
 // Taken while the program initialises, before main(): the start the first-frame time counts from.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
-// The first shown button bound to `method` in the scene, or null.
-GameObject* shownButtonFor(Scene& scene, const std::string& method) {
-    GameObject* found = nullptr;
-    scene.forEachObject([&](GameObject& o) {
-        if (found) return;
-        auto* b = o.getComponent<Button>();
-        if (!b || !isInteractive(*b)) return;
-        for (const auto& bind : b->onClick)
-            if (bind.method == method) found = &o;
-    });
-    return found;
-}
-
 }  // namespace
 
 DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& options,
                              std::vector<ScriptEvent> script, std::uint32_t seed)
-    : engine_(engine), context_(context), options_(options), script_(std::move(script)) {
+    : engine_(engine), context_(context), options_(options), loop_(engine, std::move(script)) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     SDL_DisableScreenSaver();
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
         if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
         record_ << seedLine(seed) << '\n';
+        loop_.setRecorder([this](const ScriptEvent& e) {
+            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n';
+        });
     }
     updateScreenSize();
 }
@@ -62,25 +56,41 @@ DesktopRunner::~DesktopRunner() {
 
 void DesktopRunner::updateScreenSize() { engine_.setScreenSize(context_.drawableSize()); }
 
-void DesktopRunner::apply(const ScriptEvent& e) {
-    applyScriptEvent(engine_, e);
-    if (record_.is_open() && e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n';
+void DesktopRunner::rememberWindowPlace() {
+    SettingsStore* store = settingsStore();
+    if (!store || context_.fullscreen()) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(context_.window(), &x, &y);
+    SDL_GetWindowSize(context_.window(), &w, &h);
+    store->rememberWindow(x, y, w, h);
 }
 
-void DesktopRunner::clickCall(long frame, const std::vector<std::string>& calls) {
+void DesktopRunner::toggleFullscreen() {
+    const bool wanted = !context_.fullscreen();
+    SettingsStore* store = settingsStore();
+    if (store && store->settings().fullscreen != wanted) {
+        Settings s = store->settings();
+        s.fullscreen = wanted;
+        store->change(s);  // the window follows at the end of the frame
+    } else {
+        context_.setFullscreen(wanted);  // --fullscreen for this run only: the settings already agree
+    }
+    updateScreenSize();
+}
+
+void DesktopRunner::clickCall(const std::vector<std::string>& calls) {
     if (!engine_.scene()) return;
     for (const std::string& method : calls)
-        if (GameObject* o = shownButtonFor(*engine_.scene(), method)) {
+        if (Button* b = shownButtonFor(*engine_.scene(), method)) {
             ScriptEvent e;
-            e.frame = frame;
             e.kind = ScriptEvent::Kind::Click;
-            e.name = o->name();
-            apply(e);
+            e.name = b->gameObject().name();
+            loop_.queue(e);
             return;
         }
 }
 
-void DesktopRunner::pollEvents(long frame) {
+void DesktopRunner::pollEvents() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_.window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_.drawableSize()};
@@ -90,12 +100,16 @@ void DesktopRunner::pollEvents(long frame) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+                // The game pauses a bout behind another window or in the task bar.
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                    engine_.setWindowFocused(false);
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                    engine_.setWindowFocused(true);
+                if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    rememberWindowPlace();
                 break;
             case SDL_KEYDOWN:
-                if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) {
-                    context_.toggleFullscreen();
-                    updateScreenSize();
-                }
+                if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) toggleFullscreen();
                 break;
             case SDL_MOUSEWHEEL: engine_.input().addScroll(static_cast<float>(ev.wheel.y) * kScrollPerNotch); break;
             case SDL_CONTROLLERDEVICEADDED:
@@ -103,6 +117,7 @@ void DesktopRunner::pollEvents(long frame) {
                     pads_.push_back(c);
                     log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
                 }
+                engine_.setGamepadConnected(!pads_.empty());
                 break;
             case SDL_CONTROLLERDEVICEREMOVED:
                 std::erase_if(pads_, [&](void* p) {
@@ -111,17 +126,15 @@ void DesktopRunner::pollEvents(long frame) {
                     SDL_GameControllerClose(c);
                     return true;
                 });
+                engine_.setGamepadConnected(!pads_.empty());
                 break;
             default: break;
         }
-        for (ScriptEvent& e : translateEvent(ev, geo)) {
-            e.frame = frame;
-            apply(e);
-        }
+        for (ScriptEvent& e : translateEvent(ev, geo)) loop_.queue(std::move(e));
     }
 }
 
-void DesktopRunner::pollGamepads(long frame) {
+void DesktopRunner::pollGamepads() {
     PadState s;
     for (void* p : pads_) {
         auto* c = static_cast<SDL_GameController*>(p);
@@ -141,11 +154,8 @@ void DesktopRunner::pollGamepads(long frame) {
         s.start |= btn(SDL_CONTROLLER_BUTTON_START);
     }
     const GamepadMapping::Output out = padMapping_.update(s);
-    for (ScriptEvent e : out.events) {
-        e.frame = frame;
-        apply(e);
-    }
-    for (const auto& calls : out.calls) clickCall(frame, calls);
+    for (const ScriptEvent& e : out.events) loop_.queue(e);
+    for (const auto& calls : out.calls) clickCall(calls);
 }
 
 void DesktopRunner::reportFirstFrame() const {
@@ -153,49 +163,62 @@ void DesktopRunner::reportFirstFrame() const {
     std::fprintf(stderr, "first frame drawn %.0f ms after start\n", ms);
 }
 
+bool DesktopRunner::scriptOver() const {
+    const auto& script = loop_.script();
+    return loop_.scriptFinished() && !options_.frames && loop_.steps() > script.back().frame;
+}
+
 int DesktopRunner::run() {
-    const double frameSeconds = 1.0 / options_.fps;
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 next = SDL_GetPerformanceCounter();
-    long lastFrame = options_.frames ? *options_.frames : -1;
-    // Without a display (offscreen driver) nobody watches: run as fast as the frames draw.
+    using Clock = std::chrono::steady_clock;
+    const long lastFrame = options_.frames ? *options_.frames : -1;
+    // Offscreen with nothing to end the run: nobody watches, so stop after a while, keeping a
+    // picture of the end.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool paced = !driver || std::string_view(driver) != "offscreen";
-    // Offscreen with nothing to end the run: stop after a while, keeping a picture of the end.
+    const bool offscreen = driver && std::string_view(driver) == "offscreen";
     constexpr long kOffscreenFrames = 600;
-    if (!paced && lastFrame < 0 && script_.empty()) lastFrame = kOffscreenFrames;
-    double statsStart = 0, workSum = 0;
-    long statsFrames = 0;
-    for (long f = 1; !closed_ && !engine_.quitRequested() && (lastFrame < 0 || f <= lastFrame); ++f) {
-        const Uint64 t0 = SDL_GetPerformanceCounter();
-        pollEvents(f);
-        pollGamepads(f);
-        while (nextScripted_ < script_.size() && script_[nextScripted_].frame == f) apply(script_[nextScripted_++]);
-        if (!script_.empty() && nextScripted_ >= script_.size() && !options_.frames && f > script_.back().frame) break;
-        if (!paced && f == lastFrame) captureScreenshot("last-frame.png", 1);
-        // Fixed frame time: the same input gives the same game, live or replayed.
-        engine_.frame(static_cast<float>(frameSeconds));
-        const Uint64 t1 = SDL_GetPerformanceCounter();
+    const long stopAfter = (offscreen && lastFrame < 0 && loop_.script().empty()) ? kOffscreenFrames : lastFrame;
+    // A drawn frame never comes sooner than the cap allows (--fps, else a ceiling that keeps a
+    // display without vsync from spinning).
+    constexpr double kDefaultCapFps = 240.0;
+    const auto minFrame = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(1.0 / (options_.fpsCapped ? options_.fps : kDefaultCapFps)));
+    auto last = Clock::now();
+    auto nextDue = last;
+    auto statsStart = last;
+    double workSum = 0;
+    long statsFrames = 0, statsSteps = 0;
+    for (long f = 1; !closed_ && !engine_.quitRequested() && (stopAfter < 0 || f <= stopAfter); ++f) {
+        const auto t0 = Clock::now();
+        pollEvents();
+        pollGamepads();
+        if (scriptOver()) break;
+        if (f == stopAfter && offscreen) captureScreenshot("last-frame.png", 1);
+        // The first frame steps once, so that the scene's first tick is on screen at once.
+        const double wall = f == 1 ? StepLoop::kStepSeconds : std::chrono::duration<double>(t0 - last).count();
+        last = t0;
+        statsSteps += loop_.drawnFrame(wall);
+        const auto t1 = Clock::now();
         context_.swap();
         if (f == 1) reportFirstFrame();
-        workSum += static_cast<double>(t1 - t0) / static_cast<double>(freq);
+        workSum += std::chrono::duration<double>(t1 - t0).count();
         ++statsFrames;
-        const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(freq);
-        if (now - statsStart >= kStatsEverySeconds && statsFrames > 0) {
+        const auto now = Clock::now();
+        if (std::chrono::duration<double>(now - statsStart).count() >= kStatsEverySeconds) {
             const FrameStats st = engine_.system<GlRenderer>() ? engine_.system<GlRenderer>()->lastFrame() : FrameStats{};
-            std::fprintf(stderr, "frame: %.2f ms cpu+gpu submit, %d draw calls, %ld triangles\n",
-                         workSum / static_cast<double>(statsFrames) * 1000.0, st.drawCalls, st.triangles);
+            const double span = std::chrono::duration<double>(now - statsStart).count();
+            std::fprintf(stderr, "frame: %.2f ms cpu+gpu submit, %.1f drawn/s, %.1f steps/s, %d draw calls, %ld triangles\n",
+                         workSum / static_cast<double>(statsFrames) * 1000.0, statsFrames / span, statsSteps / span,
+                         st.drawCalls, st.triangles);
             statsStart = now;
             workSum = 0;
-            statsFrames = 0;
+            statsFrames = statsSteps = 0;
         }
-        // Pace where vsync did not (or runs faster than the game's frame rate).
-        if (!paced) continue;
-        next += static_cast<Uint64>(frameSeconds * static_cast<double>(freq));
-        const Uint64 after = SDL_GetPerformanceCounter();
-        if (after < next) SDL_Delay(static_cast<Uint32>((next - after) * 1000 / freq));
-        else if (after - next > freq / 4) next = after;  // far behind (a slow machine): do not race to catch up
+        nextDue += minFrame;
+        const auto after = Clock::now();
+        if (after < nextDue) std::this_thread::sleep_until(nextDue);
+        else if (after - nextDue > std::chrono::milliseconds(250)) nextDue = after;  // far behind: no race to catch up
     }
+    std::fprintf(stderr, "%ld game steps\n", loop_.steps());
     return 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The frame loop in a window: reads SDL's events into the input (keyboard, mouse, touches, scroll,
-// gamepads with hot-plugging), applies scripted events where given, runs one engine frame of a
-// fixed length (so a recorded game replays frame for frame), swaps, and paces to the frame rate
-// where vsync does not. F11 toggles fullscreen. With --record it writes every input event it
-// applied, after the seed. Nothing in the loop waits on files or the network.
+// The frame loop in a window: reads SDL's events into the per-step input queue (keyboard, mouse,
+// touches, scroll, gamepads with hot-plugging), lets the step loop run the game at 60 Hz of wall
+// time with its input (scripted events by step), swaps, and caps the drawn frame rate at --fps
+// where given. F11 toggles fullscreen (kept in the settings). Losing the keyboard or being
+// minimised tells the engine, which pauses a bout; moves and resizes are remembered. With --record it writes every input event as its step
+// applied it, after the seed. Nothing in the loop waits on files or the network.
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/app/GamepadMapping.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Options.h"
+#include "platform/app/StepLoop.h"
 
 namespace rb {
 
@@ -25,22 +27,23 @@ public:
     DesktopRunner(const DesktopRunner&) = delete;
     DesktopRunner& operator=(const DesktopRunner&) = delete;
 
-    // Runs until the window closes, the game quits, the script ends or --frames have run.
+    // Runs until the window closes, the game quits, the script ends or --frames drawn frames have run.
     int run();
 
 private:
     void reportFirstFrame() const;
-    void pollEvents(long frame);
-    void pollGamepads(long frame);
-    void apply(const ScriptEvent& e);
-    void clickCall(long frame, const std::vector<std::string>& calls);
+    void pollEvents();
+    void pollGamepads();
+    void clickCall(const std::vector<std::string>& calls);
     void updateScreenSize();
+    bool scriptOver() const;
+    void rememberWindowPlace();
+    void toggleFullscreen();
 
     Engine& engine_;
     GlContext& context_;
     const Options& options_;
-    std::vector<ScriptEvent> script_;
-    std::size_t nextScripted_ = 0;
+    StepLoop loop_;
     std::ofstream record_;
     std::vector<void*> pads_;  // SDL_GameController*
     GamepadMapping padMapping_;

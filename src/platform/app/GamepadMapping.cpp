@@ -37,7 +37,7 @@ GamepadMapping::Output GamepadMapping::update(const PadState& pad) {
     buttonEvent("kick", pad.east, last_.east);
     buttonEvent("block", pad.west, last_.west);
     if (pad.north && !last_.north) out.calls.push_back({kSpellMethod});
-    if (pad.start && !last_.start) out.calls.push_back({kPauseMethod, kResumeMethod});
+    if (pad.start && !last_.start) out.calls.push_back({kHideControlsMethod, kPauseMethod, kResumeMethod});
     lastX_ = x;
     lastY_ = y;
     last_ = pad;

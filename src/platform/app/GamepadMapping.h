@@ -21,6 +21,7 @@ struct PadState {
 inline constexpr const char* kSpellMethod = "fireSpell";
 inline constexpr const char* kPauseMethod = "pauseGame";
 inline constexpr const char* kResumeMethod = "unPauseGame";
+inline constexpr const char* kHideControlsMethod = "hideControls";  // the controls card, when shown
 
 class GamepadMapping {
 public:

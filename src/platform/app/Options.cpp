@@ -1,11 +1,67 @@
 #include "platform/app/Options.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <CLI/CLI.hpp>
 
+#include "platform/app/ControlsTable.h"
+
 namespace rb {
+namespace {
+
+// A value as the messages quote it: a long one is cut, so that the message stays one short line.
+std::string clipped(const std::string& v) {
+    constexpr std::size_t kLongest = 24;
+    return v.size() <= kLongest ? v : v.substr(0, kLongest - 3) + "...";
+}
+
+// A whole number in [lo, hi], said in words a player reads at a glance (no 300-digit bounds).
+CLI::Validator wholeNumber(long long lo, long long hi, const std::string& words) {
+    return CLI::Validator(
+        [=](std::string& v) -> std::string {
+            long long n = 0;
+            const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size() || n < lo || n > hi) return "expects " + words + ", not " + clipped(v);
+            return {};
+        },
+        "");
+}
+
+CLI::Validator numberBetween(double lo, double hi, const std::string& words) {
+    return CLI::Validator(
+        [=](std::string& v) -> std::string {
+            char* end = nullptr;
+            const double d = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(d >= lo && d <= hi)) return "expects " + words + ", not " + clipped(v);
+            return {};
+        },
+        "");
+}
+
+const CLI::Validator kWebAddress(
+    [](std::string& v) -> std::string {
+        for (std::string_view scheme : {"http://", "https://"})
+            if (v.rfind(scheme, 0) == 0 && v.size() > scheme.size() && v[scheme.size()] != '/') return {};
+        return "expects an http:// or https:// address, for example http://localhost:8080, not " + clipped(v);
+    },
+    "");
+
+const CLI::Validator kExistingFile(
+    [](std::string& v) -> std::string {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(v, ec) ? std::string() : "no file named " + clipped(v);
+    },
+    "");
+
+}  // namespace
+
+std::string helpEpilog() {
+    return "\nControls (a gamepad's buttons are named by their place and by an Xbox-style pad's letters):\n" +
+           controlsTableText() + "\nSettings (volumes, fullscreen, window, FPS) are kept in the data folder as settings.json.";
+}
 
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "rallybrawl";
@@ -14,29 +70,51 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "rallybrawl-data";
 }
 
+namespace {
+
+// The first line of CLI11's message: one line, whatever it wrapped.
+std::string shortMessage(const CLI::ParseError& e) {
+    std::string m = e.what();
+    if (const auto nl = m.find('\n'); nl != std::string::npos) m.resize(nl);
+    return m;
+}
+
+}  // namespace
+
 Options parseCommandLine(int argc, char** argv) {
     Options o;
     CLI::App app{"Rallybrawl: fight for every state of the campaign map."};
     app.option_defaults()->always_capture_default();
+    app.footer(helpEpilog());
+    constexpr long long kMaxWhole = 2147483647;
+    const std::string positive = "a whole number from 1 to 2147483647";
     app.add_option("--scene", o.scene, "Scene to start in (mainMenu, privacyScene, map, charSelect, fightScene)");
     app.add_flag("--headless", o.headless, "No window, no GPU, null audio; fixed frame time; log to standard output");
-    app.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--fps", o.fps, "Frame rate of headless runs")->check(CLI::Range(1.0f, 1000.0f));
-    auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the random generator");
-    app.add_option("--script", o.script, "Feed timed input from FILE (see docs/input-script.md)")->check(CLI::ExistingFile);
+    app.add_option("--frames", o.frames, "Stop after N frames (drawn frames in a window)")
+        ->check(wholeNumber(1, kMaxWhole, positive));
+    auto* fpsOpt = app.add_option("--fps", o.fps,
+                                  "Frame rate of headless runs; in a window, a cap on the drawn frame rate (the game "
+                                  "still steps at 60 Hz)")
+                       ->check(numberBetween(1, 1000, "a number from 1 to 1000"));
+    auto* seedOpt = app.add_option("--seed", o.seed, "Seed of the random generator")
+                        ->check(wholeNumber(0, 4294967295LL, "a whole number from 0 to 4294967295"));
+    app.add_option("--script", o.script, "Feed timed input from FILE (see docs/input-script.md)")->check(kExistingFile);
     app.add_option("--record", o.record, "Write the live input to FILE in the input-script format");
     app.add_option("--data-dir", o.dataDir, "Folder for preferences, logs, screenshots and analytics");
-    app.add_option("--server", o.server, "Base address of the web service for this run (scheme and host)");
-    app.add_option("--p1", o.p1, "Player's fighter for a direct start of fightScene (Emmerich, Marisol, Osgood, Dunmere)");
+    app.add_option("--server", o.server, "Base address of the web service for this run (http:// or https://, and host)")
+        ->check(kWebAddress);
+    app.add_option("--p1", o.p1, "Player's fighter for a direct start of fightScene, as its card or model names it, "
+                                 "any case (Vorhaus/Emmerich, Marisol, Osgood, Dunmere)");
     app.add_option("--p2", o.p2, "Computer's fighter for a direct start of fightScene");
     app.add_option("--state", o.state, "State fought for in a direct start of fightScene (as the state table writes it)");
     app.add_flag("--autoplay", o.autoplay, "The computer drives the player's fighter too (attract mode)");
     app.add_flag("--demo", o.demo, "Walk the whole road from the main screen to a result and back to the map");
-    app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")->check(CLI::PositiveNumber);
+    app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")
+        ->check(wholeNumber(1, kMaxWhole, positive));
     app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
-    app.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen (F11 toggles)");
+    app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;
-    app.add_option("--window", window, "Window size WxH, for example 1600x900");
+    app.add_option("--window", window, "Window size WxH for this run, for example 1600x900 (else the size last used)");
     try {
         app.parse(argc, argv);
         if (!window.empty()) {
@@ -44,17 +122,20 @@ Options parseCommandLine(int argc, char** argv) {
             char x = 0;
             if (std::sscanf(window.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 320 || h < 240 ||
                 w > 16384 || h > 16384)
-                throw CLI::ValidationError("--window", "expects WxH, at least 320x240, for example 1600x900");
+                throw CLI::ValidationError("--window", "expects WxH from 320x240 to 16384x16384, for example 1600x900, not " +
+                                                           window);
             o.windowWidth = w;
             o.windowHeight = h;
+            o.windowGiven = true;
         }
     } catch (const CLI::CallForHelp& e) {
         std::exit(app.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "rallybrawl: %s (see --help)\n", e.what());
+        std::fprintf(stderr, "rallybrawl: %s (see --help)\n", shortMessage(e).c_str());
         std::exit(2);
     }
     o.seeded = seedOpt->count() > 0;
+    o.fpsCapped = fpsOpt->count() > 0;
     if (o.dataDir.empty()) o.dataDir = defaultDataDir();
     return o;
 }

@@ -12,6 +12,7 @@ struct Options {
     bool headless = false;
     std::optional<long> frames;            // run this many frames, then stop
     float fps = 60.0f;                     // fixed frame rate of headless runs
+    bool fpsCapped = false;                // --fps given: in a window, the drawn frame rate's cap
     std::uint32_t seed = 0;
     bool seeded = false;
     std::filesystem::path script;          // timed input to feed
@@ -25,11 +26,15 @@ struct Options {
     bool fullscreen = false;
     bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;
+    bool windowGiven = false;  // --window was given: it wins over the remembered size
 };
 
 // Parses argv. On --help prints the options and exits 0; on a bad option or value prints one line
 // and exits 2.
 Options parseCommandLine(int argc, char** argv);
+
+// The end of --help: the controls table and where the settings live.
+std::string helpEpilog();
 
 // $XDG_DATA_HOME/rallybrawl, else ~/.local/share/rallybrawl.
 std::filesystem::path defaultDataDir();

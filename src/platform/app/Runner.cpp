@@ -8,17 +8,20 @@
 #include <sstream>
 
 #include "platform/app/DesktopRunner.h"
+#include "platform/app/WindowSettingsSystem.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/services/SettingsStore.h"
 
 namespace rb {
 namespace {
@@ -33,11 +36,17 @@ bool wantsPictures(const Options& o, const std::vector<ScriptEvent>& script) {
 }
 
 // A window (or, headless, a hidden offscreen surface for screenshots); null when there is none.
-std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
+std::unique_ptr<GlContext> openContext(const Options& o, const Settings& settings, bool headless) {
     WindowSettings ws;
-    ws.width = o.windowWidth;
-    ws.height = o.windowHeight;
-    ws.fullscreen = o.fullscreen && !headless;
+    // The command line wins for this run; otherwise the window comes back where the player left it.
+    ws.width = o.windowGiven || headless ? o.windowWidth : settings.windowWidth;
+    ws.height = o.windowGiven || headless ? o.windowHeight : settings.windowHeight;
+    if (!o.windowGiven && !headless) {
+        ws.x = settings.windowX;
+        ws.y = settings.windowY;
+    }
+    ws.fullscreen = (o.fullscreen || settings.fullscreen) && !headless;
+    ws.icon = assetsDir() / "ui" / "icon.png";
     ws.hidden = headless;
     ws.vsync = !headless;
     // Headless never shows a window; without any display the offscreen driver still draws.
@@ -52,6 +61,12 @@ std::unique_ptr<GlContext> openContext(const Options& o, bool headless) {
 }  // namespace
 
 int runGame(const Options& options) {
+    if (!Registry::scene(options.scene)) {
+        std::string names;
+        for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "rallybrawl: --scene: no scene named %s (%s)\n", options.scene.c_str(), names.c_str());
+        return 2;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -80,19 +95,23 @@ int runGame(const Options& options) {
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
+    log("Assets from " + assetsDir().string());
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
     if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
     if (seeded) Random::seed(seed);
 
+    auto settings = std::make_unique<SettingsStore>(options.dataDir / "settings.json");
     std::unique_ptr<GlContext> context;
-    if (!options.headless || wantsPictures(options, script)) context = openContext(options, options.headless);
+    if (!options.headless || wantsPictures(options, script))
+        context = openContext(options, settings->settings(), options.headless);
     if (!options.headless && !context) return 1;
 
     Engine eng;
     if (context) eng.setScreenSize(context->drawableSize());
-    installSystems(eng, options);
+    installSystems(eng, options, std::move(settings));
+    if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));
     if (!eng.loadSceneNow(options.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options.scene.c_str());
         return 2;

@@ -17,12 +17,14 @@
 #include "platform/services/PrefStore.h"
 #include "platform/services/PushMessaging.h"
 #include "platform/services/ScreenCapture.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
 
-void installSystems(Engine& eng, const Options& options) {
+void installSystems(Engine& eng, const Options& options, std::unique_ptr<SettingsStore> settings) {
     eng.setDataDir(options.dataDir);
+    eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());

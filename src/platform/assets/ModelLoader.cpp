@@ -175,8 +175,14 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
 
 std::filesystem::path assetsDir() {
     if (const char* env = std::getenv("RALLYBRAWL_ASSETS"); env && *env) return env;
-    const std::filesystem::path source = std::filesystem::path(settings::kSourceDir) / "assets";
     std::error_code ec;
+    // Installed: PREFIX/bin/rallybrawl reads PREFIX/share/rallybrawl/assets, from any working folder.
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "rallybrawl" / "assets";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    const std::filesystem::path source = std::filesystem::path(settings::kSourceDir) / "assets";
     if (std::filesystem::is_directory(source, ec)) return source;
     return "assets";
 }

@@ -2,6 +2,7 @@
 
 #include <stb/stb_vorbis.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -33,6 +34,26 @@ std::optional<AudioClip> decodeOgg(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+float AudioClip::peakBetween(float from, float to, bool wraps) const {
+    const long frames = channels > 0 ? static_cast<long>(samples.size()) / channels : 0;
+    if (frames == 0 || to < from) return 0.0f;
+    long first = static_cast<long>(from * sampleRate), last = static_cast<long>(to * sampleRate);
+    if (!wraps) {
+        first = std::max(first, 0L);
+        last = std::min(last, frames - 1);
+    } else if (last - first >= frames) {
+        first = 0;
+        last = frames - 1;
+    }
+    int peak = 0;
+    for (long f = first; f <= last; ++f) {
+        const long at = ((f % frames) + frames) % frames;
+        for (int c = 0; c < channels; ++c)
+            peak = std::max(peak, std::abs(static_cast<int>(samples[static_cast<std::size_t>(at * channels + c)])));
+    }
+    return static_cast<float>(peak) / 32768.0f;
+}
 
 std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& b) {
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(b.data() + 8, "WAVE", 4) != 0)

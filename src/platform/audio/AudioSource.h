@@ -14,10 +14,13 @@ struct AudioClip;
 
 class AudioSource : public Component {
 public:
-    std::string clipName;  // file under assets/sounds without ".wav"
+    std::string clipName;  // file under assets/sounds without its extension (.ogg or .wav)
     bool loop = false;
     float volume = 1.0f;
     bool playOnAwake = false;
+    // Music follows the music volume of the settings; everything else the effects volume.
+    enum class Bus { Effects, Music };
+    Bus bus = Bus::Effects;
 
     void play();
     void pause();

@@ -6,6 +6,7 @@
 #include "platform/audio/NullMixer.h"
 #include "platform/audio/OpenAlMixer.h"
 #include "platform/core/Log.h"
+#include "platform/services/SettingsStore.h"
 
 namespace rb {
 namespace {
@@ -19,7 +20,9 @@ std::unique_ptr<AudioMixer> pickMixer(bool silent) {
 
 }  // namespace
 
-AudioSystem::AudioSystem(bool silent) : mixer_(pickMixer(silent)) {}
+AudioSystem::AudioSystem(bool silent) : mixer_(pickMixer(silent)) {
+    lacksDevice_ = !silent && dynamic_cast<NullMixer*>(mixer_.get()) != nullptr;
+}
 AudioSystem::AudioSystem(std::unique_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
 AudioSystem::~AudioSystem() = default;
 
@@ -34,6 +37,13 @@ void AudioSystem::remove(AudioSource& s) {
     std::erase(sources_, &s);
 }
 
-void AudioSystem::endFrame(Scene&) { mixer_->mix(sources_, engine().time().deltaTime); }
+void AudioSystem::endFrame(Scene&) {
+    if (const SettingsStore* store = settingsStore()) {
+        const Settings& s = store->settings();
+        const auto full = static_cast<float>(Settings::kMaxVolume);
+        mixer_->setBusVolumes(static_cast<float>(s.musicVolume) / full, static_cast<float>(s.effectsVolume) / full);
+    }
+    mixer_->mix(sources_, engine().time().deltaTime);
+}
 
 }  // namespace rb

@@ -21,10 +21,13 @@ public:
     void add(AudioSource& s);
     void remove(AudioSource& s);
     void endFrame(Scene&) override;
+    // A sound device was wanted but none opened: the game plays silently and says so once.
+    bool lacksDevice() const { return lacksDevice_; }
 
 private:
     std::unique_ptr<AudioMixer> mixer_;
     std::vector<AudioSource*> sources_;  // wake-up order
+    bool lacksDevice_ = false;
 };
 
 }  // namespace rb

@@ -1,7 +1,13 @@
 #include "platform/audio/OpenAlMixer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -18,11 +24,46 @@ struct OpenAlMixer::Device {
     }
 };
 
+namespace {
+
+// While it lives, standard error goes nowhere: the sound library and the system's audio layers
+// print their own lines while they look for a device; the game says in one line what came of it.
+class QuietStandardError {
+public:
+    QuietStandardError() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~QuietStandardError() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
+}  // namespace
+
 std::unique_ptr<OpenAlMixer> OpenAlMixer::open() {
     auto d = std::make_unique<Device>();
+    const QuietStandardError quiet;
     d->device = alcOpenDevice(nullptr);
     if (!d->device) return nullptr;
-    d->context = alcCreateContext(d->device, nullptr);
+    // OpenAL Soft's own output limiter catches what the master gain below cannot foresee.
+    const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    d->context = alcCreateContext(d->device, attributes);
+    // An OpenAL without that extension (the browser's) refuses the attribute: play without it.
+    if (!d->context) d->context = alcCreateContext(d->device, nullptr);
     if (!d->context || !alcMakeContextCurrent(d->context)) return nullptr;
     return std::unique_ptr<OpenAlMixer>(new OpenAlMixer(std::move(d)));
 }
@@ -61,7 +102,7 @@ void OpenAlMixer::mirror(AudioSource& s) {
     const ALuint voice = voiceFor(s);
     ALint state = AL_STOPPED;
     alGetSourcei(voice, AL_SOURCE_STATE, &state);
-    alSourcef(voice, AL_GAIN, s.volume);
+    alSourcef(voice, AL_GAIN, gainOf(s));
     alSourcei(voice, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     if (s.isPlaying()) {
         if (s.restartRequested || state == AL_INITIAL || state == AL_STOPPED) {
@@ -81,13 +122,27 @@ void OpenAlMixer::mirror(AudioSource& s) {
     s.restartRequested = false;
 }
 
+float OpenAlMixer::worstSum(const std::vector<AudioSource*>& sources) {
+    float sum = 0;
+    for (const AudioSource* s : sources) {
+        if (!s->isPlaying() || !s->clip()) continue;
+        const float t = s->time();
+        sum += s->volume * s->clip()->peakBetween(t - MixLimiter::kLookBehind, t + MixLimiter::kLookAhead, s->loop);
+    }
+    return sum;
+}
+
 void OpenAlMixer::mix(const std::vector<AudioSource*>& sources, float dt) {
+    // Held updates: the voices that start this frame and the master gain for them land together.
+    alcSuspendContext(device_->context);
     for (AudioSource* s : sources) {
         const bool restart = s->restartRequested;
         s->advance(dt);
         s->restartRequested = restart;
         mirror(*s);
     }
+    alListenerf(AL_GAIN, limiter_.update(worstSum(sources), dt));
+    alcProcessContext(device_->context);
 }
 
 void OpenAlMixer::forget(AudioSource& s) {

@@ -1,10 +1,12 @@
 #pragma once
 // Plays the sources through OpenAL Soft on the default output device. The sources' positions
-// still follow game time; OpenAL is told to seek whenever a source starts or is moved.
+// still follow game time; OpenAL is told to seek whenever a source starts or is moved. The master
+// gain follows a limiter so that the sum of the voices never clips.
 #include <map>
 #include <memory>
 
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/MixLimiter.h"
 
 namespace rb {
 
@@ -25,10 +27,12 @@ private:
     unsigned bufferFor(const AudioClip& clip);
     unsigned voiceFor(AudioSource& s);
     void mirror(AudioSource& s);
+    static float worstSum(const std::vector<AudioSource*>& sources);
 
     std::unique_ptr<Device> device_;
     std::map<const AudioClip*, unsigned> buffers_;
     std::map<AudioSource*, unsigned> voices_;
+    MixLimiter limiter_;
 };
 
 }  // namespace rb

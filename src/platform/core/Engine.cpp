@@ -1,5 +1,9 @@
 #include "platform/core/Engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cassert>
 
 #include "platform/core/Log.h"
@@ -52,6 +56,11 @@ void Engine::changeScene(const std::string& name) {
     if (scene_) {
         for (auto& s : systems_) s->sceneUnloading(*scene_);
         scene_.reset();  // ends every object, component, task and delayed call of the old scene
+        // Hand what the old scene (and the loading of content at start) freed back to the system
+        // rather than keep it in the heap. Not before the first scene: its first frame comes first.
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     }
     time_.levelTime = 0;
     physicsAccumulator_ = 0;
@@ -65,6 +74,11 @@ void Engine::changeScene(const std::string& name) {
 }
 
 void Engine::frame(float seconds) {
+    step(seconds);
+    render();
+}
+
+void Engine::step(float seconds) {
     time_.unscaledDeltaTime = seconds;
     time_.deltaTime = seconds * time_.timeScale;
     time_.realTime += seconds;
@@ -93,9 +107,12 @@ void Engine::frame(float seconds) {
         pendingScene_.clear();
         changeScene(next);
     }
+    input_.endFrame();
+}
+
+void Engine::render() {
     if (scene_)
         for (auto& s : systems_) s->render(*scene_);
-    input_.endFrame();
 }
 
 }  // namespace rb

@@ -56,8 +56,13 @@ public:
     bool loadSceneNow(std::string_view name);
     bool sceneChangePending() const { return !pendingScene_.empty(); }
 
-    // One frame of `seconds` real time.
+    // One frame of `seconds` real time: a game step, then a render (headless runs and tests).
     void frame(float seconds);
+    // One game step of `seconds`: input, physics, frame ticks, tasks, animation, late calls, the
+    // scene change; what lasts one step (presses, scroll) is cleared at its end.
+    void step(float seconds);
+    // Draws the scene as the last step left it; may run any number of times between steps.
+    void render();
 
     template <class T>
     T& addSystem(std::unique_ptr<T> s) {
@@ -79,6 +84,12 @@ public:
     void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // The window has the keyboard and is not minimised (always true without a window).
+    bool windowFocused() const { return windowFocused_; }
+    void setWindowFocused(bool focused) { windowFocused_ = focused; }
+    // At least one gamepad is connected: on-screen hints name its buttons instead of keys.
+    bool gamepadConnected() const { return gamepadConnected_; }
+    void setGamepadConnected(bool connected) { gamepadConnected_ = connected; }
 
 private:
     void changeScene(const std::string& name);
@@ -93,6 +104,8 @@ private:
     Vec2 screenSize_{1280, 720};
     std::filesystem::path dataDir_{"."};
     bool quit_ = false;
+    bool windowFocused_ = true;
+    bool gamepadConnected_ = false;
 };
 
 // The engine that exists now.

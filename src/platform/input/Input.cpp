@@ -24,8 +24,8 @@ std::optional<Key> keyFromName(std::string_view name) {
 std::string keyName(Key key) { return kKeyNames[static_cast<std::size_t>(key)]; }
 
 float Input::getAxis(std::string_view name) const {
-    if (name == "Mouse X") return mouseDelta_.x;
-    if (name == "Mouse Y") return mouseDelta_.y;
+    if (name == "Mouse X") return captured_ ? 0.0f : mouseDelta_.x * kPointerAxisPerPixel;
+    if (name == "Mouse Y") return captured_ ? 0.0f : mouseDelta_.y * kPointerAxisPerPixel;
     if (name == "Mouse ScrollWheel") return scrollThisFrame_;
     float v = 0;
     if (auto it = axes_.find(name); it != axes_.end()) v = it->second;
@@ -65,6 +65,7 @@ void Input::setMouseButton(int button, bool down) {
         if (down && !mouseTouchDown_) {
             mouseTouchBegan_ = true;
             mouseTouchLast_ = mouse_;
+            lastMouse_ = mouse_;  // a drag starts where the press lands: no movement on its first step
         }
         if (!down && mouseTouchDown_) mouseTouchEnded_ = true;
         mouseTouchDown_ = down;
@@ -82,10 +83,21 @@ void Input::setTouch(int fingerId, Vec2 position, bool down) {
     if (it == rawTouches_.end()) {
         if (!down) return;
         rawTouches_[fingerId] = RawTouch{position, position, true, true, false};
-        return;
+        if (!primaryFinger_) primaryFinger_ = fingerId;
+    } else {
+        it->second.position = position;
+        if (!down) it->second.ended = true;
     }
-    it->second.position = position;
-    if (!down) it->second.ended = true;
+    if (primaryFinger_ != fingerId) return;
+    setMousePosition(position);
+    setMouseButton(0, down);
+    if (!down) primaryFinger_.reset();
+}
+
+void Input::capturePointer(int fingerId) {
+    // The mouse's stand-in touch is finger 0 when no real finger is down.
+    const int primary = primaryFinger_.value_or(0);
+    if (fingerId == primary) captured_ = true;
 }
 
 void Input::beginFrame() {
@@ -127,6 +139,7 @@ void Input::endFrame() {
     buttonsPressed_.clear();
     lastMouse_ = mouse_;
     scroll_ = 0;
+    if (!mouseHeld_[0]) captured_ = false;
     mouseTouchLast_ = mouse_;
     mouseTouchBegan_ = false;
     mouseTouchEnded_ = false;

@@ -2,7 +2,8 @@
 // What the player does, as the game reads it: keys held and pressed this frame, the mouse, touches,
 // the pointer and scroll axes, and the named virtual axes and buttons that on-screen controls and
 // devices feed. Everything can be injected (devices, input scripts, tests). The mouse's left
-// button doubles as a single touch when the device reports no real touches.
+// button doubles as a single touch when the device reports no real touches; the other way round,
+// the first finger down on a touch screen is the primary pointer (mouse button 0 and position).
 #include <array>
 #include <map>
 #include <optional>
@@ -70,6 +71,13 @@ public:
     // Called before the frame: turns this frame's raw changes into touch phases and pointer axes.
     void beginFrame();
 
+    // The UI took the primary pointer's press (it began on a button, a held button or a stick):
+    // until its release the pointer axes read 0, so a press on a control never drags the camera.
+    void capturePointer(int fingerId);
+    bool pointerCaptured() const { return captured_; }
+    // Pointer axis units per pixel of movement ("Mouse X", "Mouse Y"), like a desktop mouse axis.
+    static constexpr float kPointerAxisPerPixel = 0.1f;
+
     // Arrow keys also feed "Horizontal" and "Vertical" on the desktop.
     void setArrowKeysFeedAxes(bool on) { arrowsFeedAxes_ = on; }
 
@@ -95,6 +103,8 @@ private:
     bool mouseTouchDown_ = false, mouseTouchBegan_ = false, mouseTouchEnded_ = false;
     Vec2 mouseTouchLast_{0, 0};
     std::vector<Touch> touches_;
+    std::optional<int> primaryFinger_;  // the finger that stands in for the mouse
+    bool captured_ = false;
     bool arrowsFeedAxes_ = true;
 };
 

@@ -34,6 +34,9 @@ std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, flo
                                   unsigned layerMask = kDefaultRaycastLayers);
 // The same from a camera through a screen point (pixels, origin bottom-left).
 std::optional<RaycastHit> raycastFromScreen(const Camera& camera, Vec2 screenPoint);
+// Inside a trigger or contact call: the world point where the reported pair touched. None outside
+// such a call (a handler called directly, as tests do).
+std::optional<Vec3> reportedContactPoint();
 
 }  // namespace Physics
 }  // namespace rb

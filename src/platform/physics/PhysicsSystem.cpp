@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsImpl.h"
 #include "platform/physics/PhysicsSettings.h"
 #include "platform/render/Mesh.h"
@@ -196,7 +198,13 @@ struct Contact {
     bool samePair(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
+std::optional<Vec3> gReportedPoint;  // set while a pair's calls run
+
 void deliverTo(GameObject& target, Collider& other, bool trigger, const Vec3& point) {
+    struct Reporting {
+        explicit Reporting(const Vec3& p) { gReportedPoint = p; }
+        ~Reporting() { gReportedPoint.reset(); }
+    } reporting(point);
     std::vector<Component*> comps;  // a handler may add components
     for (const auto& c : target.components()) comps.push_back(c.get());
     const Collision collision{&other, &other.gameObject(), point};
@@ -509,10 +517,13 @@ void PhysicsSystem::World::report() {
     for (const Contact& k : now)
         if (!std::binary_search(touching.begin(), touching.end(), k)) began.push_back(k);
     touching = std::move(now);
+    // A handler may switch a collider off (a spell that has struck); from then on the contacts of
+    // this step that name it are dropped, so that it touches nothing more.
+    const auto live = [](const Contact& k) { return k.a->isActiveAndEnabled() && k.b->isActiveAndEnabled(); };
     for (const Contact& k : began) {
         const bool trigger = k.a->isTrigger || k.b->isTrigger;
-        deliverSide(*k.a, *k.b, trigger, k.point);
-        deliverSide(*k.b, *k.a, trigger, k.point);
+        if (live(k)) deliverSide(*k.a, *k.b, trigger, k.point);
+        if (live(k)) deliverSide(*k.b, *k.a, trigger, k.point);
     }
 }
 
@@ -602,5 +613,11 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
     hit.point = origin + direction / len * hit.distance;
     return hit;
 }
+
+}  // namespace rb
+
+namespace rb {
+
+std::optional<Vec3> Physics::reportedContactPoint() { return gReportedPoint; }
 
 }  // namespace rb

@@ -9,6 +9,7 @@
 //
 // Trigger and contact calls need a rigid body on at least one side; colliders of one body never
 // report each other; ignored pairs and layers that do not collide neither touch nor report.
+// A collider that a handler switches off hears and is heard of no more in that step.
 #include <memory>
 #include <optional>
 

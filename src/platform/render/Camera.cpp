@@ -1,10 +1,23 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
 namespace rb {
+namespace {
+
+// Two unrelated rates across and up, so the shake wobbles instead of swinging on a line.
+constexpr float kShakeAcrossHz = 23.0f;
+constexpr float kShakeUpHz = 31.0f;
+constexpr float kShakeUpShare = 0.6f;  // of the reach across
+constexpr float kTwoPi = 6.2831853f;
+
+}  // namespace
 
 Mat4 Camera::viewMatrix() const {
     const Transform& t = gameObject().transform();
@@ -35,6 +48,31 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, Vec2 screen) const {
     const float nx = local.x / (local.z * tanHalf * aspect);
     const float ny = local.y / (local.z * tanHalf);
     return Vec3((nx + 1) * 0.5f * screen.x, (ny + 1) * 0.5f * screen.y, local.z);
+}
+
+void Camera::shake(float metres, float seconds) {
+    const float now = hasEngine() ? engine().time().levelTime : 0.0f;
+    if (glm::length(shakeOffset(now)) > metres) return;  // a stronger shake is still running
+    shakeMetres_ = metres;
+    shakeSeconds_ = std::max(seconds, 1e-3f);
+    shakeStartedAt_ = now;
+}
+
+Vec3 Camera::shakeOffset(float now) const {
+    const float t = now - shakeStartedAt_;
+    if (shakeMetres_ <= 0 || t < 0 || t >= shakeSeconds_) return Vec3(0);
+    const float left = 1.0f - t / shakeSeconds_;
+    // Scaled so that the offset never passes `metres` in any direction.
+    const float reach = shakeMetres_ * left * left / std::sqrt(1.0f + kShakeUpShare * kShakeUpShare);
+    // Starts at full reach across, so the first drawn frame after the blow already shows it.
+    const float across = std::cos(kTwoPi * kShakeAcrossHz * t);
+    const float up = std::sin(kTwoPi * kShakeUpHz * t + 1.0f);
+    const Transform& tr = gameObject().transform();
+    return (tr.right() * across + tr.up() * up * kShakeUpShare) * reach;
+}
+
+Mat4 Camera::drawViewMatrix(float now) const {
+    return viewMatrix() * glm::translate(Mat4(1.0f), -shakeOffset(now));
 }
 
 }  // namespace rb

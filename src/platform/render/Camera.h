@@ -26,6 +26,20 @@ public:
     Ray screenPointToRay(Vec2 point, Vec2 screen) const;
     // Screen position (pixels) of a world point; z is the distance in front of the camera.
     Vec3 worldToScreenPoint(const Vec3& world, Vec2 screen) const;
+
+    // A small, quickly decaying shake of the drawn view (a landed blow). Only what is drawn moves:
+    // the camera's transform, and so its own motion, rays and screen points, stay as they are.
+    // `metres`: the largest offset, at the start; a stronger shake replaces a weaker one.
+    void shake(float metres, float seconds);
+    // The offset of the drawn view at level time `now`, in world space (zero when still).
+    Vec3 shakeOffset(float now) const;
+    // viewMatrix() moved by the shake at level time `now`: what the renderer draws with.
+    Mat4 drawViewMatrix(float now) const;
+
+private:
+    float shakeMetres_ = 0;
+    float shakeSeconds_ = 0;
+    float shakeStartedAt_ = 0;
 };
 
 }  // namespace rb

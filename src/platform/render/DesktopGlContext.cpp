@@ -4,8 +4,37 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <stb/stb_image.h>
 
 namespace rb {
+namespace {
+
+void setIcon(SDL_Window* window, const std::filesystem::path& png) {
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = stbi_load(png.c_str(), &w, &h, &n, 4);
+    if (!pixels) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+    stbi_image_free(pixels);
+}
+
+// True when a window at (x, y) of this size would show at least a corner on some display: a place
+// remembered on a screen that has since been unplugged is not.
+bool onSomeDisplay(int x, int y, int w, int h) {
+    constexpr int kVisible = 64;  // pixels of the title bar a player needs to grab it
+    const SDL_Rect window{x, y, w, h};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, overlap;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+            overlap.w >= kVisible && overlap.h >= kVisible)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -22,12 +51,14 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     std::unique_ptr<GlContext> ctx(new GlContext);
-    ctx->window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                                    flags);
+    int x = s.x.value_or(SDL_WINDOWPOS_CENTERED), y = s.y.value_or(SDL_WINDOWPOS_CENTERED);
+    if (s.x && s.y && !onSomeDisplay(x, y, s.width, s.height)) x = y = SDL_WINDOWPOS_CENTERED;
+    ctx->window_ = SDL_CreateWindow(s.title.c_str(), x, y, s.width, s.height, flags);
     if (!ctx->window_) {
         error = SDL_GetError();
         return nullptr;
     }
+    if (!s.icon.empty()) setIcon(ctx->window_, s.icon);
     ctx->gl_ = SDL_GL_CreateContext(ctx->window_);
     if (!ctx->gl_) {
         error = SDL_GetError();

@@ -12,22 +12,42 @@ namespace {
 constexpr int kFirstChar = 32, kCharCount = 224;  // space .. U+00FF
 constexpr std::uint32_t kReplacement = 0xFFFD;
 
-int atlasSizeFor(float px) { return px <= 28 ? 512 : px <= 72 ? 1024 : 2048; }
+constexpr int kSmallestAtlas = 128, kLargestAtlas = 4096;  // texels a side
+constexpr double kPackingSlack = 1.25;  // rows of a packed atlas leave gaps
+
+// The smallest power-of-two side whose square can hold every glyph's box (measured, not drawn).
+int atlasSideFor(const stbtt_fontinfo& info, float pixelHeight, unsigned int oversample) {
+    const float scale = stbtt_ScaleForPixelHeight(&info, pixelHeight) * static_cast<float>(oversample);
+    double area = 0;
+    for (int cp = kFirstChar; cp < kFirstChar + kCharCount; ++cp) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, cp, scale, scale, &x0, &y0, &x1, &y1);
+        area += static_cast<double>(x1 - x0 + 1 + static_cast<int>(oversample)) * (y1 - y0 + 1 + static_cast<int>(oversample));
+    }
+    int side = kSmallestAtlas;
+    while (side < kLargestAtlas && static_cast<double>(side) * side < area * kPackingSlack) side *= 2;
+    return side;
+}
 
 }  // namespace
 
 FontAtlas::FontAtlas(const std::vector<unsigned char>& file, float pixelHeight) : pixelHeight_(pixelHeight) {
     stbtt_fontinfo info;
     if (file.empty() || !stbtt_InitFont(&info, file.data(), stbtt_GetFontOffsetForIndex(file.data(), 0))) return;
-    size_ = atlasSizeFor(pixelHeight);
-    std::vector<unsigned char> bitmap(static_cast<std::size_t>(size_) * size_);
-    std::vector<stbtt_packedchar> packed(kCharCount);
-    stbtt_pack_context pc;
-    if (!stbtt_PackBegin(&pc, bitmap.data(), size_, size_, 0, 1, nullptr)) return;
+    // The smallest square that holds every glyph: a software renderer keeps every texel in memory,
+    // and one atlas is baked for each text size on screen.
     const unsigned int oversample = pixelHeight < 40 ? 2 : 1;  // crisper small text
-    stbtt_PackSetOversampling(&pc, oversample, oversample);
-    stbtt_PackFontRange(&pc, file.data(), 0, pixelHeight, kFirstChar, kCharCount, packed.data());
-    stbtt_PackEnd(&pc);
+    std::vector<unsigned char> bitmap;
+    std::vector<stbtt_packedchar> packed(kCharCount);
+    for (size_ = atlasSideFor(info, pixelHeight, oversample);; size_ *= 2) {
+        bitmap.assign(static_cast<std::size_t>(size_) * size_, 0);
+        stbtt_pack_context pc;
+        if (!stbtt_PackBegin(&pc, bitmap.data(), size_, size_, 0, 1, nullptr)) return;
+        stbtt_PackSetOversampling(&pc, oversample, oversample);
+        const bool fits = stbtt_PackFontRange(&pc, file.data(), 0, pixelHeight, kFirstChar, kCharCount, packed.data()) != 0;
+        stbtt_PackEnd(&pc);
+        if (fits || size_ >= kLargestAtlas) break;
+    }
     for (const auto& p : packed) chars_.push_back({p.x0, p.y0, p.x1, p.y1, p.xoff, p.yoff, p.xadvance, p.xoff2, p.yoff2});
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);

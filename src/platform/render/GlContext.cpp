@@ -28,9 +28,19 @@ Vec2 GlContext::pixelScale() const {
     return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
 }
 
-void GlContext::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
+void GlContext::toggleFullscreen() { setFullscreen(!fullscreen_); }
+
+void GlContext::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    fullscreen_ = on;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GlContext::setWindowSize(int width, int height) {
+    if (fullscreen_) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != width || h != height) SDL_SetWindowSize(window_, width, height);
 }
 
 }  // namespace rb

@@ -3,7 +3,9 @@
 // GL object of the renderer must be released before it goes. With SDL's offscreen video driver it
 // gives a real context (software rasteriser) without any display. Opening and the swap differ by
 // build (DesktopGlContext.cpp, WebGlContext.cpp); the rest is shared (GlContext.cpp).
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Math.h"
@@ -14,10 +16,12 @@ namespace rb {
 
 struct WindowSettings {
     int width = 1280, height = 720;  // window size in screen coordinates
+    std::optional<int> x, y;         // unset: centred
     bool fullscreen = false;
     bool hidden = false;             // no window shown (offscreen captures, tests)
     bool vsync = true;
     std::string title = "Rallybrawl";
+    std::filesystem::path icon;      // PNG shown in the title bar and task bar; none if empty
 };
 
 class GlContext {
@@ -37,6 +41,9 @@ public:
     Vec2 pixelScale() const;
     void swap();
     void toggleFullscreen();
+    void setFullscreen(bool on);
+    // Resizes a window that is not fullscreen (screen coordinates).
+    void setWindowSize(int width, int height);
     bool fullscreen() const { return fullscreen_; }
     bool vsync() const { return vsync_; }
 

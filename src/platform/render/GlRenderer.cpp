@@ -65,8 +65,10 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
 
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    // 16 bits a texel: steps of 1/65536 of the sun's depth range are far finer than the shadow bias,
+    // and a software renderer keeps half the memory for it.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -209,7 +211,8 @@ void GlRenderer::updateBatches(const RenderList& list) {
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
                             const Vec3& sunDir) {
-    const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.viewMatrix();
+    const float now = hasEngine() ? engine().time().levelTime : 0.0f;
+    const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (cam.clearsBackground) {
         glDisable(GL_DEPTH_TEST);

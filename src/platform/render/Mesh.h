@@ -26,6 +26,8 @@ public:
     Color color{1, 1, 1, 1};
     float emissive = 0;     // 0..1: glows regardless of light (spell orb)
     bool castShadows = true;
+    // A hit flash: the lit colour goes `flash.a` of the way towards flash.rgb (set by MaterialFlash).
+    Color flash{1, 1, 1, 0};
     void setColor(const Color& c) { color = c; }
     void setMaterialColor(std::string_view property, const Color& c) {
         if (property == "_Color") color = c;

@@ -110,6 +110,10 @@ void MeshBatch::uploadPieceData() {
         *out++ = p.renderer->castShadows && col.a >= 1.0f ? 1.0f : 0.0f;
         *out++ = 0;
         *out++ = 0;
+        const Color& flash = p.renderer->flash;
+        const Vec3 flashLin = linear(flash);
+        out = std::copy_n(&flashLin.x, 3, out);
+        *out++ = flash.a;
     }
     const int rows = std::max(1, static_cast<int>(pieces_.size()));
     glBindTexture(GL_TEXTURE_2D, pieceTex_);

@@ -16,8 +16,9 @@ namespace rb {
 class MeshBatch {
 public:
     // Texels of a piece's row in the piece texture: 4 world matrix columns, 3 normal matrix
-    // columns, the linear colour with alpha, and (emissive, casts shadows, 0, 0).
-    static constexpr int kTexelsPerPiece = 9;
+    // columns, the linear colour with alpha, (emissive, casts shadows, 0, 0) and the hit flash
+    // (linear colour, amount).
+    static constexpr int kTexelsPerPiece = 10;
 
     MeshBatch();
     ~MeshBatch();

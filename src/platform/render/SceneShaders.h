@@ -4,7 +4,8 @@
 namespace rb::shaders {
 
 // Batched meshes: every vertex names its piece, whose row in uPieces holds the world matrix
-// (texels 0-3), the normal matrix (4-6), the material colour (7) and (emissive, casts, -, -) (8).
+// (texels 0-3), the normal matrix (4-6), the material colour (7), (emissive, casts, -, -) (8) and
+// the hit flash (linear colour, amount) (9).
 // Prepended to the batched vertex shaders (kMeshVertex, kShadowVertex).
 inline constexpr const char* kPieceFetch = R"(
 uniform sampler2D uPieces;
@@ -25,6 +26,7 @@ out vec3 vColor;
 out vec4 vShadow;
 flat out vec4 vMaterial;
 flat out float vEmissive;
+flat out vec4 vFlash;
 void main() {
     vec4 world = pieceModel() * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -32,6 +34,7 @@ void main() {
     vColor = aColor;
     vMaterial = pieceTexel(7);
     vEmissive = pieceTexel(8).x;
+    vFlash = pieceTexel(9);
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;
 }
@@ -44,6 +47,7 @@ in vec3 vColor;
 in vec4 vShadow;
 flat in vec4 vMaterial;       // material "_Color", linear
 flat in float vEmissive;
+flat in vec4 vFlash;          // hit flash: colour, and how far towards it
 uniform vec3 uSunDir;         // direction the light travels
 uniform vec3 uSunColor;
 uniform float uAmbient;
@@ -86,6 +90,7 @@ void main() {
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
     vec3 color = base * light + uSkyHorizon * rim * uAmbient;
     color = mix(color, base * 1.6, vEmissive);
+    color = mix(color, vFlash.rgb, vFlash.a);
     float fog = clamp((length(uCameraPos - vWorld) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
     color = mix(color, uSkyHorizon, fog * fog);
     // Gentle filmic shoulder, then sRGB.

@@ -16,7 +16,9 @@
 #include "platform/services/Ads.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/services/JavaBridge.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/BannerSlot.h"
 
 namespace rb {
@@ -28,8 +30,12 @@ constexpr float kPixelsPerPoint = 1.0f;  // desktop: one banner point a pixel at
 constexpr Color kBannerBack{0.11f, 0.13f, 0.20f, 0.96f};
 constexpr Color kBannerAccent{0.98f, 0.78f, 0.18f, 1};
 constexpr Color kNoticeBack{0.08f, 0.10f, 0.16f, 0.88f};
+constexpr const char* kNoSoundNotice = "No sound device: playing silently";
+constexpr double kNoSoundNoticeSeconds = 4.0;  // shown at the start of the run
+constexpr double kFpsEverySeconds = 0.5;
 // The house advertisements promote the game itself: nothing is fetched.
-const BannerContent kHouseBanner{"Every state counts. Take yours in Rallybrawl!", "Play"};
+// It carries no button: a house banner has nowhere to lead that the screen below does not.
+const BannerContent kHouseBanner{"Every state counts. Take yours in Rallybrawl!", ""};
 constexpr const char* kHouseTitle = "RALLYBRAWL";
 constexpr const char* kHouseLine = "Fifty states. Four candidates. One champion.";
 
@@ -118,6 +124,7 @@ void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     if (BannerSlot::shown()) drawBanner(bannerSlotRect(screen), BannerSlot::content());
     drawHouseAds(screen);
     drawNotice(screen);
+    drawFps(screen);
     flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -280,15 +287,37 @@ void UiPainter::drawInterstitial(Vec2 screen, const Rect& close) {
 
 void UiPainter::drawNotice(Vec2 screen) {
     const JavaBridge* bridge = javaBridge();
-    const std::string text = bridge ? bridge->notice() : std::string();
+    std::string text = bridge ? bridge->notice() : std::string();
+    const AudioSystem* audio = AudioSystem::current();
+    const bool sound = text.empty() && audio && audio->lacksDevice() && engine().time().realTime < kNoSoundNoticeSeconds;
+    if (sound) text = kNoSoundNotice;
     if (text.empty()) return;
     const float ppp = pixelsPerPoint(screen);
-    const float h = 48 * ppp, w = 340 * ppp;
-    const float bottom = screen.y * 0.03f;  // under the result panel's buttons
+    const float h = 48 * ppp, w = (sound ? 420 : 340) * ppp;
+    // The share notice sits under the result panel's buttons; the sound note above the banner.
+    const float bottom = screen.y * (sound ? 0.15f : 0.03f);
     const Rect pill{{(screen.x - w) * 0.5f, bottom}, {(screen.x + w) * 0.5f, bottom + h}};
     bindTexture(white_);
     quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, h * 0.5f, 0);
     drawText(text, pill, h * 0.42f, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
+}
+
+void UiPainter::drawFps(Vec2 screen) {
+    ++fpsFrames_;
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - fpsSince_).count();
+    if (seconds >= kFpsEverySeconds) {
+        fpsShown_ = static_cast<int>(std::lround(fpsFrames_ / seconds));
+        fpsFrames_ = 0;
+        fpsSince_ = now;
+    }
+    const SettingsStore* store = settingsStore();
+    if (!store || !store->settings().showFps) return;
+    const float ppp = pixelsPerPoint(screen);
+    const Rect box{{6 * ppp, screen.y - 28 * ppp}, {96 * ppp, screen.y - 6 * ppp}};  // top-left, over the plates' edge
+    bindTexture(white_);
+    quad(box, box, {0, 0}, {1, 1}, kNoticeBack, 8 * ppp, 0);
+    drawText(std::to_string(fpsShown_) + " FPS", box, 17 * ppp, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
 }
 
 void UiPainter::bindTexture(unsigned tex) {

@@ -3,7 +3,9 @@
 // (later ones on top), laid out by their RectTransforms for the target size; images as rounded
 // rectangles with their horizontal fill, buttons tinted by their state, texts with the packaged
 // faces; then the banner slot at the bottom, the house banners and interstitial, and the
-// "copied" notice of sharing. Needs a current GL context for its life.
+// "copied" notice of sharing or the note that no sound device opened, and the frame counter when
+// the settings ask for it. Needs a current GL context for its life.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -42,6 +44,7 @@ private:
     void drawHouseAds(Vec2 screen);
     void drawInterstitial(Vec2 screen, const Rect& close);
     void drawNotice(Vec2 screen);
+    void drawFps(Vec2 screen);
     void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode);
     void bindTexture(unsigned tex);
     void flush();
@@ -56,6 +59,10 @@ private:
     std::map<std::pair<Face, int>, std::unique_ptr<FontAtlas>> atlases_;
     FrameStats* stats_ = nullptr;
     Vec2 screen_{1, 1};
+    // The frame counter: frames drawn since the last reading, and the reading shown.
+    std::chrono::steady_clock::time_point fpsSince_ = std::chrono::steady_clock::now();
+    int fpsFrames_ = 0;
+    int fpsShown_ = 0;
 };
 
 }  // namespace rb

@@ -53,7 +53,9 @@ void Ads::routeInput(Scene&) {
     const Input& in = engine().input();
     const bool pressedClose =
         in.getMouseButtonDown(0) && closeButtonRect(engine().screenSize()).contains(in.mousePosition());
-    if (pressedClose || in.getKeyDown(Key::Escape)) shown->close();
+    if (!pressedClose && !in.getKeyDown(Key::Escape)) return;
+    shown->close();
+    closedFrame_ = engine().time().frameCount;
 }
 
 void Ads::remove(const BannerView& b) { std::erase(banners_, &b); }

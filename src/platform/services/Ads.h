@@ -43,6 +43,8 @@ public:
 
     // A press on the close button (or Escape) closes a shown interstitial.
     void routeInput(Scene&) override;
+    // True on the frame an interstitial was closed: that press belongs to the ad, not the screen.
+    bool closedThisFrame() const { return closedFrame_ == engine().time().frameCount; }
 
     // Used by BannerView and InterstitialAd.
     void add(BannerView& b) { banners_.push_back(&b); }
@@ -54,6 +56,7 @@ private:
     std::string appId_;
     std::vector<BannerView*> banners_;
     std::vector<InterstitialAd*> interstitials_;
+    long closedFrame_ = -1;
 };
 
 // The running engine's ads (null when none was added).

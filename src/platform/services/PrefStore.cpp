@@ -1,44 +1,14 @@
 #include "platform/services/PrefStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/services/AtomicFile.h"
 
 namespace rb {
-namespace {
-
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself durable: the folder's entry is flushed too.
-void syncDirectory(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 PrefStore* prefs() { return hasEngine() ? engine().system<PrefStore>() : nullptr; }
 
@@ -72,8 +42,7 @@ void PrefStore::load() {
         return;
     }
     // Never overwrite what we could not read: keep it aside for a person to look at.
-    const std::filesystem::path bad = file_.string() + ".bad";
-    std::filesystem::rename(file_, bad, ec);
+    const std::filesystem::path bad = keepAside(file_);
     log("Preference store " + file_.string() + " could not be read; starting empty, old file kept as " + bad.string());
 }
 
@@ -124,22 +93,11 @@ bool PrefStore::save() {
             doc[k] = std::get<std::string>(v);
     }
     const std::string text = doc.dump(1) + "\n";
-    std::error_code ec;
-    if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const std::string tmp = file_.string() + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log("Preference store: cannot write " + tmp + ": " + std::strerror(errno));
+    std::string error;
+    if (!writeFileAtomically(file_, text, error)) {
+        log("Preference store: " + error);
         return false;
     }
-    const bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(tmp.c_str(), file_.c_str()) != 0) {
-        log("Preference store: cannot save " + file_.string() + ": " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    syncDirectory(file_.parent_path());
     dirty_ = false;
     return true;
 }

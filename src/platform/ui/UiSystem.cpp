@@ -56,14 +56,17 @@ void UiSystem::routeInput(Scene& scene) {
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began) {
             if (Button* b = topmostAt<Button>(scene, t.position)) {
+                in.capturePointer(t.fingerId);
                 selected_ = &b->gameObject();
                 pressedButtons_[t.fingerId] = b;
                 b->pressed = true;
             } else if (HoldButton* h = topmostAt<HoldButton>(scene, t.position)) {
+                in.capturePointer(t.fingerId);
                 heldButtons_[t.fingerId] = h;
                 h->held = true;
                 in.setButton(h->virtualButton, true);
             } else if (Joystick* j = topmostAt<Joystick>(scene, t.position)) {
+                in.capturePointer(t.fingerId);
                 sticks_[t.fingerId] = j;
             } else {
                 selected_ = nullptr;

@@ -1,0 +1,106 @@
+// PostgreSQL going away under the server: each test runs its own cluster, so it can restart it.
+#include <libpq-fe.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "ServerFixture.h"
+
+namespace rbtest {
+namespace {
+
+const std::string kBase = "/webapps/games/rallybrawl/";
+
+std::string winFrom(const std::string& player) {
+    return kBase + "savewin.php?statename=KANSAS&party=republican&fighttime=40&playerid=DEVICEID:" + player;
+}
+
+// A cluster of this test alone, started and removed with pg_cluster.sh.
+class PrivateCluster {
+public:
+    explicit PrivateCluster(const std::string& name)
+        : dir_("/tmp/rb-pg-" + name + "-" + std::to_string(getpid())) {
+        started_ = run("start");
+    }
+    ~PrivateCluster() { run("stop"); }
+    bool started() const { return started_; }
+    bool restart() const { return run("restart"); }
+    std::string url() const { return "postgresql://rallybrawl@/postgres?host=" + dir_ + "/sock&port=5432"; }
+
+private:
+    bool run(const std::string& action) const {
+        const std::string command = std::string{RB_PG_CLUSTER_SCRIPT} + " " + action + " " + dir_ + " >/dev/null";
+        return std::system(command.c_str()) == 0;
+    }
+    std::string dir_;
+    bool started_ = false;
+};
+
+std::set<std::string> storedPlayers(const std::string& url) {
+    std::set<std::string> ids;
+    PGconn* c = PQconnectdb(url.c_str());
+    PGresult* r = PQexec(c, "SELECT player_id FROM wins");
+    for (int i = 0; i < PQntuples(r); ++i) ids.insert(PQgetvalue(r, i, 0));
+    PQclear(r);
+    PQfinish(c);
+    return ids;
+}
+
+class PgRecovery : public ServerTest {};
+
+TEST_P(PgRecovery, EveryWinIsAnsweredByWhatItsCommitDidAcrossADatabaseRestart) {
+    PrivateCluster cluster("restart");
+    ASSERT_TRUE(cluster.started());
+    pgUrl_ = cluster.url();
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    constexpr int kClients = 8;
+    std::mutex mutex;
+    std::vector<std::string> acknowledged, refused;
+    std::atomic<int> sent{0};
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            HttpTestClient client(server->port());
+            for (int n = 0; !stop.load(); ++n) {
+                const std::string id = "c" + std::to_string(c) + "-" + std::to_string(n);
+                ++sent;
+                const auto r = client.get(winFrom(id));
+                ASSERT_TRUE(r) << "no answer for " << id;
+                std::lock_guard lock(mutex);
+                (r->status == 200 ? acknowledged : refused).push_back(id);
+            }
+        });
+    while (sent.load() < 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(cluster.restart());
+    const int afterRestart = sent.load();
+    while (sent.load() < afterRestart + 2000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop = true;
+    for (auto& t : clients) t.join();
+
+    const auto stored = storedPlayers(cluster.url());
+    int lost = 0, refusedButStored = 0;
+    for (const auto& id : acknowledged) lost += !stored.count(id);
+    for (const auto& id : refused) refusedButStored += static_cast<int>(stored.count(id));
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(refusedButStored, 0) << "of " << refused.size() << " refused";
+
+    // A restart while the server is idle: no pooled connection spends a batch on finding out.
+    ASSERT_TRUE(cluster.restart());
+    HttpTestClient client(server->port());
+    for (int i = 0; i < 10; ++i) {
+        const auto r = client.get(winFrom("after-" + std::to_string(i)));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << "win " << i << " after the restart: " << r->body;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PgRecovery, testing::Values(Backend::postgres), backendName);
+
+}  // namespace
+}  // namespace rbtest

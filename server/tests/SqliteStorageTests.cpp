@@ -1,0 +1,132 @@
+// The embedded store on disk: checkpoints move the wins into the database file and keep the
+// write-ahead log bounded under load.
+#include <sqlite3.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "ServerFixture.h"
+
+namespace rbtest {
+namespace {
+
+const std::string kBase = "/webapps/games/rallybrawl/";
+
+std::string winFrom(const std::string& player) {
+    return kBase + "savewin.php?statename=OHIO&party=democratic&fighttime=40&playerid=DEVICEID:" + player;
+}
+
+// Counts the wins in a copy of the database file alone, as a power loss would leave it if the
+// log had never been synced.
+std::int64_t winsInDatabaseFileAlone(const std::filesystem::path& dataDir, const std::filesystem::path& scratch) {
+    std::filesystem::create_directories(scratch);
+    const auto copy = scratch / "alone.sqlite3";
+    std::filesystem::copy_file(dataDir / "rallybrawl.sqlite3", copy, std::filesystem::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    sqlite3_open(copy.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    std::int64_t n = -1;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM wins", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return n;
+}
+
+class SqliteStorage : public ServerTest {};
+
+TEST_P(SqliteStorage, CheckpointsCopyAcknowledgedWinsIntoTheDatabaseFile) {
+    auto server = startServer({"--rate-limit", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    for (int i = 0; i < 500; ++i) ASSERT_EQ(client.get(winFrom("p" + std::to_string(i)))->status, 200);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch"), 500);
+}
+
+TEST_P(SqliteStorage, TheWriteAheadLogStaysBoundedUnderASteadyLoad) {
+    constexpr int kClients = 8;
+    constexpr std::int64_t kWins = 150'000;
+    constexpr std::uintmax_t kMaxLogBytes = 40u << 20;
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::atomic<std::int64_t> acknowledged{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            HttpTestClient client(server->port());
+            // Pipelined in groups of 32, as a busy proxy would send them.
+            std::string group;
+            for (int i = 0; i < 32; ++i)
+                group += "GET " + winFrom("c" + std::to_string(c)) + " HTTP/1.1\r\nHost: t\r\n\r\n";
+            while (acknowledged.load() < kWins && !failed.load()) {
+                client.sendRaw(group);
+                for (int i = 0; i < 32; ++i) {
+                    const auto r = client.read();
+                    if (!r || r->status != 200) return failed.store(true);
+                    ++acknowledged;
+                }
+            }
+        });
+    const auto wal = dir_ / "data" / "rallybrawl.sqlite3-wal";
+    std::uintmax_t largest = 0;
+    while (acknowledged.load() < kWins && !failed.load()) {
+        std::error_code ec;
+        largest = std::max(largest, std::filesystem::file_size(wal, ec) * !ec);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    for (auto& t : clients) t.join();
+    ASSERT_FALSE(failed.load());
+    EXPECT_LT(largest, kMaxLogBytes) << "the log grew to " << largest << " bytes for " << acknowledged.load() << " wins";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_GE(winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch"), kWins);
+}
+
+// A full disk: the file-size limit fails every write past 1 MiB, as ENOSPC would.
+TEST_P(SqliteStorage, HealthzReports503WhenTheStoreCannotWrite) {
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"}, {.fileSizeLimit = 1u << 20});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    EXPECT_EQ(client.get("/healthz")->status, 200);
+    int status = 200;
+    for (int i = 0; i < 100'000 && status == 200; ++i) {
+        const auto r = client.get(winFrom("p" + std::to_string(i)));
+        ASSERT_TRUE(r) << "the server died: " << server->log();
+        status = r->status;
+    }
+    EXPECT_EQ(status, 503) << "the disk never filled";
+    const auto health = client.get("/healthz");
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 503) << health->body;
+}
+
+TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    ASSERT_EQ(client.get("/healthz")->status, 200);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data" / "rallybrawl.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto started = std::chrono::steady_clock::now();
+    const auto stalled = client.get("/healthz");
+    const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_TRUE(stalled);
+    EXPECT_EQ(stalled->status, 503) << stalled->body;
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    int status = 0;
+    for (int i = 0; i < 50 && status != 200; ++i) {
+        status = client.get("/healthz")->status;
+        if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);
+
+}  // namespace
+}  // namespace rbtest

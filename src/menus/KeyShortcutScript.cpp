@@ -1,0 +1,13 @@
+#include "menus/KeyShortcutScript.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/services/Ads.h"
+#include "platform/ui/ShownButton.h"
+
+void KeyShortcutScript::update() {
+    if (const rb::Ads* a = rb::ads(); a && (a->shownInterstitial() || a->closedThisFrame())) return;
+    const rb::Input& in = rb::engine().input();
+    for (const Shortcut& s : shortcuts)
+        if (in.getKeyDown(s.key)) rb::clickFirstShown(gameObject().scene(), s.methods);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
+// size and the frame counter. Every change applies at once and is kept in settings.json.
+#include <array>
+
+#include "platform/core/Component.h"
+
+namespace rb {
+class GameObject;
+class Text;
+}  // namespace rb
+
+class SettingsPanelScript : public rb::Component {
+public:
+    static constexpr int kVolumeStep = 10;  // percent a press
+    struct WindowSize {
+        int width, height;
+    };
+    static constexpr std::array<WindowSize, 5> kWindowSizes = {
+        {{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 768}, {1440, 900}}};
+
+    rb::GameObject* panel = nullptr;  // scene data: the panel's canvas, hidden at first
+    rb::Text* musicValue = nullptr;
+    rb::Text* effectsValue = nullptr;
+    rb::Text* fullscreenValue = nullptr;
+    rb::Text* windowValue = nullptr;
+    rb::Text* fpsValue = nullptr;
+
+    void awake() override;
+    void update() override;
+
+    void openSettings();
+    void closeSettings();
+    void changeMusic(int steps);
+    void changeEffects(int steps);
+    void toggleFullscreen();
+    void nextWindowSize();
+    void toggleFps();
+
+private:
+    void showValues() const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Live input waiting for the game step that takes it. Events leave in the order they came, a
+// step's worth at a time: a step takes events up to (not including) the first one that would undo
+// a press made earlier in the same step (a key, the pointer, a finger or a virtual button released
+// after going down). Axis values and pointer moves are continuous: a step keeps the latest. So a tap that comes and goes within one drawn frame is seen pressed by one
+// step and released by the next, never lost.
+#include <deque>
+#include <vector>
+
+#include "platform/app/InputScript.h"
+
+namespace rb {
+
+class StepInputQueue {
+public:
+    void push(ScriptEvent e) { waiting_.push_back(std::move(e)); }
+    // The events of the next step, taken off the queue.
+    std::vector<ScriptEvent> takeStep();
+    bool empty() const { return waiting_.empty(); }
+    std::size_t size() const { return waiting_.size(); }
+
+private:
+    std::deque<ScriptEvent> waiting_;
+};
+
+}  // namespace rb

@@ -1,0 +1,115 @@
+#include "platform/services/SettingsStore.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/services/AtomicFile.h"
+
+namespace rb {
+namespace {
+
+constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
+constexpr int kMaxWindowSide = 16384;
+constexpr int kMaxWindowOffset = 65536;  // beyond any desktop of several screens
+
+void readInt(const nlohmann::json& doc, const char* key, int lo, int hi, int& out) {
+    const auto it = doc.find(key);
+    if (it == doc.end() || !it->is_number_integer()) return;
+    const long long v = it->get<long long>();
+    if (v >= lo && v <= hi) out = static_cast<int>(v);
+}
+
+void readOptionalInt(const nlohmann::json& doc, const char* key, std::optional<int>& out) {
+    constexpr int kUnset = kMaxWindowOffset + 1;  // outside the range readInt accepts
+    int v = kUnset;
+    readInt(doc, key, -kMaxWindowOffset, kMaxWindowOffset, v);
+    if (v != kUnset) out = v;
+}
+
+void readBool(const nlohmann::json& doc, const char* key, bool& out) {
+    const auto it = doc.find(key);
+    if (it != doc.end() && it->is_boolean()) out = it->get<bool>();
+}
+
+}  // namespace
+
+SettingsStore* settingsStore() { return hasEngine() ? engine().system<SettingsStore>() : nullptr; }
+
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+
+SettingsStore::~SettingsStore() {
+    if (lazyDirty_) dirty_ = true;
+    save();
+}
+
+void SettingsStore::load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;  // first run: the defaults
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        const std::filesystem::path bad = keepAside(file_);
+        log("Settings " + file_.string() + " could not be read; using the defaults, old file kept as " + bad.string());
+        return;
+    }
+    readInt(doc, "musicVolume", 0, Settings::kMaxVolume, settings_.musicVolume);
+    readInt(doc, "effectsVolume", 0, Settings::kMaxVolume, settings_.effectsVolume);
+    readBool(doc, "fullscreen", settings_.fullscreen);
+    readInt(doc, "windowWidth", kMinWindowWidth, kMaxWindowSide, settings_.windowWidth);
+    readInt(doc, "windowHeight", kMinWindowHeight, kMaxWindowSide, settings_.windowHeight);
+    readOptionalInt(doc, "windowX", settings_.windowX);
+    readOptionalInt(doc, "windowY", settings_.windowY);
+    readBool(doc, "showFps", settings_.showFps);
+    readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
+}
+
+void SettingsStore::change(const Settings& s) {
+    if (s == settings_) return;
+    settings_ = s;
+    dirty_ = true;
+}
+
+void SettingsStore::rememberWindow(int x, int y, int width, int height) {
+    Settings s = settings_;
+    s.windowX = std::clamp(x, -kMaxWindowOffset, kMaxWindowOffset);
+    s.windowY = std::clamp(y, -kMaxWindowOffset, kMaxWindowOffset);
+    s.windowWidth = std::clamp(width, kMinWindowWidth, kMaxWindowSide);
+    s.windowHeight = std::clamp(height, kMinWindowHeight, kMaxWindowSide);
+    if (s == settings_) return;
+    settings_ = s;
+    lazyDirty_ = true;
+}
+
+bool SettingsStore::save() {
+    if (!dirty_) return true;
+    nlohmann::ordered_json doc = {{"musicVolume", settings_.musicVolume},
+                                  {"effectsVolume", settings_.effectsVolume},
+                                  {"fullscreen", settings_.fullscreen},
+                                  {"windowWidth", settings_.windowWidth},
+                                  {"windowHeight", settings_.windowHeight}};
+    if (settings_.windowX && settings_.windowY) {
+        doc["windowX"] = *settings_.windowX;
+        doc["windowY"] = *settings_.windowY;
+    }
+    doc["showFps"] = settings_.showFps;
+    doc["controlsCardSeen"] = settings_.controlsCardSeen;
+    std::string error;
+    if (!writeFileAtomically(file_, doc.dump(1) + "\n", error)) {
+        log("Settings: " + error);
+        return false;
+    }
+    dirty_ = lazyDirty_ = false;
+    return true;
+}
+
+void SettingsStore::endFrame(Scene&) {
+    if (dirty_) save();
+}
+
+}  // namespace rb

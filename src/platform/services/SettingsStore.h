@@ -1,0 +1,57 @@
+#pragma once
+// The player's settings, kept as settings.json in the data folder (never in prefs.json, which
+// holds the progress): volumes, fullscreen, window size and place, the frame counter, and whether
+// the controls card has been seen. Written crash-safe like the preference store; a file that
+// cannot be read is kept aside as settings.json.bad and the defaults are used. A value of the
+// wrong type or out of range falls back to its default alone.
+#include <filesystem>
+#include <optional>
+
+#include "platform/core/Engine.h"
+
+namespace rb {
+
+struct Settings {
+    static constexpr int kMaxVolume = 100;  // percent
+    int musicVolume = 80;
+    int effectsVolume = 100;
+    bool fullscreen = false;
+    int windowWidth = 1280, windowHeight = 720;  // screen coordinates
+    std::optional<int> windowX, windowY;         // unset: the desktop places the window
+    bool showFps = false;
+    bool controlsCardSeen = false;
+
+    bool operator==(const Settings&) const = default;
+};
+
+class SettingsStore : public EngineSystem {
+public:
+    explicit SettingsStore(std::filesystem::path file);
+    ~SettingsStore() override;
+
+    const Settings& settings() const { return settings_; }
+    // Changes from the settings screen: applied by whoever reads them, saved at the end of the frame.
+    void change(const Settings& s);
+    // The window was moved or resized by the player: remembered, saved with the next save or at exit
+    // (a drag moves the window on every frame; it is not worth a disk write each time).
+    void rememberWindow(int x, int y, int width, int height);
+
+    // Writes to disk now if anything changed; true when the file is up to date.
+    bool save();
+    void endFrame(Scene&) override;
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void load();
+
+    std::filesystem::path file_;
+    Settings settings_;
+    bool dirty_ = false;       // save at the end of the frame
+    bool lazyDirty_ = false;   // save with the next save or at exit
+};
+
+// The settings of the running engine (null when none was added).
+SettingsStore* settingsStore();
+
+}  // namespace rb

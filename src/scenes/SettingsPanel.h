@@ -1,0 +1,10 @@
+#pragma once
+// Scene data of the settings screen: a panel over the main screen with one row a setting, its
+// value and the buttons that change it, and a button that closes it. Built hidden.
+namespace rb {
+class GameObject;
+class Scene;
+}  // namespace rb
+class SettingsPanelScript;
+
+SettingsPanelScript& addSettingsPanel(rb::Scene& scene, rb::GameObject& holder);

@@ -1,0 +1,136 @@
+// Leaving every menu screen with Escape, quitting from the main screen after a question, the
+// controls card before the first bout, the loading panel that takes a quick second tap, and the
+// mark on the state being fought for, on the real menu scenes.
+#include "GameFixture.h"
+#include "data/ConstantsScript.h"
+#include "fight/ControllerScript.h"
+#include "menus/SelectPlayerSceneScript.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+
+class MenuKeysTest : public rbtest::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        ControllerScript::currentState.reset();
+    }
+
+    void load(const char* scene) {
+        ASSERT_TRUE(engine.loadSceneNow(scene));
+        engine.frame(rbtest::kFrame);
+    }
+    bool shown(const char* object) const { return engine.scene()->find(object) != nullptr; }
+    const std::string& sceneName() const { return engine.scene()->name(); }
+};
+
+}  // namespace
+
+TEST_F(MenuKeysTest, EscapeGoesBackOnEveryScreen) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    for (const Case c : {Case{"map", "mainMenu"}, Case{"privacyScene", "mainMenu"}, Case{"charSelect", "map"}}) {
+        load(c.from);
+        press(rb::Key::Space);  // puts the controls card away where it is shown
+        press(rb::Key::Escape);
+        EXPECT_EQ(sceneName(), c.to) << c.from;
+    }
+}
+
+TEST_F(MenuKeysTest, OnAZoomedMapEscapeZoomsOutBeforeItLeaves) {
+    load("map");
+    tap({700, 400});  // a state inside the zoom rectangle
+    ASSERT_TRUE(shown("ZoomButton"));
+    press(rb::Key::Escape);
+    EXPECT_FALSE(shown("ZoomButton"));
+    EXPECT_EQ(sceneName(), "map");
+    press(rb::Key::Escape);
+    EXPECT_EQ(sceneName(), "mainMenu");
+}
+
+TEST_F(MenuKeysTest, TheMainScreenQuitsOnlyAfterTheQuestion) {
+    load("mainMenu");
+    press(rb::Key::Escape);
+    EXPECT_TRUE(shown("QuitPanel"));
+    EXPECT_FALSE(engine.quitRequested());
+    press(rb::Key::Escape);  // answers no
+    EXPECT_FALSE(shown("QuitPanel"));
+    ASSERT_TRUE(engine.system<rb::UiSystem>()->clickByName(*engine.scene(), "QuitButton"));
+    engine.frame(rbtest::kFrame);
+    press(rb::Key::Return);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+TEST_F(MenuKeysTest, EscapeClosesTheSettingsBeforeItAsksToQuit) {
+    load("mainMenu");
+    ASSERT_TRUE(engine.system<rb::UiSystem>()->clickByName(*engine.scene(), "SettingsButton"));
+    engine.frame(rbtest::kFrame);
+    EXPECT_TRUE(shown("SettingsPanel"));
+    press(rb::Key::Escape);
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_FALSE(shown("QuitPanel"));
+}
+
+TEST_F(MenuKeysTest, TheSettingsScreenChangesApplyAtOnceAndReachSettingsJson) {
+    load("mainMenu");
+    auto* ui = engine.system<rb::UiSystem>();
+    for (const char* b : {"SettingsButton", "MusicDown", "MusicDown", "EffectsUp", "FullscreenButton", "FpsButton",
+                          "WindowSizeButton"}) {
+        ASSERT_TRUE(ui->clickByName(*engine.scene(), b)) << b;
+        engine.frame(rbtest::kFrame);
+    }
+    const rb::Settings& s = engine.system<rb::SettingsStore>()->settings();
+    EXPECT_EQ(s.musicVolume, 60);
+    EXPECT_EQ(s.effectsVolume, 100);  // already full
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_TRUE(s.showFps);
+    EXPECT_EQ(s.windowWidth, 1600);
+    EXPECT_EQ(s.windowHeight, 900);
+    EXPECT_EQ(engine.scene()->find("MusicValue")->getComponent<rb::Text>()->text, "60 %");
+    EXPECT_EQ(rb::SettingsStore(dataDir / "settings.json").settings(), s);
+}
+
+TEST_F(MenuKeysTest, TheControlsCardIsShownBeforeTheFirstBoutOnly) {
+    load("charSelect");
+    EXPECT_TRUE(shown("ControlsCardPanel"));
+    press(rb::Key::Escape);  // puts the card away and goes no further
+    EXPECT_FALSE(shown("ControlsCardPanel"));
+    EXPECT_EQ(sceneName(), "charSelect");
+    load("charSelect");
+    EXPECT_FALSE(shown("ControlsCardPanel"));
+}
+
+TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {
+    load("charSelect");
+    press(rb::Key::Space);
+    const rb::Vec2 vorhaus{160, 530}, marisol{160, 420};  // the first two cards, at 1280 x 720
+    tap(vorhaus);
+    tap(marisol);  // within the 0.1 s before the pick step runs
+    rbtest::runFrames(engine, 30);
+    const auto* screen = engine.scene()->find("SelectPlayerScene")->getComponent<SelectPlayerSceneScript>();
+    EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
+    ASSERT_TRUE(ConstantsScript::selectedPlayer1);
+    EXPECT_EQ(ConstantsScript::selectedPlayer1->prefabname, "Emmerich");
+    EXPECT_FALSE(ConstantsScript::selectedPlayer2);
+}
+
+TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIsPicked) {
+    load("map");
+    auto* ohio = engine.scene()->find("OHIO")->getComponent<rb::MeshRenderer>();
+    const rb::Color painted = ohio->color;
+    rb::Text* title = engine.scene()->find("StateTitle")->getComponent<rb::Text>();
+    title->text = "OHIO";
+    rbtest::runFrames(engine, 3);
+    EXPECT_GT(ohio->color.r + ohio->color.g + ohio->color.b, painted.r + painted.g + painted.b);
+    title->text = "TEXAS";
+    rbtest::runFrames(engine, 3);
+    EXPECT_FLOAT_EQ(ohio->color.r, painted.r);
+    EXPECT_FLOAT_EQ(ohio->color.g, painted.g);
+    EXPECT_FLOAT_EQ(ohio->color.b, painted.b);
+}
