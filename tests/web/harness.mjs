@@ -137,6 +137,10 @@ export async function walkToTheFight(page, press, { own = 'MarisolButton', oppon
   await at('state');
   await pressControl('FightButton');
   await waitForScene(page, 'charSelect');
+  // A new player's first selection screen shows the controls card; a tap anywhere puts it away.
+  await sleep(600);
+  await press({ x: page.viewport().width * 0.5, y: page.viewport().height * 0.12 });
+  await sleep(300);
   await pressControl(own);
   await sleep(400);
   await pressControl(opponent);
