@@ -6,7 +6,8 @@
 - out of frame: a part leaves the frame the arena camera keeps around the fighters: from the floor
   up to the candidate's standing height plus HEADROOM (the camera frames standing fighters with
   little room above them, so a pose must not reach far over the head), and across no further than
-  the close-up shows on the game's 16:9 screen, with the fighters at their usual distance.
+  the close-up shows on the game's 16:9 screen, with the fighters at their usual distance, nor
+  further than DEPTH_LIMIT out of the fighters' plane, towards or away from the camera.
 
 Each part is bounded by its mesh's box in the part's own space, carried through the pose, so the
 checks are conservative and quick. Poses are sampled every SAMPLE seconds and at the end.
@@ -25,10 +26,14 @@ FRAME_MARGIN = 0.01    # of the frame's height: what a part may touch at the edg
 HEADROOM = 0.12        # metres over the standing candidate's head
 FRAME_HALF_WIDTH = 2.2  # metres either side of the centre: the close-up at 16:9 in the fighters' plane
 FIGHTER_X = 0.8        # each fighter's distance from the centre at the usual fighting distance
+# metres out of the fighters' plane: the camera looks across it, so a limb flung towards the lens
+# (an arm raised to the fighter's side) fills the screen like a stretched body
+DEPTH_LIMIT = 0.85
 
-# Clips that leave the frame on purpose: the jump carries the fighter up by physics, and the
-# flying kick is a leap. Everything else, victories and knock-downs included, stays in frame.
-MAY_LEAVE_FRAME = {"jump", "farkick 0"}
+# Clips the arena camera's frame does not bind: the jump carries the fighter up by physics, the
+# flying kick is a leap, and the opening taunts are shown by the taunt camera from the side.
+# Everything else, victories and knock-downs included, stays in frame.
+MAY_LEAVE_FRAME = {"jump", "farkick 0"} | {"taunt %d" % i for i in range(13)}
 LIMBS = ("LeftHand", "RightHand", "LeftFoot", "RightFoot")
 
 
@@ -63,7 +68,7 @@ def lowest_point(model, pose):
 
 def _beyond_frame(p, top):
     """How far the point lies outside the frame, in metres (0 inside)."""
-    return max(p[1] - top, abs(p[0]) - FRAME_HALF_WIDTH, 0.0)
+    return max(p[1] - top, abs(p[0]) - FRAME_HALF_WIDTH, abs(p[2]) - DEPTH_LIMIT, 0.0)
 
 
 def _sinking(a, b, radius, p, limb_radius):

@@ -225,7 +225,7 @@ def spells():
     # Hands gathered just over the head: higher would leave the arena camera's frame.
     overhead = pose(GUARD, Spine=(-14, 0, 0), RightArm=(-110, 0, 10), RightForeArm=(-30, 0, 0), LeftArm=(-110, 0, -10),
                     LeftForeArm=(-30, 0, 0), Body=[0, 0.02, -0.04], Neck=(-14, 0, 0))
-    circle = pose(GUARD, RightArm=(-60, 0, 60), RightForeArm=(-20, 0, 0), LeftArm=(-60, 0, -60), LeftForeArm=(-20, 0, 0))
+    circle = pose(GUARD, RightArm=(-60, 0, 35), RightForeArm=(-20, 0, 0), LeftArm=(-60, 0, -35), LeftForeArm=(-20, 0, 0))
     g = pose(GUARD)
     return [
         Clip("spell 0", 0.9, [(0, g), (0.2, gather), (0.38, thrust), (0.6, thrust), (0.9, g)]),
@@ -263,26 +263,27 @@ def dies():
     out = []
     # lying on the back, face up
     on_back = pose({}, Body=[0, -0.78, -0.38], Hips=(-90, 0, 0), Spine=(-4, 0, 0), Neck=(-4, 0, 0),
-                   RightArm=(-10, 0, 70), LeftArm=(-10, 0, -70), RightForeArm=(-20, 0, 0), LeftForeArm=(-20, 0, 0),
+                   RightArm=(-10, 0, 35), LeftArm=(-10, 0, -35), RightForeArm=(-20, 0, 0), LeftForeArm=(-20, 0, 0),
                    RightUpLeg=(-6, 0, 8), LeftUpLeg=(-10, 0, -10), LeftLeg=(20, 0, 0), RightFoot=(-70, 0, 0),
                    LeftFoot=(-70, 0, 0))
     face_down = pose({}, Body=[0, -0.8, 0.6], Hips=(90, 0, 0), Neck=(-30, 30, 0), RightArm=(-160, 0, 20),
                      LeftArm=(-30, 0, -40), RightUpLeg=(0, 0, 6), LeftUpLeg=(0, 0, -6), RightFoot=(60, 0, 0),
                      LeftFoot=(60, 0, 0))
-    # on the right side; the lower arm reaches forward along the lawn instead of into it
-    side = pose({}, Body=[0.6, -0.8, 0], Hips=(0, 0, -88), Spine=(10, 0, 0), Neck=(0, 0, 10), RightArm=(-80, 0, -40),
-                LeftArm=(-90, 0, -20), LeftUpLeg=(-40, 0, 0), LeftLeg=(60, 0, 0), RightUpLeg=(-20, 0, 0), RightLeg=(30, 0, 0))
-    stagger = add(GUARD, Spine=(-20, 0, 0), Neck=(-20, 0, 0), Body=[0, 0, -0.25], RightArm=(40, 0, 40), LeftArm=(40, 0, -40))
+    # on the right side, across the arena camera's view rather than towards it; the lower arm
+    # reaches forward along the lawn instead of into it
+    side = pose({}, Body=[0, -0.8, 0], Hips=(0, 90, -88), Spine=(10, 0, 0), Neck=(0, 0, 10), RightArm=(-80, 0, -40),
+                LeftArm=(-90, 0, -5), LeftUpLeg=(-40, 0, 0), LeftLeg=(60, 0, 0), RightUpLeg=(-20, 0, 0), RightLeg=(30, 0, 0))
+    stagger = add(GUARD, Spine=(-20, 0, 0), Neck=(-20, 0, 0), Body=[0, 0, -0.25], RightArm=(40, 0, 20), LeftArm=(40, 0, -20))
     knees = pose(GUARD, Body=[0, -0.45, 0.1], Spine=(20, 0, 0), LeftUpLeg=(-90, 0, 0), LeftLeg=(90, 0, 0),
                  RightUpLeg=(-90, 0, 0), RightLeg=(90, 0, 0), RightArm=(10, 0, 10), LeftArm=(10, 0, -10))
-    falling_back = pose(on_back, Body=[0, -0.45, -0.08], Hips=(-50, 0, 0), RightArm=(-90, 0, 40), LeftArm=(-90, 0, -40))
+    falling_back = pose(on_back, Body=[0, -0.45, -0.08], Hips=(-50, 0, 0), RightArm=(-90, 0, 25), LeftArm=(-90, 0, -25))
     out.append(Clip("die 0", 1.8, [(0, g), (0.2, stagger), (0.55, falling_back, False), (0.85, on_back, False),
                                    (1.0, add(on_back, Body=[0, 0.03, 0], Spine=(-4, 0, 0)), False), (1.8, on_back, False)]))
     out.append(Clip("die 1", 2.0, [(0, g), (0.3, knees, False), (0.8, add(knees, Spine=(20, 0, 0)), False),
                                    (1.2, pose(face_down, Body=[0, -0.6, 0.5], Hips=(60, 0, 0)), False), (1.45, face_down, False),
                                    (2.0, face_down, False)]))
-    spin = add(stagger, Hips=(0, 90, 0), Body=[0.2, -0.2, 0])
-    out.append(Clip("die 2", 2.2, [(0, g), (0.3, spin), (0.7, pose(side, Body=[0.4, -0.5, 0], Hips=(0, 0, -50)), False),
+    spin = add(stagger, Hips=(0, 60, 0), Body=[0, -0.2, 0])
+    out.append(Clip("die 2", 2.2, [(0, g), (0.3, spin), (0.7, pose(side, Body=[0, -0.5, 0], Hips=(0, 90, -50)), False),
                                    (1.0, side, False), (1.2, add(side, Body=[0, 0.03, 0]), False), (2.2, side, False)]))
     out.append(Clip("die 3", 2.4, [(0, g), (0.25, add(stagger, Body=[0, 0, -0.15])), (0.6, add(stagger, Body=[0, 0, -0.4])),
                                    (0.9, falling_back, False), (1.2, on_back, False), (2.4, add(on_back, Neck=(0, 40, 0)), False)]))
@@ -352,20 +353,21 @@ def taunts():
 
 
 def victories():
-    # The winner stays on the ground and under the arena camera's top edge: fists at head height,
-    # never a leap or arms flung over the head.
-    strong = pose(STAND, RightArm=(-10, 0, 95), LeftArm=(-10, 0, -95), RightForeArm=(0, 0, 75),
-                  LeftForeArm=(0, 0, -75), Neck=(-12, 0, 0), Spine=(-6, 0, 0))
-    flex = add(strong, Body=[0, -0.04, 0], RightForeArm=(0, 0, 15), LeftForeArm=(0, 0, -15), Chest=(0, 0, 0))
-    wave = pose(STAND, RightArm=(-20, 0, 120), RightForeArm=(0, 0, 20), LeftArm=(0, 0, -20), LeftForeArm=(-70, 0, 0),
-                Neck=(-8, 0, 0), Spine=(-4, 0, 0), Chest=(0, -10, 0))
-    wave2 = add(wave, RightForeArm=(0, 0, -35), Chest=(0, 10, 0))
-    bounce = add(wave, LeftUpLeg=(-25, 0, 0), LeftLeg=(45, 0, 0), RightUpLeg=(-25, 0, 0), RightLeg=(45, 0, 0),
+    # The winner stays on the ground and in the arena camera's frame: fists pumped at head height
+    # in front of the body, where the camera sees them side-on, never flung to the side (towards
+    # the lens) or over the head.
+    pump = pose(STAND, RightArm=(-100, 0, 12), RightForeArm=(-100, 0, 0), LeftArm=(-100, 0, -12),
+                LeftForeArm=(-100, 0, 0), Neck=(-12, 0, 0), Spine=(-6, 0, 0))
+    pump_low = add(pump, Body=[0, -0.04, 0], RightArm=(40, 0, 0), LeftArm=(40, 0, 0), Spine=(8, 0, 0))
+    one = pose(STAND, RightArm=(-100, 0, 12), RightForeArm=(-100, 0, 0), LeftArm=(-20, 0, -8), LeftForeArm=(-60, 0, 0),
+               Neck=(-8, 0, 0), Spine=(-4, 0, 0), Chest=(0, -10, 0))
+    one_low = add(one, RightArm=(45, 0, 0), Chest=(0, 10, 0))
+    bounce = add(one, LeftUpLeg=(-25, 0, 0), LeftLeg=(45, 0, 0), RightUpLeg=(-25, 0, 0), RightLeg=(45, 0, 0),
                  LeftFoot=(-20, 0, 0), RightFoot=(-20, 0, 0), Spine=(8, 0, 0))
     return [
-        Clip("victory 0", 2.4, [(0, pose(GUARD)), (0.4, strong), (0.9, flex), (1.4, strong), (1.9, flex), (2.4, strong)]),
-        Clip("victory 1", 2.8, [(0, pose(GUARD)), (0.3, wave), (0.6, wave2), (0.9, bounce), (1.2, wave2), (1.5, wave),
-                                (1.8, wave2), (2.2, bounce), (2.8, wave)]),
+        Clip("victory 0", 2.4, [(0, pose(GUARD)), (0.4, pump), (0.9, pump_low), (1.4, pump), (1.9, pump_low), (2.4, pump)]),
+        Clip("victory 1", 2.8, [(0, pose(GUARD)), (0.3, one), (0.6, one_low), (0.9, bounce), (1.2, one_low), (1.5, one),
+                                (1.8, one_low), (2.2, bounce), (2.8, one)]),
     ]
 
 
