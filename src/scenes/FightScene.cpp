@@ -13,6 +13,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/ResultPortrait.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -170,6 +171,15 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
     d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -40}, {600, 70}), "0", 48);
+    // The winner's face beside the title, the name under it (filled in when the result comes up).
+    auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-275, -100}, {120, 120});
+    auto& winner = face.addComponent<ResultPortrait>();
+    winner.portrait = &image(face, {1, 1, 1, 0});
+    winner.portrait->cornerRadius = 60;
+    winner.portrait->raycastTarget = false;
+    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-275, -182}, {200, 36}), "", 26);
+    winner.director = &d;
+    winner.resultCanvas = d.gameOverCanvas;
     button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
     button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
     button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");
