@@ -143,29 +143,25 @@ def _models():
     return _MODELS
 
 
-def _insert_key(out, t, lift):
-    """Adds a key at time t to every track, the pose as sampled there, the Body raised by `lift`."""
+def _lift_body(out, t, lift):
+    """Adds a key at time t to the Body's track only (every track keeps its own times): the pose
+    there as sampled, raised by `lift`."""
     tracks = out["tracks"]
-    if "Body" not in tracks:
-        tracks["Body"] = {"times": list(next(iter(tracks.values()))["times"]) if tracks else [0.0, out["length"]]}
-    for bone, tr in tracks.items():
-        times = tr["times"]
-        at = next((i for i, x in enumerate(times) if x > t), len(times))
-        if "rotations" in tr:
-            tr["rotations"].insert(at, m.canon(fk._sample(times, tr["rotations"], t, m.slerp)))
-        if bone == "Body":
-            if "positions" not in tr:
-                tr["positions"] = [[0.0, 0.0, 0.0] for _ in times]
-            pos = fk._sample(times, tr["positions"], t, m.lerp)
-            tr["positions"].insert(at, [pos[0], pos[1] + lift, pos[2]])
-        elif "positions" in tr:
-            tr["positions"].insert(at, fk._sample(times, tr["positions"], t, m.lerp))
-        times.insert(at, t)
+    body = tracks.setdefault("Body", {"times": [0.0, out["length"]]})
+    times = body["times"]
+    if "positions" not in body:
+        body["positions"] = [[0.0, 0.0, 0.0] for _ in times]
+    at = next((i for i, x in enumerate(times) if x > t), len(times))
+    if "rotations" in body:
+        body["rotations"].insert(at, m.canon(fk._sample(times, body["rotations"], t, m.slerp)))
+    pos = fk._sample(times, body["positions"], t, m.lerp)
+    body["positions"].insert(at, [pos[0], pos[1] + lift, pos[2]])
+    times.insert(at, t)
 
 
 def keep_above_floor(out):
     """Between keys the limbs turn while the Body moves in a line, so a fall or a kneel can pass
-    through the floor although no key does. Adds a lifted key wherever a sampled pose dips under."""
+    through the floor although no key does. Adds a lifted Body key wherever a sampled pose dips under."""
     for _ in range(4):
         dipped = False
         n = int(out["length"] / FLOOR_STEP)
@@ -175,7 +171,7 @@ def keep_above_floor(out):
             from . import clipcheck
             low = min(clipcheck.lowest_point(mdl, pose) for mdl in _models())
             if low < -0.002:
-                _insert_key(out, t, -low)
+                _lift_body(out, t, -low)
                 dipped = True
         if not dipped:
             return out
