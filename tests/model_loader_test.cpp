@@ -8,7 +8,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/BurstScale.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleEmitter.h"
 
 using rb::Collider;
 using rb::GameObject;
@@ -93,4 +95,23 @@ TEST(ModelLoader, MissingOrMalformedModelLogsAndAddsNothing) {
     }
     EXPECT_TRUE(cap.contains("Model not found: Nowhere"));
     EXPECT_TRUE(cap.contains("Model Broken is malformed: unknown collider shape cone"));
+}
+
+TEST(ModelLoader, TheHitBurstGlowsSparksOnceAndPopsAway) {
+    rb::Engine e;
+    bool ok = false;
+    GameObject& root = loadInto(e, "dhamaka", ok);
+    ASSERT_TRUE(ok);
+    const auto* flash = root.getComponent<rb::MeshRenderer>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FLOAT_EQ(flash->emissive, 1.0f);  // "material": {"emissive": true}
+    EXPECT_FALSE(flash->castShadows);
+    const auto* sparks = root.getComponent<rb::ParticleEmitter>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_FALSE(sparks->emitting);
+    EXPECT_EQ(sparks->particles().size(), 28u);  // the file's count, once, when the copy appears
+    const auto* pop = root.getComponent<rb::BurstScale>();
+    ASSERT_NE(pop, nullptr);
+    EXPECT_LT(pop->scaleAt(0), pop->scaleAt(pop->growSeconds));
+    EXPECT_FLOAT_EQ(pop->scaleAt(pop->growSeconds + pop->shrinkSeconds), 0.0f);
 }

@@ -1,6 +1,7 @@
 // Draws a tiny scene through SDL's offscreen driver (a software GL context, no display) and reads
 // pixels back: a quad facing the camera is drawn, one facing away is culled, a mirrored one still
-// shows its front, the taunt camera draws over the arena camera, and an image fills horizontally.
+// shows its front, the taunt camera draws over the arena camera, an image fills horizontally, and
+// a hit flash and a camera shake reach the picture.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenCapture.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/ui/Widgets.h"
 #include <stb/stb_image.h>
 
@@ -231,4 +233,44 @@ TEST_F(Offscreen, BatchedPiecesKeepTheirOwnColourInFewDrawCalls) {
     img = shoot("b.png");
     EXPECT_EQ(dominant(pixel(img, 160, xs[0], row)), 2);
     EXPECT_EQ(dominant(pixel(img, 160, xs[1], row)), 1);
+}
+
+// A struck fighter's flash reaches the drawn colour, and a camera's shake moves the picture while
+// the camera itself stays where it is.
+TEST_F(Offscreen, HitFlashTintsTheDrawnColourAndShakeMovesOnlyThePicture) {
+    Engine eng;
+    eng.setScreenSize(kSize);
+    auto& renderer = eng.addSystem(std::make_unique<GlRenderer>(nullptr, false));
+    MeshRenderer* quad = nullptr;
+    Camera* camera = nullptr;
+    rbtest::loadScene(eng, "flash", [&](Scene& s) {
+        GameObject& cam = s.createObject("StupidCamera");
+        camera = &cam.addComponent<Camera>();
+        cam.transform().setPosition({0, 0, -3});
+        GameObject& o = s.createObject("fighter");
+        quad = &o.addComponent<MeshRenderer>();
+        quad->mesh = quadFacingMinusZ({1, 0, 0});
+        quad->castShadows = false;
+        o.transform().setLocalScale(Vec3(0.5f));  // about 13 px across, in the middle
+    });
+    auto centreOf = [&] {
+        const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
+        renderer.drawFrame(*eng.scene(), kSize, target.framebuffer());
+        const auto px = target.readPixels();  // bottom-up RGBA
+        const auto* p = &px[(static_cast<std::size_t>(45) * 160 + 80) * 4];
+        return Vec3(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+    };
+    const Vec3 plain = centreOf();
+    EXPECT_GT(plain.x, 0.4f);
+    EXPECT_LT(plain.y, 0.25f);
+    quad->flash = {1, 1, 1, 1};
+    const Vec3 flashed = centreOf();
+    EXPECT_GT(flashed.y, 0.8f);  // white, not red
+    EXPECT_GT(flashed.z, 0.8f);
+    quad->flash.a = 0;
+    const Vec3 at = camera->transform().position();
+    camera->shake(1.0f, 10.0f);  // a metre: the small quad leaves the middle of the picture
+    const Vec3 shaken = centreOf();
+    EXPECT_FALSE(shaken.x > 0.4f && shaken.y < 0.25f);
+    EXPECT_EQ(camera->transform().position(), at);
 }

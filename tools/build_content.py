@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Builds Rallybrawl's committed content under assets/ (and docs/content.png).
+"""Builds Rallybrawl's committed models, clips and sounds under assets/. The pictures (portraits,
+the contact sheet) are drawn by the game's renderer: scripts/content runs rallybrawl-render.
 
-usage: build_content.py [models|clips|sounds|sheet|all] ...
+usage: build_content.py [models|clips|sounds|all] ...
 """
 import os
 import sys
@@ -9,7 +10,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from rallycontent import arena, clips, figures, jsonio, library  # noqa: E402
-from rallycontent.fk import ASSETS, ROOT_DIR  # noqa: E402
+from rallycontent.fk import ASSETS  # noqa: E402
 
 
 def build_models():
@@ -40,12 +41,7 @@ def build_sounds():
     sounds.build_all(os.path.join(ASSETS, "sounds"))
 
 
-def build_sheet():
-    from rallycontent import sheet
-    sheet.build(os.path.join(ROOT_DIR, "docs", "content.png"))
-
-
-STEPS = {"models": build_models, "clips": build_clips, "sounds": build_sounds, "sheet": build_sheet}
+STEPS = {"models": build_models, "clips": build_clips, "sounds": build_sounds}
 
 
 def main(argv):

@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Draws the result screen's icons as white shapes on transparency: assets/ui/star.png and
 assets/ui/skull.png. The game tints them (gold stars, grey skull). Deterministic: the same
-bytes on every run.
+bytes on every run. Needs Pillow (Debian's python3-pil).
 
 usage: ui_icons.py [OUT_DIR]
 """
 import math
 import os
-import struct
 import sys
-import zlib
+
+from PIL import Image  # Debian's python3-pil
 
 SIZE = 256        # pixels a side
 SAMPLES = 4       # supersamples per axis, for smooth edges
@@ -65,7 +65,7 @@ def render(shape):
     rows = []
     step = 1.0 / (SIZE * SAMPLES)
     for py in range(SIZE):
-        row = bytearray([0])  # filter type: none
+        row = bytearray()
         for px in range(SIZE):
             hits = 0
             for sy in range(SAMPLES):
@@ -80,23 +80,12 @@ def render(shape):
     return b"".join(rows)
 
 
-def png(width, height, rgba):
-    def chunk(tag, data):
-        body = tag + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rgba, 9)) +
-            chunk(b"IEND", b""))
-
-
 def main(argv):
     out_dir = argv[0] if argv else os.path.join(ROOT, "assets", "ui")
     os.makedirs(out_dir, exist_ok=True)
     for name, shape in (("star", star), ("skull", skull)):
         path = os.path.join(out_dir, name + ".png")
-        with open(path, "wb") as f:
-            f.write(png(SIZE, SIZE, render(shape)))
+        Image.frombytes("RGBA", (SIZE, SIZE), render(shape)).save(path, format="PNG")
         print("ui icon: " + path)
     return 0
 

@@ -133,25 +133,27 @@ rb::GameObject& addConfetti(rb::Scene& s, const std::string& name, const rb::Vec
     return o;
 }
 
-// A candidate's button: a name plate in the party's colour with a medallion of the initial, the
-// candidate's name and the party.
+// A candidate's button: a name plate in the party's colour with a round portrait, the candidate's
+// name and the party.
 struct CandidatePlate {
     const char* name;
     const char* method;
     const char* party;
     rb::Color colour;
+    const char* portrait;  // picture in assets/ui: the candidate's face on the party's colour
 };
 
 const rb::Color kRepublicanPlate{0.77f, 0.23f, 0.20f, 1};
 const rb::Color kDemocraticPlate{0.25f, 0.12f, 0.86f, 1};
-const std::array<CandidatePlate, 4> kCandidates = {{{"Vorhaus", "selectVorhaus", "Republican", kRepublicanPlate},
-                                                    {"Marisol", "selectMarisol", "Democratic", kDemocraticPlate},
-                                                    {"Osgood", "selectOsgood", "Democratic", kDemocraticPlate},
-                                                    {"Dunmere", "selectDunmere", "Democratic", kDemocraticPlate}}};
+const std::array<CandidatePlate, 4> kCandidates = {
+    {{"Vorhaus", "selectVorhaus", "Republican", kRepublicanPlate, "portrait_Emmerich_128"},
+     {"Marisol", "selectMarisol", "Democratic", kDemocraticPlate, "portrait_Marisol_128"},
+     {"Osgood", "selectOsgood", "Democratic", kDemocraticPlate, "portrait_Osgood_128"},
+     {"Dunmere", "selectDunmere", "Democratic", kDemocraticPlate, "portrait_Dunmere_128"}}};
 const rb::Vec2 kPlateSize{260, 96};
 constexpr float kPlateX = 160;
 constexpr float kMedallion = 74;
-constexpr float kInitialSize = 44;
+constexpr float kMedallionRing = 3;  // reference pixels of the pale ring around the portrait
 constexpr float kPlateNameSize = 34;
 constexpr float kPartySize = 20;
 const rb::Color kMedallionColour{1, 1, 1, 0.22f};
@@ -167,9 +169,12 @@ void addCandidateButton(rb::Scene& s, rb::GameObject& canvas, rb::GameObject& sc
     rb::GameObject& medallion = menuui::panel(s, plate, "Portrait", {{0.5f, 0.5f}, {medallionX, 0}, {kMedallion, kMedallion}},
                                               kMedallionColour);
     medallion.getComponent<rb::Image>()->cornerRadius = kMedallion * 0.5f;
-    menuui::text(s, medallion, "Initial", {{0.5f, 0.5f}, {0, 0}, {kMedallion, kMedallion}}, std::string(1, c.name[0]),
-                 kInitialSize)
-        .title = true;
+    const float face = kMedallion - 2 * kMedallionRing;
+    rb::Image& portrait = *menuui::panel(s, medallion, "Face", {{0.5f, 0.5f}, {0, 0}, {face, face}}, {1, 1, 1, 1})
+                               .getComponent<rb::Image>();
+    portrait.sprite = c.portrait;
+    portrait.cornerRadius = face * 0.5f;
+    portrait.raycastTarget = false;
     const float textX = medallionX + kMedallion * 0.5f + 12;
     const rb::Vec2 textSize{kPlateSize.x - (textX + kPlateSize.x * 0.5f) - 8, 40};
     const float textCentreX = textX + textSize.x * 0.5f;

@@ -18,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/ControlsCard.h"
+#include "scenes/ResultPortrait.h"
 #include "scenes/SceneParts.h"
 
 namespace {
@@ -203,8 +204,17 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     }
     d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
-    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -8}, {600, 36}), "Score", 24).color = kCaption;
-    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -52}, {600, 64}), "0", 48);
+    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -30}, {600, 36}), "Score", 24).color = kCaption;
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -72}, {600, 64}), "0", 48);
+    // The winner's face beside the title, the name under it (filled in when the result comes up).
+    auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-275, -100}, {120, 120});
+    auto& winner = face.addComponent<ResultPortrait>();
+    winner.portrait = &image(face, {1, 1, 1, 0});
+    winner.portrait->cornerRadius = 60;
+    winner.portrait->raycastTarget = false;
+    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-275, -218}, {200, 36}), "", 26);
+    winner.director = &d;
+    winner.resultCanvas = d.gameOverCanvas;
     button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
     button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
     button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");

@@ -16,13 +16,19 @@
 
 namespace {
 
-const rb::Vec3 kCameraPosition{-0.68f, 1.3f, -12.5f};
+// The candidates stand between the title and the play button: heads about a quarter down the
+// screen, feet at about 0.72 of its height, the play button below them and the banner under that.
+// The interface follows the screen's height like the camera's vertical view does, so the layout
+// holds at 16:9, 16:10 and 4:3 alike.
+const rb::Vec3 kCameraPosition{-0.68f, 1.3f, -13.3f};
 const rb::Vec3 kTurntableCentre{-0.68f, 0, -8};
+const rb::Vec3 kCameraAim{0, 0.85f, 0};  // above the turntable's centre
 constexpr float kCameraFov = 40;
 constexpr float kTitleSize = 64;
 constexpr int kDialogOrder = 11;
 const rb::Color kDim{0, 0, 0, 0.6f};
 const rb::Color kDialogColour{0.06f, 0.09f, 0.22f, 0.97f};
+constexpr float kFollowHeight = 1.0f;
 
 void addSounds(rb::Scene& s, MainScreenController& screen) {
     rb::GameObject& sounds = s.createObject("soundobject");
@@ -52,9 +58,10 @@ rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
 
 void addInterface(rb::Scene& s, rb::GameObject& screen) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
+    canvas.getComponent<rb::Canvas>()->matchWidthOrHeight = kFollowHeight;
     rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {900, 100}}, "RALLYBRAWL", kTitleSize);
     title.title = true;
-    menuui::button(s, canvas, "PlayButton", {{0.5f, 0}, {0, 190}, {320, 96}}, "PLAY", screen, "gotoMapScreen");
+    menuui::button(s, canvas, "PlayButton", {{0.5f, 0}, {0, 146}, {300, 76}}, "PLAY", screen, "gotoMapScreen");
     menuui::button(s, canvas, "PrivacyButton", {{1, 0}, {-130, 150}, {220, 56}}, "Privacy", screen,
                    "gotoPrivacyPolicy");
     menuui::button(s, canvas, "SettingsButton", {{0, 0}, {130, 150}, {220, 56}}, "Settings", screen, "openSettings");
@@ -70,7 +77,7 @@ void registerMainMenuScene() {
 
         rb::GameObject& camera = s.createObject("Main Camera");
         camera.transform().setPosition(kCameraPosition);
-        camera.transform().lookAt(kTurntableCentre + rb::Vec3(0, 1, 0));
+        camera.transform().lookAt(kTurntableCentre + kCameraAim);
         camera.addComponent<rb::Camera>().fieldOfView = kCameraFov;
 
         rb::GameObject& cube = s.createObject("cube");

@@ -1,1 +1,1 @@
-"""Builders for Rallybrawl's committed content (models, clips, sounds, contact sheet)."""
+"""Builders for Rallybrawl's committed content (models, clips, sounds) and their checks."""

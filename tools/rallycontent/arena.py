@@ -219,7 +219,7 @@ def dhamaka():
                 children=[node("Shards", shards, material={"emissive": True})])
     particles = {"seed": 4242, "count": 28, "lifetime": [0.25, 0.6], "speed": [1.5, 4.0], "gravity": -6.0,
                  "size": [0.03, 0.08], "colors": [hexc("ffe060"), hexc("ff8a20"), hexc("ffffff")],
-                 "flash": {"duration": 0.12, "radius": 0.35}}
+                 "flash": {"duration": 0.07, "radius": 0.28}}
     return model("dhamaka", root, lifetime=0.8, particles=particles)
 
 

@@ -116,12 +116,74 @@ def grounded(p):
     return p
 
 
+_MODELS = None
+
+
+def above_floor(p):
+    """The pose lifted by its Body just enough that no candidate's part dips under the floor
+    (falls and hops, whose feet are not planted)."""
+    from . import clipcheck
+    low = min(clipcheck.lowest_point(mdl, _to_local(p)) for mdl in _models())
+    if low >= 0:
+        return p
+    p = dict(p)
+    body = list(p.get(BODY_POS, [0, 0, 0]))
+    body[1] -= low
+    p[BODY_POS] = body
+    return p
+
+
+FLOOR_STEP = 1 / 30.0  # seconds between the poses the floor pass looks at
+
+
+def _models():
+    global _MODELS
+    if _MODELS is None:
+        _MODELS = [json.loads(json.dumps(figures.build_model(n))) for n in figures.CANDIDATES]
+    return _MODELS
+
+
+def _lift_body(out, t, lift):
+    """Adds a key at time t to the Body's track only (every track keeps its own times): the pose
+    there as sampled, raised by `lift`."""
+    tracks = out["tracks"]
+    body = tracks.setdefault("Body", {"times": [0.0, out["length"]]})
+    times = body["times"]
+    if "positions" not in body:
+        body["positions"] = [[0.0, 0.0, 0.0] for _ in times]
+    at = next((i for i, x in enumerate(times) if x > t), len(times))
+    if "rotations" in body:
+        body["rotations"].insert(at, m.canon(fk._sample(times, body["rotations"], t, m.slerp)))
+    pos = fk._sample(times, body["positions"], t, m.lerp)
+    body["positions"].insert(at, [pos[0], pos[1] + lift, pos[2]])
+    times.insert(at, t)
+
+
+def keep_above_floor(out):
+    """Between keys the limbs turn while the Body moves in a line, so a fall or a kneel can pass
+    through the floor although no key does. Adds a lifted Body key wherever a sampled pose dips under."""
+    for _ in range(4):
+        dipped = False
+        n = int(out["length"] / FLOOR_STEP)
+        for i in range(1, n + 1):
+            t = round(min(out["length"], i * FLOOR_STEP), 4)
+            pose = fk.clip_pose(out, t)
+            from . import clipcheck
+            low = min(clipcheck.lowest_point(mdl, pose) for mdl in _models())
+            if low < -0.002:
+                _lift_body(out, t, -low)
+                dipped = True
+        if not dipped:
+            return out
+    return out
+
+
 def to_json(clip):
     keys = []
     for k in clip.keys:
         t, p = k[0], k[1]
         g = k[2] if len(k) > 2 else clip.ground
-        keys.append((t, grounded(p) if g else p))
+        keys.append((t, grounded(p) if g else above_floor(p)))
     bones = [b for b, _ in figures.BONES]
     tracks = {}
     for bone in bones:
@@ -142,4 +204,4 @@ def to_json(clip):
         out["rootMotion"] = {"times": [t for t, _ in clip.root], "positions": [p for _, p in clip.root]}
     if clip.strike:
         out["strike"] = clip.strike
-    return out
+    return keep_above_floor(out)

@@ -1,4 +1,4 @@
-"""Forward kinematics over the committed model and clip files (used by tests and the contact sheet)."""
+"""Forward kinematics over the committed model and clip files (used by the builders, the checks and the tests)."""
 import bisect
 import json
 import os

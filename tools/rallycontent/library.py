@@ -134,7 +134,7 @@ def front_kick(name, side="Right", length=0.62, lunge=0.74, hop=False, zone="Spi
                    RightFoot=(20, 0, 0), Body=[0, 0, lunge * 0.3])
     ext = pose(chamber, Spine=(-18, 0, 0), Chest=(-4, 0, 0), Neck=(14, 0, 0), RightUpLeg=(aim, 0, 4), RightLeg=(4, 0, 0),
                RightFoot=(-28, 0, 0), RightArm=(-20, 0, 30), LeftArm=(-70, 20, -20),
-               Body=[0, 0.08 if hop else 0, lunge * 0.55])
+               Body=[0, 0.04 if hop else 0, lunge * 0.55])
     hold = add(ext, RightUpLeg=(6, 0, 0), Body=[0, -0.02, lunge * 0.45])
     back = add(chamber, Body=[0, 0, -lunge * 0.2])
     air = not hop
@@ -147,7 +147,7 @@ def round_kick(name, side="Right", length=0.7, lunge=0.74, hop=False, zone="Spin
     wind = pose(wind, Hips=(0, -30, 0), Spine=(4, 20, 0), RightUpLeg=(-60, 0, 40), RightLeg=(95, 0, 0), Body=[0, 0, lunge * 0.3])
     ext = pose(wind, Hips=(0, -84, 0), Spine=(0, 56, 22), Chest=(0, 14, 0), Neck=(0, 12, -10),
                RightUpLeg=(-4, 0, 84 + lift), RightLeg=(6, 0, 0), RightFoot=(-30, 0, 0),
-               RightArm=(-10, 0, 40), LeftArm=(-80, 40, -30), Body=[0, 0.08 if hop else 0, lunge * 0.55])
+               RightArm=(-10, 0, 40), LeftArm=(-80, 40, -30), Body=[0, 0.04 if hop else 0, lunge * 0.55])
     follow = add(ext, Hips=(0, -22, 0), Spine=(0, 10, 0), RightUpLeg=(0, 0, -4), Body=[0, -0.02, lunge * 0.45])
     back = add(wind, Hips=(0, -20, 0))
     air = not hop
@@ -161,7 +161,7 @@ def side_kick(name, side="Right", length=0.66, lunge=0.72, hop=False):
                    Body=[0, 0, lunge * 0.3])
     ext = pose(chamber, Spine=(0, 62, 30), Neck=(0, 14, -18), RightUpLeg=(0, 0, 102), RightLeg=(0, 0, 0),
                RightFoot=(-40, 0, 0), RightArm=(-10, 0, 50), LeftArm=(-90, 30, -20),
-               Body=[0, 0.08 if hop else 0, lunge * 0.55])
+               Body=[0, 0.04 if hop else 0, lunge * 0.55])
     hold = add(ext, RightUpLeg=(0, 0, -6), Body=[0, 0, lunge * 0.45])
     air = not hop
     keys = [(0, pose(GUARD)), (0.16, chamber), (0.28, ext, air), (0.38, hold, air), (0.5, chamber), (length, pose(GUARD))]
@@ -222,9 +222,10 @@ def spells():
     thrust = pose(thrust, Spine=(10, -20, 0), RightArm=(-95, 20, 0), RightForeArm=(-5, 0, 0), RightHand=(-60, 0, 0),
                   LeftArm=(-30, 0, -30), Body=[0, -0.02, 0.2])
     both = pose(thrust, LeftArm=(-95, -20, 0), LeftForeArm=(-5, 0, 0), LeftHand=(-60, 0, 0), Spine=(10, 0, 0))
-    overhead = pose(GUARD, Spine=(-14, 0, 0), RightArm=(-170, 0, 10), RightForeArm=(-20, 0, 0), LeftArm=(-170, 0, -10),
-                    LeftForeArm=(-20, 0, 0), Body=[0, 0.02, -0.04], Neck=(-14, 0, 0))
-    circle = pose(GUARD, RightArm=(-60, 0, 60), RightForeArm=(-20, 0, 0), LeftArm=(-60, 0, -60), LeftForeArm=(-20, 0, 0))
+    # Hands gathered just over the head: higher would leave the arena camera's frame.
+    overhead = pose(GUARD, Spine=(-14, 0, 0), RightArm=(-110, 0, 10), RightForeArm=(-30, 0, 0), LeftArm=(-110, 0, -10),
+                    LeftForeArm=(-30, 0, 0), Body=[0, 0.02, -0.04], Neck=(-14, 0, 0))
+    circle = pose(GUARD, RightArm=(-60, 0, 35), RightForeArm=(-20, 0, 0), LeftArm=(-60, 0, -35), LeftForeArm=(-20, 0, 0))
     g = pose(GUARD)
     return [
         Clip("spell 0", 0.9, [(0, g), (0.2, gather), (0.38, thrust), (0.6, thrust), (0.9, g)]),
@@ -261,26 +262,28 @@ def dies():
     g = pose(GUARD)
     out = []
     # lying on the back, face up
-    on_back = pose({}, Body=[0, -0.78, -0.55], Hips=(-90, 0, 0), Spine=(-4, 0, 0), Neck=(-4, 0, 0),
-                   RightArm=(-10, 0, 70), LeftArm=(-10, 0, -70), RightForeArm=(-20, 0, 0), LeftForeArm=(-20, 0, 0),
+    on_back = pose({}, Body=[0, -0.78, -0.38], Hips=(-90, 0, 0), Spine=(-4, 0, 0), Neck=(-4, 0, 0),
+                   RightArm=(-10, 0, 35), LeftArm=(-10, 0, -35), RightForeArm=(-20, 0, 0), LeftForeArm=(-20, 0, 0),
                    RightUpLeg=(-6, 0, 8), LeftUpLeg=(-10, 0, -10), LeftLeg=(20, 0, 0), RightFoot=(-70, 0, 0),
                    LeftFoot=(-70, 0, 0))
     face_down = pose({}, Body=[0, -0.8, 0.6], Hips=(90, 0, 0), Neck=(-30, 30, 0), RightArm=(-160, 0, 20),
                      LeftArm=(-30, 0, -40), RightUpLeg=(0, 0, 6), LeftUpLeg=(0, 0, -6), RightFoot=(60, 0, 0),
                      LeftFoot=(60, 0, 0))
-    side = pose({}, Body=[0.6, -0.8, 0], Hips=(0, 0, -88), Spine=(10, 0, 0), Neck=(0, 0, 10), RightArm=(-60, 0, 20),
-                LeftArm=(-90, 0, -20), LeftUpLeg=(-40, 0, 0), LeftLeg=(60, 0, 0), RightUpLeg=(-20, 0, 0), RightLeg=(30, 0, 0))
-    stagger = add(GUARD, Spine=(-20, 0, 0), Neck=(-20, 0, 0), Body=[0, 0, -0.25], RightArm=(40, 0, 40), LeftArm=(40, 0, -40))
+    # on the right side, across the arena camera's view rather than towards it; the lower arm
+    # reaches forward along the lawn instead of into it
+    side = pose({}, Body=[0, -0.8, 0], Hips=(0, 90, -88), Spine=(10, 0, 0), Neck=(0, 0, 10), RightArm=(-80, 0, -40),
+                LeftArm=(-90, 0, -5), LeftUpLeg=(-40, 0, 0), LeftLeg=(60, 0, 0), RightUpLeg=(-20, 0, 0), RightLeg=(30, 0, 0))
+    stagger = add(GUARD, Spine=(-20, 0, 0), Neck=(-20, 0, 0), Body=[0, 0, -0.25], RightArm=(40, 0, 20), LeftArm=(40, 0, -20))
     knees = pose(GUARD, Body=[0, -0.45, 0.1], Spine=(20, 0, 0), LeftUpLeg=(-90, 0, 0), LeftLeg=(90, 0, 0),
                  RightUpLeg=(-90, 0, 0), RightLeg=(90, 0, 0), RightArm=(10, 0, 10), LeftArm=(10, 0, -10))
-    falling_back = pose(on_back, Body=[0, -0.45, -0.35], Hips=(-50, 0, 0), RightArm=(-90, 0, 40), LeftArm=(-90, 0, -40))
+    falling_back = pose(on_back, Body=[0, -0.45, -0.08], Hips=(-50, 0, 0), RightArm=(-90, 0, 25), LeftArm=(-90, 0, -25))
     out.append(Clip("die 0", 1.8, [(0, g), (0.2, stagger), (0.55, falling_back, False), (0.85, on_back, False),
                                    (1.0, add(on_back, Body=[0, 0.03, 0], Spine=(-4, 0, 0)), False), (1.8, on_back, False)]))
     out.append(Clip("die 1", 2.0, [(0, g), (0.3, knees, False), (0.8, add(knees, Spine=(20, 0, 0)), False),
                                    (1.2, pose(face_down, Body=[0, -0.6, 0.5], Hips=(60, 0, 0)), False), (1.45, face_down, False),
                                    (2.0, face_down, False)]))
-    spin = add(stagger, Hips=(0, 90, 0), Body=[0.2, -0.2, 0])
-    out.append(Clip("die 2", 2.2, [(0, g), (0.3, spin), (0.7, pose(side, Body=[0.4, -0.5, 0], Hips=(0, 0, -50)), False),
+    spin = add(stagger, Hips=(0, 60, 0), Body=[0, -0.2, 0])
+    out.append(Clip("die 2", 2.2, [(0, g), (0.3, spin), (0.7, pose(side, Body=[0, -0.5, 0], Hips=(0, 90, -50)), False),
                                    (1.0, side, False), (1.2, add(side, Body=[0, 0.03, 0]), False), (2.2, side, False)]))
     out.append(Clip("die 3", 2.4, [(0, g), (0.25, add(stagger, Body=[0, 0, -0.15])), (0.6, add(stagger, Body=[0, 0, -0.4])),
                                    (0.9, falling_back, False), (1.2, on_back, False), (2.4, add(on_back, Neck=(0, 40, 0)), False)]))
@@ -306,10 +309,11 @@ def _cycle(name, length, a, b, reps=2, rest=None):
 
 def taunts():
     s = pose(STAND)
-    fist_pump_up = pose(STAND, RightArm=(-170, 0, 20), RightForeArm=(-30, 0, 0), Spine=(-6, 0, 0), Neck=(-16, 0, 0))
+    # Raised arms stop about a hand over the head, where the cameras' frames end.
+    fist_pump_up = pose(STAND, RightArm=(-100, 0, 20), RightForeArm=(-100, 0, 0), Spine=(-6, 0, 0), Neck=(-16, 0, 0))
     fist_pump_down = pose(STAND, RightArm=(-120, 0, 20), RightForeArm=(-100, 0, 0), Spine=(2, 0, 0))
-    wave_a = pose(STAND, RightArm=(-10, 0, 150), RightForeArm=(0, 0, 20), Head=(0, -20, 0))
-    wave_b = pose(STAND, RightArm=(-10, 0, 130), RightForeArm=(0, 0, -20), Head=(0, -20, 0))
+    wave_a = pose(STAND, RightArm=(-10, 0, 122), RightForeArm=(0, 0, 12), Head=(0, -20, 0))
+    wave_b = pose(STAND, RightArm=(-10, 0, 115), RightForeArm=(0, 0, -20), Head=(0, -20, 0))
     point = pose(GUARD, RightArm=(-95, 30, 0), RightForeArm=(-4, 0, 0), Spine=(6, -20, 0), Neck=(-10, 10, 0))
     point2 = add(point, RightArm=(-10, 0, 0), Body=[0, 0, 0.05])
     come_a = pose(STAND, RightArm=(-60, 0, 60), LeftArm=(-60, 0, -60), RightForeArm=(-60, 0, 0), LeftForeArm=(-60, 0, 0), Spine=(-10, 0, 0))
@@ -321,7 +325,7 @@ def taunts():
     clap_a = pose(STAND, RightArm=(-70, -30, 10), RightForeArm=(-60, 0, 0), LeftArm=(-70, 30, -10), LeftForeArm=(-60, 0, 0))
     clap_b = pose(STAND, RightArm=(-70, 0, 30), RightForeArm=(-60, 0, 0), LeftArm=(-70, 0, -30), LeftForeArm=(-60, 0, 0))
     speech_a = pose(STAND, RightArm=(-110, 10, 10), RightForeArm=(-70, 0, 0), Spine=(6, 0, 0), Neck=(10, 0, 0))
-    speech_b = pose(STAND, RightArm=(-120, 10, 10), RightForeArm=(-30, 0, 0), Spine=(-4, 0, 0), Neck=(-10, 0, 0))
+    speech_b = pose(STAND, RightArm=(-110, 10, 10), RightForeArm=(-30, 0, 0), Spine=(-4, 0, 0), Neck=(-10, 0, 0))
     hips_a = pose(STAND, RightArm=(10, 0, 40), RightForeArm=(-110, 0, 0), LeftArm=(10, 0, -40), LeftForeArm=(-110, 0, 0),
                   Spine=(-10, 0, 0), Neck=(-20, 0, 0))
     hips_b = add(hips_a, Spine=(12, 0, 0), Neck=(24, 0, 0), Body=[0, -0.03, 0])
@@ -330,7 +334,7 @@ def taunts():
     salute = pose(STAND, RightArm=(-90, -40, 60), RightForeArm=(-120, 0, 0), Neck=(-6, 0, 0))
     thump_a = pose(STAND, RightArm=(-40, -40, 10), RightForeArm=(-120, 0, 0), LeftArm=(-40, 40, -10), LeftForeArm=(-120, 0, 0))
     thump_b = add(thump_a, RightArm=(-30, 0, 20), LeftArm=(-30, 0, -20), Spine=(-10, 0, 0), Neck=(-20, 0, 0))
-    victory_v = pose(STAND, RightArm=(-10, 0, 150), LeftArm=(-10, 0, -150), Neck=(-20, 0, 0), Spine=(-8, 0, 0))
+    victory_v = pose(STAND, RightArm=(-10, 0, 128), LeftArm=(-10, 0, -128), Neck=(-20, 0, 0), Spine=(-8, 0, 0))
     return [
         _cycle("taunt 0", 2.0, fist_pump_up, fist_pump_down, 2, s),
         _cycle("taunt 1", 2.2, wave_a, wave_b, 3, s),
@@ -349,17 +353,21 @@ def taunts():
 
 
 def victories():
-    s = pose(STAND)
-    v = pose(STAND, RightArm=(-10, 0, 150), LeftArm=(-10, 0, -150), RightForeArm=(0, 0, 10), Neck=(-20, 0, 0), Spine=(-8, 0, 0))
-    v2 = add(v, Body=[0, -0.06, 0], RightArm=(0, 0, -15), LeftArm=(0, 0, 15))
-    hop = pose(STAND, RightArm=(-170, 0, 20), RightForeArm=(-30, 0, 0), Body=[0, 0.25, 0], LeftUpLeg=(-40, 0, 0),
-               LeftLeg=(80, 0, 0), RightUpLeg=(-20, 0, 0), RightLeg=(60, 0, 0))
-    dip = pose(STAND, RightArm=(-120, 0, 20), RightForeArm=(-100, 0, 0), Body=[0, -0.1, 0], LeftUpLeg=(-30, 0, 0),
-               LeftLeg=(50, 0, 0), RightUpLeg=(-30, 0, 0), RightLeg=(50, 0, 0), Spine=(10, 0, 0))
+    # The winner stays on the ground and in the arena camera's frame: fists pumped at head height
+    # in front of the body, where the camera sees them side-on, never flung to the side (towards
+    # the lens) or over the head.
+    pump = pose(STAND, RightArm=(-100, 0, 12), RightForeArm=(-100, 0, 0), LeftArm=(-100, 0, -12),
+                LeftForeArm=(-100, 0, 0), Neck=(-12, 0, 0), Spine=(-6, 0, 0))
+    pump_low = add(pump, Body=[0, -0.04, 0], RightArm=(40, 0, 0), LeftArm=(40, 0, 0), Spine=(8, 0, 0))
+    one = pose(STAND, RightArm=(-100, 0, 12), RightForeArm=(-100, 0, 0), LeftArm=(-20, 0, -8), LeftForeArm=(-60, 0, 0),
+               Neck=(-8, 0, 0), Spine=(-4, 0, 0), Chest=(0, -10, 0))
+    one_low = add(one, RightArm=(45, 0, 0), Chest=(0, 10, 0))
+    bounce = add(one, LeftUpLeg=(-25, 0, 0), LeftLeg=(45, 0, 0), RightUpLeg=(-25, 0, 0), RightLeg=(45, 0, 0),
+                 LeftFoot=(-20, 0, 0), RightFoot=(-20, 0, 0), Spine=(8, 0, 0))
     return [
-        Clip("victory 0", 2.4, [(0, pose(GUARD)), (0.4, v), (0.9, v2), (1.4, v), (1.9, v2), (2.4, v)]),
-        Clip("victory 1", 2.8, [(0, pose(GUARD)), (0.3, dip), (0.6, hop, False), (0.9, dip), (1.2, hop, False),
-                                (1.5, dip), (2.0, s), (2.8, v)]),
+        Clip("victory 0", 2.4, [(0, pose(GUARD)), (0.4, pump), (0.9, pump_low), (1.4, pump), (1.9, pump_low), (2.4, pump)]),
+        Clip("victory 1", 2.8, [(0, pose(GUARD)), (0.3, one), (0.6, one_low), (0.9, bounce), (1.2, one_low), (1.5, one),
+                                (1.8, one_low), (2.2, bounce), (2.8, one)]),
     ]
 
 

@@ -1,10 +1,13 @@
 #include "platform/assets/ModelLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,7 +19,9 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/BurstScale.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleEmitter.h"
 
 namespace rb {
 namespace {
@@ -72,7 +77,19 @@ struct Node {
     json colliders = json::array();
     json rigidbody;
     int layer = 0;
+    float emissive = 0;  // "material": unlit glow and opacity
+    float opacity = 1;
     std::vector<Node> children;
+};
+
+// A burst of sparks emitted once when a copy of the model appears, with the pop of its flash.
+struct Burst {
+    int count = 0;
+    float lifetime = 0.6f, speed = 1.5f, gravity = 0;
+    float startSize = 0.15f, endSize = 0.02f;
+    Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 0};
+    std::uint32_t seed = 0;
+    float flashSeconds = 0, flashRadius = 0;  // the root mesh grows to this radius, then shrinks away
 };
 
 Node parseNode(const json& j) {
@@ -86,8 +103,48 @@ Node parseNode(const json& j) {
     for (const auto& c : n.colliders) shapeNamed(c.value("shape", "box"));  // reject bad shapes early
     if (j.contains("rigidbody")) n.rigidbody = j.at("rigidbody");
     n.layer = j.value("layer", 0);
+    if (j.contains("material")) {
+        const json& m = j.at("material");
+        n.emissive = m.value("emissive", false) ? 1.0f : 0.0f;
+        n.opacity = std::clamp(m.value("opacity", 1.0f), 0.0f, 1.0f);
+    }
     for (const auto& c : j.value("children", json::array())) n.children.push_back(parseNode(c));
     return n;
+}
+
+Color colorAt(const json& colors, std::size_t i, float alpha) {
+    if (!colors.is_array() || colors.empty()) return {1, 1, 1, alpha};
+    const auto c = colors.at(std::min(i, colors.size() - 1)).get<std::vector<float>>();
+    if (c.size() < 3) throw std::runtime_error("a particle colour needs three channels");
+    return {c[0], c[1], c[2], alpha};
+}
+
+// [min, max] of a burst setting, or {fallback, fallback}.
+std::pair<float, float> span(const json& j, const char* key, float fallback) {
+    if (!j.contains(key)) return {fallback, fallback};
+    const auto v = j.at(key).get<std::vector<float>>();
+    if (v.size() != 2) throw std::runtime_error(std::string("particles ") + key + " needs [min, max]");
+    return {v[0], v[1]};
+}
+
+Burst parseBurst(const json& j) {
+    Burst b;
+    b.count = j.value("count", 0);
+    b.seed = j.value("seed", 0u);
+    b.lifetime = span(j, "lifetime", b.lifetime).second;  // particles live 0.5 to 1 of it
+    b.speed = span(j, "speed", b.speed).second;
+    b.gravity = -j.value("gravity", 0.0f);  // the file gives it along y, the emitter downwards
+    const auto [small, large] = span(j, "size", b.startSize);
+    b.startSize = large;
+    b.endSize = small;
+    const json colors = j.value("colors", json::array());
+    b.startColor = colorAt(colors, 0, 1);
+    b.endColor = colorAt(colors, 1, 0);
+    if (j.contains("flash")) {
+        b.flashSeconds = j.at("flash").value("duration", 0.0f);
+        b.flashRadius = j.at("flash").value("radius", 0.0f);
+    }
+    return b;
 }
 
 void addCollider(GameObject& o, const json& j, const Node& n) {
@@ -118,7 +175,13 @@ void addRigidbody(GameObject& o, const json& j) {
 // The node's parts on `o` (its transform is set by the caller), then its children below it.
 void build(GameObject& o, const Node& n) {
     o.setLayer(n.layer);
-    if (n.mesh) o.addComponent<MeshRenderer>().mesh = n.mesh;
+    if (n.mesh) {
+        auto& mr = o.addComponent<MeshRenderer>();
+        mr.mesh = n.mesh;
+        mr.emissive = n.emissive;
+        mr.color.a = n.opacity;
+        mr.castShadows = n.emissive == 0;  // glowing parts light themselves: no shadow under a spark
+    }
     if (!n.rigidbody.is_null()) addRigidbody(o, n.rigidbody);
     for (const auto& c : n.colliders) addCollider(o, c, n);
     for (const Node& child : n.children) {
@@ -143,11 +206,38 @@ ModelLabel parseLabel(const json& j) {
     return l;
 }
 
-// A parsed model file: its node tree and its labels.
+// A parsed model file: its node tree, its labels and its burst.
 struct ModelFile {
     Node root;
     std::vector<ModelLabel> labels;
+    std::optional<Burst> burst;
 };
+
+float meshRadius(const MeshData& m) {
+    float r = 0;
+    for (const Vec3& p : m.positions) r = std::max(r, glm::length(p));
+    return r;
+}
+
+void addBurst(GameObject& root, const Burst& b, const Node& n) {
+    auto& pe = root.addComponent<ParticleEmitter>();
+    pe.emitting = false;
+    pe.burstOnAwake = b.count;
+    pe.lifetime = b.lifetime;
+    pe.speed = b.speed;
+    pe.gravity = b.gravity;
+    pe.startSize = b.startSize;
+    pe.endSize = b.endSize;
+    pe.startColor = b.startColor;
+    pe.endColor = b.endColor;
+    pe.reseed(b.seed);
+    if (b.flashSeconds > 0 && n.mesh) {
+        auto& pop = root.addComponent<BurstScale>();
+        pop.growSeconds = b.flashSeconds;
+        const float r = meshRadius(*n.mesh);
+        pop.peakScale = r > 0 ? b.flashRadius / r : 1.0f;
+    }
+}
 
 std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
     static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> cache;
@@ -163,6 +253,7 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
         auto file = std::make_shared<ModelFile>();
         file->root = parseNode(doc.at("root"));
         for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
+        if (doc.contains("particles")) file->burst = parseBurst(doc.at("particles"));
         cache.emplace(std::string(name), file);
         return file;
     } catch (const std::exception& e) {
@@ -191,6 +282,7 @@ bool loadModelInto(GameObject& root, std::string_view modelName) {
     const auto model = loadModelFile(modelName);
     if (!model) return false;
     build(root, model->root);
+    if (model->burst) addBurst(root, *model->burst, model->root);
     return true;
 }
 

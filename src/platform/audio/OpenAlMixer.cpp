@@ -59,11 +59,14 @@ std::unique_ptr<OpenAlMixer> OpenAlMixer::open() {
     const QuietStandardError quiet;
     d->device = alcOpenDevice(nullptr);
     if (!d->device) return nullptr;
-    // OpenAL Soft's own output limiter catches what the master gain below cannot foresee.
+    // OpenAL Soft's own output limiter catches what the master gain below cannot foresee (an
+    // OpenAL without the extension just mixes).
+#ifdef ALC_OUTPUT_LIMITER_SOFT
     const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+#else
+    const ALCint attributes[] = {0};
+#endif
     d->context = alcCreateContext(d->device, attributes);
-    // An OpenAL without that extension (the browser's) refuses the attribute: play without it.
-    if (!d->context) d->context = alcCreateContext(d->device, nullptr);
     if (!d->context || !alcMakeContextCurrent(d->context)) return nullptr;
     return std::unique_ptr<OpenAlMixer>(new OpenAlMixer(std::move(d)));
 }

@@ -52,7 +52,9 @@ Vec3 Camera::worldToScreenPoint(const Vec3& world, Vec2 screen) const {
 
 void Camera::shake(float metres, float seconds) {
     const float now = hasEngine() ? engine().time().levelTime : 0.0f;
-    if (glm::length(shakeOffset(now)) > metres) return;  // a stronger shake is still running
+    const float t = now - shakeStartedAt_;
+    const float left = shakeSeconds_ > 0 && t >= 0 && t < shakeSeconds_ ? 1.0f - t / shakeSeconds_ : 0.0f;
+    if (shakeMetres_ * left * left > metres) return;  // a stronger shake is still running
     shakeMetres_ = metres;
     shakeSeconds_ = std::max(seconds, 1e-3f);
     shakeStartedAt_ = now;

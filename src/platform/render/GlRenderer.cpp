@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlScreenCapture.h"
 #include "platform/render/MeshBatch.h"
+#include "platform/render/OffscreenTarget.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/UiPainter.h"
 
@@ -100,31 +101,13 @@ void GlRenderer::serveCaptures(const Scene& scene) {
     const Vec2 screen = engine().screenSize();
     for (const auto& req : capture_->takeRequests()) {
         const int w = static_cast<int>(screen.x) * req.scale, h = static_cast<int>(screen.y) * req.scale;
-        GLuint fbo = 0, color = 0, depth = 0;
-        glGenFramebuffers(1, &fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-        glGenRenderbuffers(1, &color);
-        glBindRenderbuffer(GL_RENDERBUFFER, color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-        glGenRenderbuffers(1, &depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-            drawFrame(scene, {static_cast<float>(w), static_cast<float>(h)}, fbo);
-            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4);
-            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            GlScreenCapture::writeImage(req.file, w, h, pixels);
-        } else {
+        const OffscreenTarget target(w, h);
+        if (!target.complete()) {
             log("Screenshot skipped: no offscreen buffer of " + std::to_string(w) + "x" + std::to_string(h));
+            continue;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteRenderbuffers(1, &depth);
-        glDeleteRenderbuffers(1, &color);
-        glDeleteFramebuffers(1, &fbo);
+        drawFrame(scene, {static_cast<float>(w), static_cast<float>(h)}, target.framebuffer());
+        GlScreenCapture::writeImage(req.file, w, h, target.readPixels());
     }
 }
 

@@ -8,7 +8,7 @@
 namespace rb {
 namespace {
 
-constexpr HitMarkLook kLanded{{1.0f, 0.96f, 0.86f, 0.75f}, 0.08f, 0.05f, 0.25f};
+constexpr HitMarkLook kLanded{{1.0f, 0.96f, 0.86f, 0.6f}, 0.08f, 0.05f, 0.25f};
 constexpr HitMarkLook kBlocked{{0.55f, 0.75f, 1.0f, 0.4f}, 0.06f, 0.015f, 0.12f};
 constexpr HitMarkLook kSpell{{0.8f, 0.45f, 1.0f, 0.85f}, 0.18f, 0.08f, 0.35f};
 

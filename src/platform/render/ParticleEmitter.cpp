@@ -11,6 +11,10 @@ void ParticleEmitter::burst(int count) {
     for (int i = 0; i < count; ++i) spawn();
 }
 
+void ParticleEmitter::awake() {
+    if (burstOnAwake > 0) burst(burstOnAwake);
+}
+
 void ParticleEmitter::update() { simulate(hasEngine() ? engine().time().deltaTime : 0.0f); }
 
 void ParticleEmitter::simulate(float dt) {

@@ -34,10 +34,14 @@ public:
     Color endColor{1, 0.2f, 0.05f, 0};
     bool additive = true;        // glow (fire, magic) rather than smoke
     std::size_t maxParticles = 400;
+    int burstOnAwake = 0;        // particles emitted at once when the object appears (explosions)
 
     // Emits `count` particles at once (explosions).
     void burst(int count);
+    // Restarts the emitter's own generator, so that a model's burst looks the same on every copy.
+    void reseed(unsigned seed) { rng_.seed(seed ? seed : 0x5eed); }
     const std::vector<Particle>& particles() const { return particles_; }
+    void awake() override;
     void update() override;
     // Advances by `dt` seconds (the frame tick calls it with the frame time).
     void simulate(float dt);

@@ -1,0 +1,30 @@
+#pragma once
+// A framebuffer of its own, with colour and depth, for drawing a frame that is not shown: screen
+// captures, portraits and contact sheets. Needs a current GL context for its life.
+#include <cstdint>
+#include <vector>
+
+namespace rb {
+
+class OffscreenTarget {
+public:
+    OffscreenTarget(int width, int height);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    // False when the driver cannot give a buffer of this size.
+    bool complete() const { return complete_; }
+    unsigned framebuffer() const { return fbo_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The drawn pixels, RGBA rows from the bottom up (as GL reads them).
+    std::vector<std::uint8_t> readPixels() const;
+
+private:
+    int width_, height_;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    bool complete_ = false;
+};
+
+}  // namespace rb
