@@ -25,6 +25,9 @@ async function fillsAndFollowsRotation() {
     if (land.cssW !== 844 || land.cssH !== 390 || land.w !== 1688 || land.h !== 780)
       fail(`landscape canvas ${JSON.stringify(land)}, expected 844x390 CSS at 1688x780 pixels`);
     if (await visible(page, '#turn')) fail('the turn-your-phone card shows in landscape');
+    // The game's sound goes through Web Audio (a mixer that failed to open would leave none).
+    const audio = await page.evaluate(() => typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none');
+    if (audio !== 'running') fail(`no running Web Audio context for the game's sound: ${audio}`);
     const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight ||
       document.scrollingElement.scrollWidth > innerWidth);
     if (scrolls) fail('the page scrolls');
