@@ -17,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
 
 namespace rb {
 namespace {
@@ -139,12 +140,16 @@ void WebRunner::runOwedSteps(double now) {
     if (lastSeconds_ < 0) lastSeconds_ = now - kStepSeconds;
     owedSeconds_ = std::min(owedSeconds_ + (now - lastSeconds_), kMaxStepsPerFrame * kStepSeconds);
     lastSeconds_ = now;
+    // Each engine frame renders at its end: only the last step of a displayed frame draws.
+    GlRenderer* renderer = engine_->system<GlRenderer>();
     while (owedSeconds_ >= kStepSeconds) {
+        owedSeconds_ -= kStepSeconds;
+        if (renderer) renderer->setPresents(owedSeconds_ < kStepSeconds);
         applyInputOfOneStep();
         engine_->frame(static_cast<float>(kStepSeconds));
-        owedSeconds_ -= kStepSeconds;
         ++steps_;
     }
+    if (renderer) renderer->setPresents(true);
 }
 
 void WebRunner::frame() {

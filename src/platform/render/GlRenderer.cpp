@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlScreenCapture.h"
 #include "platform/render/MeshBatch.h"
+#include "platform/render/GlProfile.h"
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/UiPainter.h"
@@ -19,7 +20,6 @@
 namespace rb {
 namespace {
 
-constexpr int kShadowMapSize = 2048;       // texels a side
 constexpr float kMaxShadowRadius = 30.0f;  // metres of scene the shadow map covers at most
 constexpr Vec3 kDefaultSunDir{0.35f, -0.85f, 0.4f};
 constexpr int kPieceUnit = 1;              // texture unit of the batches' piece data
@@ -68,7 +68,8 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     // 16 bits a texel: steps of 1/65536 of the sun's depth range are far finer than the shadow bias,
     // and a software renderer keeps half the memory for it.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+    const int shadowTexels = glProfile().shadowMapTexels;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowTexels, shadowTexels, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -158,7 +159,7 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     s.enabled = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, glProfile().shadowMapTexels, glProfile().shadowMapTexels);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // both sides cast: thin and open pieces shadow too
@@ -227,7 +228,7 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     meshShader_.set("uFogStart", sky.fogStart);
     meshShader_.set("uFogEnd", sky.fogEnd);
     meshShader_.set("uShadows", shadow.enabled ? 1 : 0);
-    meshShader_.set("uShadowTexel", 1.0f / kShadowMapSize);
+    meshShader_.set("uShadowTexel", 1.0f / glProfile().shadowMapTexels);
     meshShader_.set("uShadowMap", 0);
     meshShader_.set("uPieces", kPieceUnit);
     glActiveTexture(GL_TEXTURE0);

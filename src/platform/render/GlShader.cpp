@@ -6,13 +6,13 @@
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "platform/render/GlslPrelude.h"
+#include "platform/render/GlProfile.h"
 
 namespace rb {
 namespace {
 
 GLuint compile(GLenum type, std::string_view body) {
-    const std::string src = std::string(glslPrelude()) + std::string(body);
+    const std::string src = std::string(glProfile().shaderPrelude) + std::string(body);
     const char* text = src.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &text, nullptr);

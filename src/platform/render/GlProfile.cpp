@@ -1,0 +1,11 @@
+#include "platform/render/GlProfile.h"
+
+namespace rb {
+
+const GlProfile& glProfile() {
+    static constexpr GlProfile kDesktop{"#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n",
+                                        2048};
+    return kDesktop;
+}
+
+}  // namespace rb
