@@ -11,22 +11,18 @@
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/services/SettingsStore.h"
-#include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
-#include "platform/ui/Widgets.h"
 
 namespace rb {
 namespace {
 
 constexpr float kScrollPerNotch = 0.1f;    // "Mouse ScrollWheel" units per wheel notch
-constexpr float kStickRange = 32767.0f;
 constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
 // Taken while the program initialises, before main(): the start the first-frame time counts from.
 const auto kProcessStart = std::chrono::steady_clock::now();
@@ -36,7 +32,6 @@ const auto kProcessStart = std::chrono::steady_clock::now();
 DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& options,
                              std::vector<ScriptEvent> script, std::uint32_t seed)
     : engine_(engine), context_(context), options_(options), loop_(engine, std::move(script)) {
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
     SDL_DisableScreenSaver();
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
@@ -49,10 +44,7 @@ DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& 
     updateScreenSize();
 }
 
-DesktopRunner::~DesktopRunner() {
-    for (void* p : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
-}
+DesktopRunner::~DesktopRunner() = default;
 
 void DesktopRunner::updateScreenSize() { engine_.setScreenSize(context_.drawableSize()); }
 
@@ -80,14 +72,7 @@ void DesktopRunner::toggleFullscreen() {
 
 void DesktopRunner::clickCall(const std::vector<std::string>& calls) {
     if (!engine_.scene()) return;
-    for (const std::string& method : calls)
-        if (Button* b = shownButtonFor(*engine_.scene(), method)) {
-            ScriptEvent e;
-            e.kind = ScriptEvent::Kind::Click;
-            e.name = b->gameObject().name();
-            loop_.queue(e);
-            return;
-        }
+    if (auto click = clickForCalls(*engine_.scene(), calls)) loop_.queue(std::move(*click));
 }
 
 void DesktopRunner::pollEvents() {
@@ -112,48 +97,15 @@ void DesktopRunner::pollEvents() {
                 if (ev.key.keysym.scancode == SDL_SCANCODE_F11 && !ev.key.repeat) toggleFullscreen();
                 break;
             case SDL_MOUSEWHEEL: engine_.input().addScroll(static_cast<float>(ev.wheel.y) * kScrollPerNotch); break;
-            case SDL_CONTROLLERDEVICEADDED:
-                if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
-                    pads_.push_back(c);
-                    log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
-                }
-                engine_.setGamepadConnected(!pads_.empty());
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                std::erase_if(pads_, [&](void* p) {
-                    auto* c = static_cast<SDL_GameController*>(p);
-                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) != ev.cdevice.which) return false;
-                    SDL_GameControllerClose(c);
-                    return true;
-                });
-                engine_.setGamepadConnected(!pads_.empty());
-                break;
             default: break;
         }
+        if (pads_.handleEvent(ev)) engine_.setGamepadConnected(pads_.connected());
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_.queue(std::move(e));
     }
 }
 
 void DesktopRunner::pollGamepads() {
-    PadState s;
-    for (void* p : pads_) {
-        auto* c = static_cast<SDL_GameController*>(p);
-        auto btn = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; };
-        const float x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX) / kStickRange;
-        const float y = -SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY) / kStickRange;
-        if (std::abs(x) > std::abs(s.stickX)) s.stickX = x;
-        if (std::abs(y) > std::abs(s.stickY)) s.stickY = y;
-        s.dpadLeft |= btn(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        s.dpadRight |= btn(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        s.dpadUp |= btn(SDL_CONTROLLER_BUTTON_DPAD_UP);
-        s.dpadDown |= btn(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        s.south |= btn(SDL_CONTROLLER_BUTTON_A);
-        s.east |= btn(SDL_CONTROLLER_BUTTON_B);
-        s.west |= btn(SDL_CONTROLLER_BUTTON_X);
-        s.north |= btn(SDL_CONTROLLER_BUTTON_Y);
-        s.start |= btn(SDL_CONTROLLER_BUTTON_START);
-    }
-    const GamepadMapping::Output out = padMapping_.update(s);
+    const GamepadMapping::Output out = padMapping_.update(pads_.state());
     for (const ScriptEvent& e : out.events) loop_.queue(e);
     for (const auto& calls : out.calls) clickCall(calls);
 }

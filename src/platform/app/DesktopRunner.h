@@ -12,6 +12,7 @@
 #include "platform/app/GamepadMapping.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Options.h"
+#include "platform/app/SdlGamepads.h"
 #include "platform/app/StepLoop.h"
 
 namespace rb {
@@ -45,7 +46,7 @@ private:
     const Options& options_;
     StepLoop loop_;
     std::ofstream record_;
-    std::vector<void*> pads_;  // SDL_GameController*
+    SdlGamepads pads_;
     GamepadMapping padMapping_;
     bool closed_ = false;
 };

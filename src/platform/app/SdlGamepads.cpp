@@ -8,25 +8,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/UiSystem.h"
+#include "platform/ui/ShownButton.h"
+#include "platform/ui/Widgets.h"
 
 namespace rb {
 namespace {
 
 constexpr float kStickRange = 32767.0f;
-
-// The first shown button bound to `method` in the scene, or null.
-const GameObject* shownButtonFor(const Scene& scene, const std::string& method) {
-    const GameObject* found = nullptr;
-    scene.forEachObject([&](GameObject& o) {
-        if (found) return;
-        auto* b = o.getComponent<Button>();
-        if (!b || !isInteractive(*b)) return;
-        for (const auto& bind : b->onClick)
-            if (bind.method == method) found = &o;
-    });
-    return found;
-}
 
 }  // namespace
 
@@ -37,7 +25,7 @@ SdlGamepads::~SdlGamepads() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
-void SdlGamepads::handleEvent(const SDL_Event& ev) {
+bool SdlGamepads::handleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_CONTROLLERDEVICEADDED) {
         if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
             pads_.push_back(c);
@@ -50,7 +38,10 @@ void SdlGamepads::handleEvent(const SDL_Event& ev) {
             SDL_GameControllerClose(c);
             return true;
         });
+    } else {
+        return false;
     }
+    return true;
 }
 
 PadState SdlGamepads::state() const {
@@ -75,12 +66,12 @@ PadState SdlGamepads::state() const {
     return s;
 }
 
-std::optional<ScriptEvent> clickForCalls(const Scene& scene, const std::vector<std::string>& calls) {
+std::optional<ScriptEvent> clickForCalls(Scene& scene, const std::vector<std::string>& calls) {
     for (const std::string& method : calls)
-        if (const GameObject* o = shownButtonFor(scene, method)) {
+        if (Button* b = shownButtonFor(scene, method)) {
             ScriptEvent e;
             e.kind = ScriptEvent::Kind::Click;
-            e.name = o->name();
+            e.name = b->gameObject().name();
             return e;
         }
     return std::nullopt;

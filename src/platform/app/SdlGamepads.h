@@ -22,8 +22,9 @@ public:
     SdlGamepads(const SdlGamepads&) = delete;
     SdlGamepads& operator=(const SdlGamepads&) = delete;
 
-    // Opens or closes a pad on SDL's device events; other events are ignored.
-    void handleEvent(const SDL_Event& event);
+    // Opens or closes a pad on SDL's device events (true then); other events are ignored.
+    bool handleEvent(const SDL_Event& event);
+    bool connected() const { return !pads_.empty(); }
     PadState state() const;
 
 private:
@@ -31,6 +32,6 @@ private:
 };
 
 // A click on the first shown button bound to one of `calls` (tried in order), if any is shown.
-std::optional<ScriptEvent> clickForCalls(const Scene& scene, const std::vector<std::string>& calls);
+std::optional<ScriptEvent> clickForCalls(Scene& scene, const std::vector<std::string>& calls);
 
 }  // namespace rb

@@ -5,7 +5,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -17,13 +16,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/render/GlContext.h"
-#include "platform/render/GlRenderer.h"
 
 namespace rb {
 namespace {
 
-constexpr double kStepSeconds = 1.0 / 60.0;  // one game step
-constexpr int kMaxStepsPerFrame = 5;          // after a stall (a hidden tab) the game skips ahead
 constexpr const char* kDataDir = "/data";     // the page mounts IndexedDB here
 constexpr const char* kAssetsDir = "/assets"; // the packed assets
 
@@ -76,11 +72,10 @@ WebRunner::WebRunner(Options options)
     engine_ = std::move(engine);
     data_ = std::make_unique<WebDataFolder>(options_.dataDir);
     pads_ = std::make_unique<SdlGamepads>();
+    loop_ = std::make_unique<StepLoop>(*engine_, std::vector<ScriptEvent>{});
 }
 
 WebRunner::~WebRunner() = default;
-
-void WebRunner::apply(const ScriptEvent& e) { applyScriptEvent(*engine_, e); }
 
 void WebRunner::pollEvents() {
     int ww = 0, wh = 0;
@@ -88,68 +83,25 @@ void WebRunner::pollEvents() {
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_->drawableSize()};
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
-        if (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            engine_->setScreenSize(context_->drawableSize());
-        pads_->handleEvent(ev);
-        for (ScriptEvent& e : translateEvent(ev, geo)) pending_.push_back(std::move(e));
+        if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
+        if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
+        for (ScriptEvent& e : translateEvent(ev, geo)) loop_->queue(std::move(e));
     }
+}
+
+void WebRunner::windowEvent(int event) {
+    if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
+    // The game pauses a bout while the page is hidden or another window has the focus.
+    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) engine_->setWindowFocused(false);
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) engine_->setWindowFocused(true);
 }
 
 void WebRunner::pollGamepads() {
     const GamepadMapping::Output out = padMapping_.update(pads_->state());
-    for (const ScriptEvent& e : out.events) pending_.push_back(e);
+    for (const ScriptEvent& e : out.events) loop_->queue(e);
     if (!engine_->scene()) return;
     for (const auto& calls : out.calls)
-        if (auto click = clickForCalls(*engine_->scene(), calls)) pending_.push_back(std::move(*click));
-}
-
-namespace {
-
-// The same key, button, pointer or finger.
-bool sameControl(const ScriptEvent& a, const ScriptEvent& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case ScriptEvent::Kind::Key: return a.key == b.key;
-        case ScriptEvent::Kind::Button: return a.name == b.name;
-        case ScriptEvent::Kind::Touch: return a.finger == b.finger;
-        case ScriptEvent::Kind::Pointer: return true;
-        default: return false;
-    }
-}
-
-}  // namespace
-
-// Input waits for the next step; a release of something pressed in the same step waits for the
-// step after, so that a press and its release within one displayed frame both count.
-void WebRunner::applyInputOfOneStep() {
-    std::size_t taken = 0;
-    for (; taken < pending_.size(); ++taken) {
-        const ScriptEvent& e = pending_[taken];
-        const bool releasesEarlierPress =
-            e.phase == ScriptEvent::Phase::Up &&
-            std::any_of(pending_.begin(), pending_.begin() + static_cast<long>(taken), [&](const ScriptEvent& d) {
-                return d.phase == ScriptEvent::Phase::Down && sameControl(d, e);
-            });
-        if (releasesEarlierPress) break;
-        apply(e);
-    }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(taken));
-}
-
-void WebRunner::runOwedSteps(double now) {
-    if (lastSeconds_ < 0) lastSeconds_ = now - kStepSeconds;
-    owedSeconds_ = std::min(owedSeconds_ + (now - lastSeconds_), kMaxStepsPerFrame * kStepSeconds);
-    lastSeconds_ = now;
-    // Each engine frame renders at its end: only the last step of a displayed frame draws.
-    GlRenderer* renderer = engine_->system<GlRenderer>();
-    while (owedSeconds_ >= kStepSeconds) {
-        owedSeconds_ -= kStepSeconds;
-        if (renderer) renderer->setPresents(owedSeconds_ < kStepSeconds);
-        applyInputOfOneStep();
-        engine_->frame(static_cast<float>(kStepSeconds));
-        ++steps_;
-    }
-    if (renderer) renderer->setPresents(true);
+        if (auto click = clickForCalls(*engine_->scene(), calls)) loop_->queue(std::move(*click));
 }
 
 void WebRunner::frame() {
@@ -157,12 +109,15 @@ void WebRunner::frame() {
     engine_->setScreenSize(context_->drawableSize());
     pollEvents();
     pollGamepads();
-    const double start = emscripten_get_now() / 1000.0;
-    runOwedSteps(start);
+    const double now = emscripten_get_now() / 1000.0;
+    // The first frame steps once; after that, by the wall time since the frame before.
+    const double elapsed = lastSeconds_ < 0 ? StepLoop::kStepSeconds : now - lastSeconds_;
+    lastSeconds_ = now;
+    loop_->drawnFrame(elapsed);
     context_->swap();
-    workSeconds_ += emscripten_get_now() / 1000.0 - start;
+    workSeconds_ += emscripten_get_now() / 1000.0 - now;
     if (++drawnFrames_ == 1) reportFirstFrame();
-    setFrameCounts({drawnFrames_, steps_, workSeconds_});
+    setFrameCounts({drawnFrames_, loop_->steps(), workSeconds_});
     data_->syncIfChanged();
 }
 

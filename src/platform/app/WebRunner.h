@@ -1,9 +1,8 @@
 #pragma once
 // The browser build's frame loop. The browser calls frame() once per displayed frame
-// (requestAnimationFrame); each call reads the page's input events (keyboard, mouse, touches,
-// gamepads) into the game's input, runs the game steps owed at 60 a second of wall-clock time
-// (none, one or a few, capped after a stall), renders once and keeps the data folder written
-// through to IndexedDB. Built once by runGame and alive as long as the page: the browser owns the
+// (requestAnimationFrame); each call queues the page's input events (keyboard, mouse, touches,
+// gamepads) for the game's steps, lets the clock (StepLoop) run the steps owed at 60 a second of
+// wall-clock time and render once, and keeps the data folder written through to IndexedDB. Built once by runGame and alive as long as the page: the browser owns the
 // loop, so nothing of it may live on the stack of main().
 #include <memory>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "platform/app/GamepadMapping.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/SdlGamepads.h"
+#include "platform/app/StepLoop.h"
 #include "platform/app/Options.h"
 #include "platform/app/WebDataFolder.h"
 #include "platform/core/Log.h"
@@ -35,9 +35,7 @@ public:
 private:
     void pollEvents();
     void pollGamepads();
-    void apply(const ScriptEvent& e);
-    void applyInputOfOneStep();
-    void runOwedSteps(double nowSeconds);
+    void windowEvent(int sdlWindowEvent);
     void reportFirstFrame() const;
 
     Options options_;
@@ -47,10 +45,8 @@ private:
     std::unique_ptr<WebDataFolder> data_;
     std::unique_ptr<SdlGamepads> pads_;
     GamepadMapping padMapping_;
-    std::vector<ScriptEvent> pending_;  // input not yet applied, in order
-    double lastSeconds_ = -1;
-    double owedSeconds_ = 0;
-    long steps_ = 0;
+    std::unique_ptr<StepLoop> loop_;
+    double lastSeconds_ = -1;  // wall time of the previous displayed frame
     long drawnFrames_ = 0;
     double workSeconds_ = 0;
 };

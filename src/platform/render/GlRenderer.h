@@ -36,9 +36,6 @@ public:
     ~GlRenderer() override;
 
     void render(Scene& scene) override;
-    // Whether render() draws into the window (a runner that steps several times per shown frame
-    // draws only the last).
-    void setPresents(bool on) { presents_ = on; }
     // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels.
     void drawFrame(const Scene& scene, Vec2 size, unsigned fbo);
     const FrameStats& lastFrame() const { return stats_; }
