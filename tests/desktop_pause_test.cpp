@@ -118,3 +118,13 @@ TEST_F(ArenaTest, CaptionsNameTheKeysOrWithAGamepadItsButtons) {
     EXPECT_EQ(text("KickButtonHint"), "pad B");
     EXPECT_EQ(text("PauseButtonHint"), "Start");
 }
+
+TEST_F(ArenaTest, CaptionsGoWhileThePlayerPlaysByTouchAndComeBackWithAKey) {
+    engine.input().setTouch(3, {100, 100}, true);
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(text("FistButtonHint"), "");
+    EXPECT_EQ(text("PauseButtonHint"), "");
+    engine.input().setTouch(3, {100, 100}, false);
+    press(rb::Key::S);
+    EXPECT_EQ(text("FistButtonHint"), "key A");
+}

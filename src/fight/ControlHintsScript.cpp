@@ -5,6 +5,7 @@
 
 void ControlHintsScript::show() {
     const bool pad = rb::engine().gamepadConnected();
+    const bool touch = !pad && rb::engine().input().playingByTouch();
     for (const Hint& h : hints)
-        if (h.text) h.text->text = pad ? h.pad : h.key;
+        if (h.text) h.text->text = touch ? "" : pad ? h.pad : h.key;
 }

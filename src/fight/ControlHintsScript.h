@@ -1,6 +1,7 @@
 #pragma once
 // The small captions of the on-screen controls: each names its key, or with a gamepad connected
-// its pad button, and follows the pad being plugged in or out.
+// its pad button, and follows the pad being plugged in or out. A player who plays by touch sees
+// none.
 #include <string>
 #include <vector>
 

@@ -51,6 +51,7 @@ void Input::setKey(Key k, bool down) {
     if (down && !held_[i]) pressed_[i] = true;
     if (!down && held_[i]) released_[i] = true;
     held_[i] = down;
+    if (down) playingByTouch_ = false;
 }
 
 void Input::setMousePosition(Vec2 pixels) { mouse_ = pixels; }
@@ -79,6 +80,7 @@ void Input::setButton(std::string_view name, bool down) {
 }
 
 void Input::setTouch(int fingerId, Vec2 position, bool down) {
+    if (down) playingByTouch_ = true;
     auto it = rawTouches_.find(fingerId);
     if (it == rawTouches_.end()) {
         if (!down) return;

@@ -64,6 +64,9 @@ public:
     void setButton(std::string_view name, bool down);
     // Real touches from the device, replacing the mouse's stand-in touch while any are down.
     void setTouch(int fingerId, Vec2 position, bool down);
+    // True from a real touch until the next key press: the player plays by touch (a phone), so
+    // captions naming keys mean nothing to them.
+    bool playingByTouch() const { return playingByTouch_; }
 
     // Called by the engine once the frame has run: clears what lasts one frame only and builds
     // the touch list for the next one.
@@ -100,6 +103,7 @@ private:
     std::map<std::string, float, std::less<>> axes_;
     std::map<std::string, bool, std::less<>> buttons_, buttonsPressed_;
     std::map<int, RawTouch> rawTouches_;
+    bool playingByTouch_ = false;
     bool mouseTouchDown_ = false, mouseTouchBegan_ = false, mouseTouchEnded_ = false;
     Vec2 mouseTouchLast_{0, 0};
     std::vector<Touch> touches_;
