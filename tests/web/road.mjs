@@ -132,6 +132,11 @@ async function desktopKeyboardRoad() {
     await waitForScene(page, 'map');
     const state = pointedState(before, await service.standings());
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+    // The tab closed at once, the next visit still has the point.
+    await page.close({ runBeforeUnload: true });
+    const again = await openGame(browser, service.url, { viewport: kDesktop });
+    const saved = JSON.parse(await again.evaluate(() => Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' })));
+    if (!Object.values(saved).includes(1)) fail(`the point was lost with the closed tab: ${JSON.stringify(saved)}`);
     console.log(`     desktop: the point went to ${state}`);
   } finally {
     await browser.close();
@@ -141,5 +146,5 @@ async function desktopKeyboardRoad() {
 
 await runTests([
   ['phone: the whole road by touch, progress kept across a reload', phoneRoad],
-  ['desktop: the bout by keyboard', desktopKeyboardRoad],
+  ['desktop: the bout by keyboard; the point kept when the tab closes at once', desktopKeyboardRoad],
 ]);
