@@ -12,9 +12,6 @@
 namespace {
 
 constexpr int kCardOrder = 20;  // over the fight's overlay, pause and result canvases
-const rb::Vec2 kCovering{4000, 4000};  // wider than any screen at any aspect
-const rb::Color kDim{0, 0, 0, 0.6f};
-const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
 const rb::Color kHeaderColour{1, 0.82f, 0.2f, 1};
 const rb::Color kHintColour{1, 1, 1, 0.7f};
 const rb::Vec2 kPanelSize{940, 550};
@@ -52,11 +49,9 @@ ControlsCardScript& addControlsCard(rb::Scene& s, bool firstVisit) {
     rect.anchorMax = {1, 1};
     rect.sizeDelta = {0, 0};
     // The dimmed screen is one button: a tap anywhere puts the card away and reaches nothing below.
-    rb::GameObject& dim = menuui::panel(s, canvas, "ControlsCardDim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
-    dim.getComponent<rb::Image>()->raycastTarget = true;
-    dim.addComponent<rb::Button>().bind(holder, "hideControls");
-    rb::GameObject& panel = menuui::panel(s, canvas, "ControlsCardPanel", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize}, kPanelColour);
-    panel.getComponent<rb::Image>()->cornerRadius = 24;
+    const menuui::Dialog card = menuui::dialog(s, canvas, "ControlsCard", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize});
+    card.cover.bind(holder, "hideControls");
+    rb::GameObject& panel = card.panel;
     menuui::text(s, panel, "ControlsCardTitle", {{0.5f, 1}, {0, -45}, {800, 64}}, "Controls", kTitleSize).title = true;
     row(s, panel, 0, "Action", "Keyboard", "Gamepad", kHeaderColour);
     int i = 1;

@@ -26,8 +26,6 @@ const rb::Vec3 kCameraAim{0, 0.85f, 0};  // above the turntable's centre
 constexpr float kCameraFov = 40;
 constexpr float kTitleSize = 64;
 constexpr int kDialogOrder = 11;
-const rb::Color kDim{0, 0, 0, 0.6f};
-const rb::Color kDialogColour{0.06f, 0.09f, 0.22f, 0.97f};
 constexpr float kFollowHeight = 1.0f;
 
 void addSounds(rb::Scene& s, MainScreenController& screen) {
@@ -44,11 +42,9 @@ void addSounds(rb::Scene& s, MainScreenController& screen) {
 rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
     rb::GameObject& canvas = menuui::canvas(s, "QuitCanvas");
     canvas.getComponent<rb::Canvas>()->sortingOrder = kDialogOrder;
-    rb::GameObject& dim = menuui::panel(s, canvas, "QuitDim", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}}, kDim);
-    dim.getComponent<rb::Image>()->raycastTarget = true;
-    dim.addComponent<rb::Button>().bind(screen, "cancelQuit");
-    rb::GameObject& panel = menuui::panel(s, canvas, "QuitPanel", {{0.5f, 0.5f}, {0, 0}, {560, 260}}, kDialogColour);
-    panel.getComponent<rb::Image>()->cornerRadius = 24;
+    const menuui::Dialog quit = menuui::dialog(s, canvas, "Quit", {{0.5f, 0.5f}, {0, 0}, {560, 260}});
+    quit.cover.bind(screen, "cancelQuit");
+    rb::GameObject& panel = quit.panel;
     menuui::text(s, panel, "QuitQuestion", {{0.5f, 1}, {0, -70}, {520, 70}}, "Quit Rallybrawl?", 48).title = true;
     menuui::button(s, panel, "QuitYes", {{0.5f, 0}, {-120, 70}, {200, 72}}, "Quit", screen, "confirmQuit");
     menuui::button(s, panel, "QuitNo", {{0.5f, 0}, {120, 70}, {200, 72}}, "Stay", screen, "cancelQuit");

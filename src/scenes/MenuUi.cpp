@@ -40,6 +40,19 @@ rb::GameObject& panel(rb::Scene& scene, rb::GameObject& parent, const std::strin
     return o;
 }
 
+Dialog dialog(rb::Scene& scene, rb::GameObject& canvas, const std::string& prefix, const Placement& at) {
+    const rb::Vec2 kCovering{4000, 4000};  // wider than any screen at any aspect
+    const rb::Color kDim{0, 0, 0, 0.6f};
+    const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
+    constexpr float kCornerRadius = 24;
+    rb::GameObject& dim = panel(scene, canvas, prefix + "Dim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
+    dim.getComponent<rb::Image>()->raycastTarget = true;
+    rb::Button& cover = dim.addComponent<rb::Button>();
+    rb::GameObject& body = panel(scene, canvas, prefix + "Panel", at, kPanelColour);
+    body.getComponent<rb::Image>()->cornerRadius = kCornerRadius;
+    return {cover, body};
+}
+
 rb::Text& text(rb::Scene& scene, rb::GameObject& parent, const std::string& name, const Placement& at,
                const std::string& content, float fontSize) {
     rb::GameObject& o = scene.createObject(name, &parent);

@@ -24,6 +24,14 @@ rb::GameObject& panel(rb::Scene& scene, rb::GameObject& parent, const std::strin
                       rb::Color color);
 rb::Text& text(rb::Scene& scene, rb::GameObject& parent, const std::string& name, const Placement& at,
                const std::string& content, float fontSize);
+// A dialog over the screen: a dimmed cover named `prefix` + "Dim" that takes every tap that misses
+// the panel (a button; bind it to answer such taps), and the rounded panel `prefix` + "Panel"
+// placed `at`, which it returns.
+struct Dialog {
+    rb::Button& cover;
+    rb::GameObject& panel;
+};
+Dialog dialog(rb::Scene& scene, rb::GameObject& canvas, const std::string& prefix, const Placement& at);
 // A button named `name` that calls `method` on `target` when clicked.
 rb::Button& button(rb::Scene& scene, rb::GameObject& parent, const std::string& name, const Placement& at,
                    const std::string& label, rb::GameObject& target, const std::string& method);

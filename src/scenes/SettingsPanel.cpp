@@ -11,9 +11,6 @@
 namespace {
 
 constexpr int kPanelOrder = 10;
-const rb::Vec2 kCovering{4000, 4000};  // wider than any screen at any aspect
-const rb::Color kDim{0, 0, 0, 0.6f};
-const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
 const rb::Vec2 kPanelSize{820, 540};
 constexpr float kPanelY = 40;  // clear of the banner at the bottom
 constexpr float kTitleSize = 54;
@@ -53,11 +50,7 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     rb::GameObject& canvas = menuui::canvas(s, "SettingsCanvas");
     canvas.getComponent<rb::Canvas>()->sortingOrder = kPanelOrder;
     // The dimmed screen takes the taps that miss the panel, so nothing below is pressed.
-    rb::GameObject& dim = menuui::panel(s, canvas, "SettingsDim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
-    dim.getComponent<rb::Image>()->raycastTarget = true;
-    dim.addComponent<rb::Button>();
-    rb::GameObject& panel = menuui::panel(s, canvas, "SettingsPanel", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize}, kPanelColour);
-    panel.getComponent<rb::Image>()->cornerRadius = 24;
+    rb::GameObject& panel = menuui::dialog(s, canvas, "Settings", {{0.5f, 0.5f}, {0, kPanelY}, kPanelSize}).panel;
     menuui::text(s, panel, "SettingsTitle", {{0.5f, 1}, {0, -50}, {700, 70}}, "Settings", kTitleSize).title = true;
     float y = kFirstRowY;
     script.musicValue = &stepRow(s, panel, holder, "Music", y, "Music volume", "musicDown", "musicUp");
