@@ -38,15 +38,7 @@ bool onSomeDisplay(int x, int y, int w, int h) {
 
 std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (!startVideo(3, 3, SDL_GL_CONTEXT_PROFILE_CORE, error)) return nullptr;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -59,13 +51,7 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
         return nullptr;
     }
     if (!s.icon.empty()) setIcon(ctx->window_, s.icon);
-    ctx->gl_ = SDL_GL_CreateContext(ctx->window_);
-    if (!ctx->gl_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(ctx->window_, ctx->gl_);
-    open_ = true;
+    if (!ctx->makeContext(error)) return nullptr;
     ctx->fullscreen_ = s.fullscreen;
     // Adaptive vsync first, then plain vsync; without either the runner paces the frames itself.
     ctx->vsync_ = s.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);

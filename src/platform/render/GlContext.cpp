@@ -6,6 +6,30 @@ namespace rb {
 
 bool GlContext::isOpen() { return open_; }
 
+bool GlContext::startVideo(int major, int minor, int profile, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    return true;
+}
+
+bool GlContext::makeContext(std::string& error) {
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    open_ = true;
+    return true;
+}
+
 GlContext::~GlContext() {
     if (gl_) {
         SDL_GL_DeleteContext(gl_);

@@ -49,6 +49,10 @@ public:
 
 private:
     GlContext() = default;
+    // Shared steps of open(): starts SDL's video with the GL version asked for (an SDL profile
+    // mask), then, once the window exists, makes its context current.
+    static bool startVideo(int major, int minor, int profile, std::string& error);
+    bool makeContext(std::string& error);
     static inline bool open_ = false;  // one context at a time
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;

@@ -8,15 +8,7 @@
 namespace rb {
 
 std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (!startVideo(3, 0, SDL_GL_CONTEXT_PROFILE_ES, error)) return nullptr;
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     std::unique_ptr<GlContext> ctx(new GlContext);
     ctx->window_ = SDL_CreateWindow(s.title.c_str(), 0, 0, s.width, s.height, flags);
@@ -24,13 +16,7 @@ std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string&
         error = SDL_GetError();
         return nullptr;
     }
-    ctx->gl_ = SDL_GL_CreateContext(ctx->window_);
-    if (!ctx->gl_) {
-        error = SDL_GetError();
-        return nullptr;
-    }
-    SDL_GL_MakeCurrent(ctx->window_, ctx->gl_);
-    open_ = true;
+    if (!ctx->makeContext(error)) return nullptr;
     // The browser presents each frame after the frame callback returns, in step with the display.
     ctx->vsync_ = true;
     return ctx;
