@@ -34,7 +34,7 @@ async function fightToTheEnd(page, strike) {
   for (let n = 0; Date.now() < deadline; n++) {
     if ((await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton')))) return;
     await strike(n);
-    if (!shotTaken && n === 20) {
+    if (!shotTaken && n === 6) {
       await shot(page, 'bout.png'.replace('bout', page.shotPrefix + '-4-bout'));
       shotTaken = true;
     }
