@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "DataDirLock.h"
 #include "GameService.h"
 #include "HealthCheck.h"
 #include "HttpServer.h"
@@ -38,7 +39,6 @@ std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c) {
         PgStore::migrate(c.database);
         for (unsigned i = 0; i < c.dbConnections; ++i) stores.push_back(std::make_unique<PgStore>(c.database, i));
     } else {
-        std::filesystem::create_directories(c.dataDir);
         stores.push_back(std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync));
     }
     return stores;
@@ -53,6 +53,11 @@ sigset_t stopSignals() {
 }
 
 int serve(const ServerConfig& c, LogWriter& log) {
+    std::unique_ptr<DataDirLock> folderLock;
+    if (!c.usesPostgres()) {
+        std::filesystem::create_directories(c.dataDir);
+        folderLock = std::make_unique<DataDirLock>(c.dataDir);
+    }
     StandingsCache standings;
     Metrics metrics;
     metrics.watchLog(log);

@@ -126,6 +126,19 @@ TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
     EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
 }
 
+TEST_P(SqliteStorage, ASecondServerOnTheSameDataFolderIsRefused) {
+    auto first = startServer();
+    ASSERT_TRUE(first->started()) << first->log();
+    auto second = startServer();
+    EXPECT_FALSE(second->started());
+    EXPECT_EQ(second->waitForExit(), 1);
+    EXPECT_NE(second->log().find("another rallybrawl-server is using the data folder"), std::string::npos) << second->log();
+    EXPECT_EQ(httpGet(first->port(), "/healthz").status, 200);
+    first.reset();
+    auto third = startServer();
+    EXPECT_TRUE(third->started()) << "the folder is free again once the first has stopped: " << third->log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);
 
 }  // namespace
