@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogWriter.h"
+#include "RepeatedMessage.h"
 #include "Metrics.h"
 #include "StandingsCache.h"
 #include "Store.h"
@@ -60,7 +61,8 @@ private:
     std::vector<std::unique_ptr<Store>> stores_;
     StandingsCache& cache_;
     Metrics& metrics_;
-    LogWriter& log_;
+    RepeatedMessage writeFailed_;
+    RepeatedMessage refreshFailed_;
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;

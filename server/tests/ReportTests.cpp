@@ -123,6 +123,8 @@ TEST_P(Reports, InvalidReportsGet400WithAOneLineReasonAndStoreNothing) {
         {win("OHIO", "Democratic"), "party"},
         {win("OHIO", "green"), "party"},
         {win("OHIO", "democratic", "-1"), "fighttime"},
+        {win("OHIO", "democratic", "-0"), "fighttime"},
+        {win("OHIO", "democratic", "-0.0"), "fighttime"},
         {win("OHIO", "democratic", "86400.5"), "fighttime"},
         {win("OHIO", "democratic", "nan"), "fighttime"},
         {win("OHIO", "democratic", "inf"), "fighttime"},
