@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -100,6 +102,18 @@ TEST_P(SqliteStorage, HealthzReports503WhenTheStoreCannotWrite) {
     const auto health = client.get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 503) << health->body;
+    // Every further win fails too; the log says so about once a second, with a count.
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(client.get(winFrom("more" + std::to_string(i)))->status, 503);
+    server.reset();
+    const std::string log = [&] {
+        std::ifstream in(dir_ / "server1.log");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::size_t lines = 0;
+    for (auto at = log.find("database write failed"); at != std::string::npos; at = log.find("database write failed", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 3u) << log;
 }
 
 TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
