@@ -13,6 +13,26 @@ namespace {
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 }
 
+void HttpServer::Context::deliver(std::function<void()> fn) {
+    bool post = false;
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back(std::move(fn));
+        post = !std::exchange(drainPosted_, true);
+    }
+    if (post) asio::post(io, [this] { drain(); });
+}
+
+void HttpServer::Context::drain() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard lock(inboxMutex_);
+        ready.swap(inbox_);
+        drainPosted_ = false;
+    }
+    for (auto& fn : ready) fn();
+}
+
 HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,
                        TrustedProxies proxies, unsigned threads)
     : service_(service), metrics_(metrics), log_(log), limits_(limits), proxies_(std::move(proxies)),

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -55,6 +56,16 @@ public:
     struct Context {
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
+
+        // Runs fn on this context's thread. Replies of one committed batch arrive together from
+        // a writer thread: they wake the thread once, not once each.
+        void deliver(std::function<void()> fn);
+
+    private:
+        void drain();
+        std::mutex inboxMutex_;
+        std::vector<std::function<void()>> inbox_;
+        bool drainPosted_ = false;
     };
     GameService& service() { return service_; }
     Metrics& metrics() { return metrics_; }

@@ -162,7 +162,7 @@ void HttpSession::dispatch() {
     auto work = asio::make_work_guard(context_.io);
     server_.service().handle(endpoint_, query, clientKey_,
         [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
-            asio::post(self->context_.io, [self, keepAlive, reply = std::move(reply)]() mutable {
+            self->context_.deliver([self, keepAlive, reply = std::move(reply)]() mutable {
                 self->send(std::move(reply), keepAlive);
             });
         });

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "SqliteStore.h"
 #include "Store.h"
 
 namespace rbserver {
@@ -23,7 +24,7 @@ SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, LogWri
         sqlite3_close(db_);
         throw StoreError("cannot read " + file.string() + " for checkpoints: " + why);
     }
-    sqlite3_busy_timeout(db_, static_cast<int>(kRestartWait.count()));
+    waitBrieflyWhenBusy(db_, kRestartWait);
     thread_ = std::thread([this] { run(); });
 }
 

@@ -30,7 +30,7 @@ public:
     SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
 
     static constexpr auto kInterval = std::chrono::milliseconds(250);
-    static constexpr int kRestartFrames = 2048;  // 8 MiB of 4 KiB pages
+    static constexpr int kRestartFrames = 4096;  // 16 MiB of 4 KiB pages
     static constexpr auto kRestartWait = std::chrono::milliseconds(200);  // for the writer's lock
 
 private:

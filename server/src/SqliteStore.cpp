@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
+#include <thread>
 
 namespace rbserver {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-constexpr long kLogSizeLimitBytes = 16L << 20;
+constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
+constexpr auto kBusyRetry = std::chrono::microseconds(100);
+constexpr long kLogSizeLimitBytes = 32L << 20;  // above the restart point, so a steady load never cuts it
 
 // Migration i brings the schema from version i to i + 1. Never edit a released step: add one.
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
@@ -83,7 +86,18 @@ void bindText(sqlite3_stmt* s, int i, std::string_view v) {
     sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
+int retryBriefly(void* retries, int attempt) {
+    if (attempt >= static_cast<int>(reinterpret_cast<std::intptr_t>(retries))) return 0;
+    std::this_thread::sleep_for(kBusyRetry);
+    return 1;
+}
+
 }  // namespace
+
+void waitBrieflyWhenBusy(sqlite3* db, std::chrono::milliseconds timeout) {
+    const auto retries = static_cast<std::intptr_t>(std::chrono::microseconds(timeout) / kBusyRetry);
+    sqlite3_busy_handler(db, retryBriefly, reinterpret_cast<void*>(retries));
+}
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -93,7 +107,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
         db_ = nullptr;
         throw StoreError("cannot open " + file.string() + ": " + why);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    waitBrieflyWhenBusy(db_, kBusyTimeout);
     exec("PRAGMA journal_mode=WAL");
     exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path

@@ -1,5 +1,6 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode. Only one process writes it.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,11 @@ struct sqlite3_stmt;
 namespace rbserver {
 
 enum class SqliteSync { normal, full };
+
+// While another connection holds the lock, retries every 100 us up to `timeout`. SQLite's own
+// busy timeout backs off to sleeps of up to 100 ms, so the writer, which only ever waits for a
+// checkpoint's last few frames, would sleep for many times that wait.
+void waitBrieflyWhenBusy(sqlite3* db, std::chrono::milliseconds timeout);
 
 class SqliteStore final : public Store {
 public:
