@@ -31,7 +31,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--db-connections", c.dbConnections, "PostgreSQL connections (writer threads)")
         ->check(CLI::Range(1u, 256u))->envname("RALLYBRAWL_DB_CONNECTIONS");
     std::string rate = "on";
-    app.add_option("--rate-limit", rate, "Rate limits on wins (off for load tests)")
+    app.add_option("--rate-limit", rate, "Rate limits on every report (off for load tests)")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_RATE_LIMIT");
     app.add_option("--player-wins-per-minute", c.playerWins.perMinute, "Wins one player may report per minute")
         ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_PLAYER_WINS_PER_MINUTE");
