@@ -20,6 +20,15 @@ constexpr std::array kGameRoutes = {
 
 HttpReply text(unsigned status, std::string body) { return {status, std::move(body) + "\n"}; }
 
+// What a write's reply becomes once its batch has committed, or failed.
+struct ReplyWhenStored {
+    ReplyFn reply;
+    std::string_view okBody;
+    void operator()(bool stored) const {
+        reply(stored ? HttpReply{200, std::string{okBody}} : text(503, "database unavailable"));
+    }
+};
+
 }  // namespace
 
 GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
@@ -92,13 +101,10 @@ void GameService::handleHealth(ReplyFn reply) {
     });
 }
 
-void GameService::submit(WriteOp op, ReplyFn reply, std::string okBody) {
-    // The reply is shared so that it survives a refused submit (done is then never called).
-    auto shared = std::make_shared<ReplyFn>(std::move(reply));
-    const bool queued = writes_.submit(std::move(op), [shared, okBody](bool stored) {
-        (*shared)(stored ? HttpReply{200, okBody} : text(503, "database unavailable"));
-    });
-    if (!queued) (*shared)(text(503, "server busy"));
+void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody) {
+    WriteQueue::Done done = ReplyWhenStored{std::move(reply), okBody};
+    // A refused submit leaves `done` here: the queue is full or the server is stopping.
+    if (!writes_.submit(std::move(op), std::move(done))) done.target<ReplyWhenStored>()->reply(text(503, "server busy"));
 }
 
 }  // namespace rbserver

@@ -46,7 +46,7 @@ private:
     void handleReport(ReportKind kind, std::string_view query, std::string_view client, ReplyFn reply);
     void handleHealth(ReplyFn reply);
     RateLimiter::Decision allow(const WriteOp& op, std::string_view client);
-    void submit(WriteOp op, ReplyFn reply, std::string okBody);
+    void submit(WriteOp op, ReplyFn reply, std::string_view okBody);
 
     WriteQueue& writes_;
     StandingsCache& standings_;

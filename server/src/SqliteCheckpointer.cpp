@@ -59,13 +59,14 @@ void SqliteCheckpointer::run() {
     while (!stopping_) {
         lock.unlock();
         Frames frames;
-        bool ok = checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames);  // never blocks the writer
+        const bool ok = checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames);  // never blocks the writer
         // A writer that never pauses keeps the log from ever being copied to its end, so the log
         // would only grow: restart it while it still holds few frames that are not yet copied.
-        const bool longLog = ok && frames.inLog > kRestartFrames;
-        if (longLog) ok = checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
+        // Then wait in any case: the restart itself happens at the writer's next batch, and
+        // asking again at once would only keep taking the lock the writer needs for it.
+        if (ok && frames.inLog > kRestartFrames) checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
         lock.lock();
-        if (!longLog || !ok) wake_.wait_for(lock, kInterval, [this] { return stopping_; });
+        wake_.wait_for(lock, kInterval, [this] { return stopping_; });
     }
 }
 

@@ -4,7 +4,7 @@
 // Each checkpoint syncs the log first, so on a power loss at most the wins of the last
 // interval are lost. When the writer keeps the log busy, the log is restarted from its
 // beginning once it holds more than kRestartFrames: the checkpoint has then already copied
-// nearly everything, so the writer waits only for the last frames.
+// nearly everything, so the writer waits only for the last frames, once per interval.
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>

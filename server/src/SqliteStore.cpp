@@ -82,8 +82,9 @@ constexpr const char* kSelectCounters =
 
 std::string_view partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
 
+// The text outlives the statement's step (a batch's ops, the state table, literals): no copy.
 void bindText(sqlite3_stmt* s, int i, std::string_view v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
 }
 
 int retryBriefly(void* retries, int attempt) {

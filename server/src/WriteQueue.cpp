@@ -24,7 +24,7 @@ std::int64_t WriteQueue::nowUs() {
                std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool WriteQueue::submit(WriteOp op, Done done) {
+bool WriteQueue::submit(WriteOp&& op, Done&& done) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || pending_.size() >= options_.maxPending) return false;

@@ -38,8 +38,8 @@ public:
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
 
-    // False (and `done` is not called) when the queue is full or stopped.
-    bool submit(WriteOp op, Done done);
+    // False when the queue is full or stopped: `done` is then left to the caller, never called.
+    bool submit(WriteOp&& op, Done&& done);
     // Stores what is waiting, then ends the writer threads.
     void stop();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that
