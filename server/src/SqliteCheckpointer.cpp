@@ -64,7 +64,11 @@ void SqliteCheckpointer::run() {
         // would only grow: restart it while it still holds few frames that are not yet copied.
         // Then wait in any case: the restart itself happens at the writer's next batch, and
         // asking again at once would only keep taking the lock the writer needs for it.
-        if (ok && frames.inLog > kRestartFrames) checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
+        if (ok && frames.inLog > kRestartFrames) {
+            // One more passive round first copies what came in during the first, so the restart,
+            // which holds the writer back while it copies and syncs, has only a few frames left.
+            if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames)) checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
+        }
         lock.lock();
         wake_.wait_for(lock, kInterval, [this] { return stopping_; });
     }
