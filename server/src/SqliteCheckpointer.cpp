@@ -7,8 +7,9 @@
 
 namespace rbserver {
 
-SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, LogWriter& log, Outcome outcome)
-    : log_(log), outcome_(std::move(outcome)) {
+SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, std::shared_ptr<std::atomic<bool>> restartLog,
+                                       LogWriter& log, Outcome outcome)
+    : restartLog_(std::move(restartLog)), log_(log), outcome_(std::move(outcome)) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -24,7 +25,7 @@ SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, LogWri
         sqlite3_close(db_);
         throw StoreError("cannot read " + file.string() + " for checkpoints: " + why);
     }
-    waitBrieflyWhenBusy(db_, kRestartWait);
+    waitBrieflyWhenBusy(db_, kBusyWait);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -42,7 +43,7 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 
 bool SqliteCheckpointer::checkpoint(int mode, Frames& frames) {
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &frames.inLog, &frames.copied);
-    // Busy: the writer held its lock for the whole wait (a restart only); the next round retries.
+    // Busy: another checkpoint was running (the writer's); the next round retries.
     if (rc == SQLITE_BUSY) return true;
     if (rc != SQLITE_OK || frames.inLog < 0) {
         const std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "the database is not in WAL mode";
@@ -59,15 +60,15 @@ void SqliteCheckpointer::run() {
     while (!stopping_) {
         lock.unlock();
         Frames frames;
-        const bool ok = checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames);  // never blocks the writer
-        // A writer that never pauses keeps the log from ever being copied to its end, so the log
-        // would only grow: restart it while it still holds few frames that are not yet copied.
-        // Then wait in any case: the restart itself happens at the writer's next batch, and
-        // asking again at once would only keep taking the lock the writer needs for it.
-        if (ok && frames.inLog > kRestartFrames) {
-            // One more passive round first copies what came in during the first, so the restart,
-            // which holds the writer back while it copies and syncs, has only a few frames left.
-            if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames)) checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
+        if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames) && frames.inLog > kRestartFrames) {  // never blocks the writer
+            bool caughtUp = false;
+            for (int round = 0; round < kCatchUpRounds && !caughtUp; ++round) {
+                const int before = frames.inLog;
+                if (!checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames)) break;
+                caughtUp = frames.inLog - before <= kRestartResidualFrames;
+            }
+            // Then wait in any case, so the writer's own checkpoint does not meet one of ours.
+            if (caughtUp) restartLog_->store(true, std::memory_order_release);
         }
         lock.lock();
         wake_.wait_for(lock, kInterval, [this] { return stopping_; });

@@ -223,7 +223,14 @@ void SqliteStore::addCounters(const StandingsCounts& delta) {
     }
 }
 
+void SqliteStore::restartLogIfAsked() {
+    if (!restartLog_->exchange(false, std::memory_order_acq_rel)) return;
+    // Passive: never waits. A failure only leaves the log to the checkpointer's next round.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+    restartLogIfAsked();
     exec("BEGIN IMMEDIATE");
     try {
         StandingsCounts delta{};

@@ -1,7 +1,9 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode. Only one process writes it.
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Store.h"
@@ -32,6 +34,12 @@ public:
 
     static constexpr const char* kFileName = "rallybrawl.sqlite3";
 
+    // Set by the checkpointer once it has copied nearly all of a long log: before its next batch
+    // the writer copies the last frames itself (it waits for nobody, being the only writer), so
+    // that batch starts the log from its beginning.
+    using LogRestartRequest = std::shared_ptr<std::atomic<bool>>;
+    LogRestartRequest logRestartRequest() const { return restartLog_; }
+
 private:
     void exec(const char* sql);
     void migrate();
@@ -40,7 +48,10 @@ private:
     void apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta);
     void addCounters(const StandingsCounts& delta);
 
+    void restartLogIfAsked();
+
     sqlite3* db_ = nullptr;
+    LogRestartRequest restartLog_ = std::make_shared<std::atomic<bool>>(false);
     sqlite3_stmt* upsertPlayer_ = nullptr;
     sqlite3_stmt* upsertToken_ = nullptr;
     sqlite3_stmt* insertStart_ = nullptr;

@@ -56,13 +56,16 @@ TrustedProxies trustedProxies(const ServerConfig& c) {
     return TrustedProxies(std::move(proxies));
 }
 
-std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c) {
+// `restartLog`: for SQLite, where the checkpointer asks the writer to restart the log.
+std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c, SqliteStore::LogRestartRequest& restartLog) {
     std::vector<std::unique_ptr<Store>> stores;
     if (c.usesPostgres()) {
         PgStore::migrate(c.database);
         for (unsigned i = 0; i < c.dbConnections; ++i) stores.push_back(std::make_unique<PgStore>(c.database, i));
     } else {
-        stores.push_back(std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync));
+        auto store = std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync);
+        restartLog = store->logRestartRequest();
+        stores.push_back(std::move(store));
     }
     return stores;
 }
@@ -84,11 +87,12 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     StandingsCache standings;
     Metrics metrics;
     metrics.watchLog(log);
-    WriteQueue writes(openStores(c), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    SqliteStore::LogRestartRequest restartLog;
+    WriteQueue writes(openStores(c, restartLog), standings, metrics, log, {.maxPending = c.maxPendingWrites});
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())
-        checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log,
+        checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, restartLog, log,
                                                             [&health](const std::string& error) {
                                                                 health.reportBackgroundWork(error);
                                                             });
