@@ -35,7 +35,8 @@ public:
     SqliteCheckpointer(const SqliteCheckpointer&) = delete;
     SqliteCheckpointer& operator=(const SqliteCheckpointer&) = delete;
 
-    static constexpr auto kInterval = std::chrono::milliseconds(250);
+    // Short: each round then copies and syncs little, which disturbs the writer least.
+    static constexpr auto kInterval = std::chrono::milliseconds(50);
     static constexpr int kRestartFrames = 4096;  // 16 MiB of 4 KiB pages
     static constexpr int kRestartResidualFrames = 64;  // left for the writer to copy
     static constexpr int kCatchUpRounds = 6;
