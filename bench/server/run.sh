@@ -191,8 +191,8 @@ for backend in $backends; do
   have=$(count_wins)
   [ "$have" -lt "$big" ] && seed $((big - have))
   start_server "${flags[@]}"
-  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
   measure "404 (HTTP limit)" /webapps/nothing
+  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
   python3 "$here/idle_connections.py" --port "$port" --count "$idle" --seconds $((4 * seconds + 60)) >"$work/idle.txt" &
   idle_pid=$!
   # Measure only once every idle connection is open and has had its first reply.

@@ -1,7 +1,8 @@
 #pragma once
 // Group commit: writes from many connections wait here and are stored by writer threads (one
 // per database connection) in shared transactions. A write is acknowledged only after the
-// transaction holding it has committed.
+// transaction holding it has committed; acknowledgements are sent from one completion thread
+// while the writers store the next batches.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +24,7 @@ namespace rbserver {
 
 class WriteQueue {
 public:
-    using Done = std::function<void(bool stored)>;  // runs on a writer thread
+    using Done = std::function<void(bool stored)>;  // runs on the queue's completion thread
 
     struct Options {
         std::size_t maxPending = 100'000;  // more waiting writes are refused (503)
@@ -53,6 +54,9 @@ private:
         Done done;
     };
     void run(Store& store);
+    // Acknowledgements leave from a thread of their own, so a writer goes on to its next batch.
+    void complete(std::vector<Item> batch, bool stored);
+    void completeLoop();
     bool store(Store& store, std::vector<Item>& batch);
     void refresh(Store& store);
     bool refreshDue();  // with mutex_ held
@@ -73,6 +77,11 @@ private:
     std::atomic<std::int64_t> lastSuccessNs_{0};
     WriteGate gate_;
     std::vector<std::thread> threads_;
+    std::mutex finishedMutex_;
+    std::condition_variable finishedWake_;
+    std::deque<std::pair<std::vector<Item>, bool>> finished_;
+    bool writersDone_ = false;
+    std::thread completer_;
 };
 
 }  // namespace rbserver
