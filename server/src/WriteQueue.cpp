@@ -14,7 +14,6 @@ WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCach
     : stores_(std::move(stores)), cache_(cache), metrics_(metrics), writeFailed_(log), refreshFailed_(log),
       options_(options) {
     refresh(*stores_.front());
-    completer_ = std::thread([this] { completeLoop(); });
     for (auto& s : stores_) threads_.emplace_back([this, st = s.get()] { run(*st); });
 }
 
@@ -43,34 +42,6 @@ void WriteQueue::stop() {
     wake_.notify_all();
     for (auto& t : threads_)
         if (t.joinable()) t.join();
-    {
-        std::lock_guard lock(finishedMutex_);
-        writersDone_ = true;
-    }
-    finishedWake_.notify_all();
-    if (completer_.joinable()) completer_.join();
-}
-
-void WriteQueue::complete(std::vector<Item> batch, bool stored) {
-    {
-        std::lock_guard lock(finishedMutex_);
-        finished_.emplace_back(std::move(batch), stored);
-    }
-    finishedWake_.notify_one();
-}
-
-void WriteQueue::completeLoop() {
-    std::unique_lock lock(finishedMutex_);
-    for (;;) {
-        finishedWake_.wait(lock, [this] { return writersDone_ || !finished_.empty(); });
-        if (finished_.empty()) return;  // and the writers have ended
-        auto [batch, stored] = std::move(finished_.front());
-        finished_.pop_front();
-        lock.unlock();
-        for (Item& item : batch) item.done(stored);
-        batch.clear();
-        lock.lock();
-    }
 }
 
 void WriteQueue::refresh(Store& store) {
@@ -110,8 +81,7 @@ bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
     if (stored) metrics_.addWinsStored(wins);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
     if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
-    complete(std::move(batch), stored);
-    batch = {};
+    for (Item& item : batch) item.done(stored);
     return stored;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Group commit: writes from many connections wait here and are stored by writer threads (one
 // per database connection) in shared transactions. A write is acknowledged only after the
-// transaction holding it has committed; acknowledgements are sent from one completion thread
-// while the writers store the next batches.
+// transaction holding it has committed.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +23,7 @@ namespace rbserver {
 
 class WriteQueue {
 public:
-    using Done = std::function<void(bool stored)>;  // runs on the queue's completion thread
+    using Done = std::function<void(bool stored)>;  // runs on a writer thread
 
     struct Options {
         std::size_t maxPending = 100'000;  // more waiting writes are refused (503)
@@ -54,9 +53,6 @@ private:
         Done done;
     };
     void run(Store& store);
-    // Acknowledgements leave from a thread of their own, so a writer goes on to its next batch.
-    void complete(std::vector<Item> batch, bool stored);
-    void completeLoop();
     bool store(Store& store, std::vector<Item>& batch);
     void refresh(Store& store);
     bool refreshDue();  // with mutex_ held
@@ -77,11 +73,6 @@ private:
     std::atomic<std::int64_t> lastSuccessNs_{0};
     WriteGate gate_;
     std::vector<std::thread> threads_;
-    std::mutex finishedMutex_;
-    std::condition_variable finishedWake_;
-    std::deque<std::pair<std::vector<Item>, bool>> finished_;
-    bool writersDone_ = false;
-    std::thread completer_;
 };
 
 }  // namespace rbserver
