@@ -9,7 +9,7 @@ namespace rbserver {
 
 SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, std::shared_ptr<std::atomic<bool>> restartLog,
                                        LogWriter& log, Outcome outcome)
-    : restartLog_(std::move(restartLog)), log_(log), outcome_(std::move(outcome)) {
+    : restartLog_(std::move(restartLog)), failed_(log), outcome_(std::move(outcome)) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -47,7 +47,7 @@ bool SqliteCheckpointer::checkpoint(int mode, Frames& frames) {
     if (rc == SQLITE_BUSY) return true;
     if (rc != SQLITE_OK || frames.inLog < 0) {
         const std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "the database is not in WAL mode";
-        log_.message("sqlite checkpoint: " + why);
+        failed_.report("sqlite checkpoint: " + why);
         if (outcome_) outcome_(why);
         return false;
     }

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "LogWriter.h"
+#include "RepeatedMessage.h"
 
 struct sqlite3;
 
@@ -52,7 +53,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::shared_ptr<std::atomic<bool>> restartLog_;
-    LogWriter& log_;
+    RepeatedMessage failed_;  // a full disk fails every round, 20 times a second
     Outcome outcome_;
     std::mutex mutex_;
     std::condition_variable wake_;
