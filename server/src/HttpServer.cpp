@@ -13,24 +13,24 @@ namespace {
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 }
 
-void HttpServer::Context::deliver(std::function<void()> fn) {
+void HttpServer::Context::deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive) {
     bool post = false;
     {
         std::lock_guard lock(inboxMutex_);
-        inbox_.push_back(std::move(fn));
+        inbox_.push_back({std::move(session), std::move(reply), keepAlive});
         post = !std::exchange(drainPosted_, true);
     }
     if (post) asio::post(io, [this] { drain(); });
 }
 
 void HttpServer::Context::drain() {
-    std::vector<std::function<void()>> ready;
+    std::vector<PendingReply> ready;
     {
         std::lock_guard lock(inboxMutex_);
         ready.swap(inbox_);
         drainPosted_ = false;
     }
-    for (auto& fn : ready) fn();
+    for (PendingReply& p : ready) p.session->send(std::move(p.reply), p.keepAlive);
 }
 
 HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,

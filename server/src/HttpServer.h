@@ -57,14 +57,19 @@ public:
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
 
-        // Runs fn on this context's thread. Replies of one committed batch arrive together from
-        // a writer thread: they wake the thread once, not once each.
-        void deliver(std::function<void()> fn);
+        // Sends the reply on this context's thread. Replies of one committed batch arrive
+        // together from a writer thread: they wake the thread once, not once each.
+        void deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive);
 
     private:
+        struct PendingReply {
+            std::shared_ptr<HttpSession> session;
+            HttpReply reply;
+            bool keepAlive;
+        };
         void drain();
         std::mutex inboxMutex_;
-        std::vector<std::function<void()>> inbox_;
+        std::vector<PendingReply> inbox_;
         bool drainPosted_ = false;
     };
     GameService& service() { return service_; }

@@ -162,9 +162,8 @@ void HttpSession::dispatch() {
     auto work = asio::make_work_guard(context_.io);
     server_.service().handle(endpoint_, query, clientKey_,
         [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
-            self->context_.deliver([self, keepAlive, reply = std::move(reply)]() mutable {
-                self->send(std::move(reply), keepAlive);
-            });
+            HttpServer::Context& context = self->context_;
+            context.deliver(std::move(self), std::move(reply), keepAlive);
         });
 }
 

@@ -24,6 +24,7 @@ public:
     void closeIfIdle();  // on stop: a connection between requests goes now
 
 private:
+    friend struct HttpServer::Context;  // sends the replies it delivers
     using Parser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
 
     void waitForRequest();
