@@ -9,7 +9,9 @@
 # 10,000 idle keep-alive connections are held. Everything runs on 127.0.0.1 and is bounded in time.
 # Settings (environment): RB_BENCH_SECONDS (10), RB_BENCH_CONNECTIONS (256), RB_BENCH_WRK_THREADS (6),
 # RB_BENCH_SERVER_THREADS (8), RB_BENCH_DB_CONNECTIONS (4), RB_BENCH_IDLE (10000),
-# RB_BENCH_BIG (10000000), RB_BENCH_BACKENDS ("sqlite postgresql").
+# RB_BENCH_BIG (10000000), RB_BENCH_BACKENDS ("sqlite postgresql"), RB_BENCH_SAVEWIN_RUNS (4: savewin
+# back to back, to show that the rate holds as the database and its log grow).
+# Each figure after a 404 phase is also shown as a share of that phase's 404 rate.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -23,6 +25,7 @@ db_conns=${RB_BENCH_DB_CONNECTIONS:-4}
 idle=${RB_BENCH_IDLE:-10000}
 big=${RB_BENCH_BIG:-10000000}
 backends=${RB_BENCH_BACKENDS:-sqlite postgresql}
+savewin_runs=${RB_BENCH_SAVEWIN_RUNS:-4}
 small=10000
 base=/webapps/games/rallybrawl
 
@@ -51,7 +54,9 @@ trap cleanup EXIT
 port=""
 start_server() {  # args: extra flags
   local log=$work/server-$RANDOM.log
-  "$bin" --port 0 --rate-limit off --threads "$server_threads" "$@" 2>"$log" >/dev/null &
+  # Every client here is 127.0.0.1, the idle connections too: lift the per-address cap.
+  "$bin" --port 0 --rate-limit off --threads "$server_threads" --max-connections-per-address 100000 "$@" \
+    2>"$log" >/dev/null &
   server_pid=$!
   port=""
   for _ in $(seq 200); do
@@ -83,7 +88,10 @@ measure() {
   p50=$(awk '$1 == "50%" {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
   other=$(grep -E 'Non-2xx|Socket errors' <<<"$out" | tr -s ' ' | tr '\n' ';' || true)
-  printf '%-12s %-34s %12s req/s   p50 %-9s p99 %-9s %s\n' "$backend" "$label" "$rps" "$p50" "$p99" "$other"
+  local share=""
+  if [[ $label == 404* ]]; then limit_rps=$rps
+  elif [ -n "${limit_rps:-}" ]; then share=$(awk -v a="$rps" -v b="$limit_rps" 'BEGIN {printf "%.0f%% of 404", 100 * a / b}'); fi
+  printf '%-12s %-34s %12s req/s   p50 %-9s p99 %-9s %-11s %s\n' "$backend" "$label" "$rps" "$p50" "$p99" "$share" "$other"
 }
 
 count_wins() {
@@ -143,6 +151,7 @@ echo "rallybrawl-server load figures: $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wrk -t$wrk_threads -c$conns -d${seconds}s --latency; server --threads $server_threads --rate-limit off (access log on, to a file); PostgreSQL --db-connections $db_conns"
 for backend in $backends; do
+  limit_rps=""
   if [ "$backend" = sqlite ]; then
     flags=(--data-dir "$work/data")
     start_server "${flags[@]}"; stop_server  # creates the schema
@@ -176,13 +185,14 @@ for backend in $backends; do
   start_server "${flags[@]}"
   measure "404 (HTTP limit)" /webapps/nothing
   measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
-  measure "savewin" "" "$here/savewin.lua"
+  for run in $(seq "$savewin_runs"); do measure "savewin (run $run of $savewin_runs)" "" "$here/savewin.lua"; done
+  [ "$backend" = sqlite ] && echo "sqlite       write-ahead log after the savewin runs: $(stat -c %s "$work/data/rallybrawl.sqlite3-wal") bytes"
   stop_server
   have=$(count_wins)
   [ "$have" -lt "$big" ] && seed $((big - have))
   start_server "${flags[@]}"
-  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
   measure "404 (HTTP limit)" /webapps/nothing
+  measure "getstatestandings ($(count_wins) wins)" "$base/getstatestandings.php"
   python3 "$here/idle_connections.py" --port "$port" --count "$idle" --seconds $((4 * seconds + 60)) >"$work/idle.txt" &
   idle_pid=$!
   # Measure only once every idle connection is open and has had its first reply.

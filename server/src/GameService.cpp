@@ -20,6 +20,15 @@ constexpr std::array kGameRoutes = {
 
 HttpReply text(unsigned status, std::string body) { return {status, std::move(body) + "\n"}; }
 
+// What a write's reply becomes once its batch has committed, or failed.
+struct ReplyWhenStored {
+    ReplyFn reply;
+    std::string_view okBody;
+    void operator()(bool stored) const {
+        reply(stored ? HttpReply{200, std::string{okBody}} : text(503, "database unavailable"));
+    }
+};
+
 }  // namespace
 
 GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
@@ -36,17 +45,17 @@ Endpoint GameService::classify(std::string_view path) {
     return Endpoint::other;
 }
 
-void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view clientAddress,
+void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view client,
                          ReplyFn reply) {
     switch (endpoint) {
         case Endpoint::saveUserInfo:
-            return handleReport(ReportKind::saveUserInfo, query, clientAddress, std::move(reply));
+            return handleReport(ReportKind::saveUserInfo, query, client, std::move(reply));
         case Endpoint::updatePushToken:
-            return handleReport(ReportKind::updatePushToken, query, clientAddress, std::move(reply));
+            return handleReport(ReportKind::updatePushToken, query, client, std::move(reply));
         case Endpoint::reportAppStarted:
-            return handleReport(ReportKind::reportAppStarted, query, clientAddress, std::move(reply));
+            return handleReport(ReportKind::reportAppStarted, query, client, std::move(reply));
         case Endpoint::saveWin:
-            return handleReport(ReportKind::saveWin, query, clientAddress, std::move(reply));
+            return handleReport(ReportKind::saveWin, query, client, std::move(reply));
         case Endpoint::getStateStandings:
             return reply({200, *standings_.reply(), "text/plain"});
         case Endpoint::healthz:
@@ -60,22 +69,29 @@ void GameService::handle(Endpoint endpoint, std::string_view query, std::string_
     reply(text(404, "not found"));
 }
 
-bool GameService::allowWin(const WinRecord& win, std::string_view clientAddress) {
-    // The player first: a player over its own limit must not use up its address's share.
+RateLimiter::Decision GameService::allow(const WriteOp& op, std::string_view client) {
     const auto now = RateLimiter::Clock::now();
-    if (limits_.perPlayer && !limits_.perPlayer->allow(win.playerId, now)) return false;
-    return !limits_.perAddress || limits_.perAddress->allow(clientAddress, now);
+    const auto* win = std::get_if<WinRecord>(&op);
+    if (!win) return limits_.addressReports ? limits_.addressReports->take(client, now) : RateLimiter::Decision{};
+    // The player first: a player over its own limit must not use up its address's share.
+    if (limits_.perPlayer)
+        if (const auto d = limits_.perPlayer->take(client, win->playerId, now); !d.allowed) return d;
+    return limits_.addressWins ? limits_.addressWins->take(client, now) : RateLimiter::Decision{};
 }
 
-void GameService::handleReport(ReportKind kind, std::string_view query, std::string_view clientAddress,
+void GameService::handleReport(ReportKind kind, std::string_view query, std::string_view client,
                                ReplyFn reply) {
     const auto params = parseQuery(query);
     if (!params) return reply(text(400, "malformed percent escape in query"));
     ValidationResult result = validateReport(kind, *params);
     if (auto* rejected = std::get_if<Rejection>(&result)) return reply(text(400, rejected->reason));
     WriteOp& op = std::get<WriteOp>(result);
-    if (const auto* win = std::get_if<WinRecord>(&op); win && !allowWin(*win, clientAddress))
-        return reply(text(429, "too many wins, slow down"));
+    if (const auto d = allow(op, client); !d.allowed) {
+        HttpReply refused = text(429, std::holds_alternative<WinRecord>(op) ? "too many wins, slow down"
+                                                                            : "too many reports, slow down");
+        refused.retryAfterS = static_cast<unsigned>(d.retryAfter.count());
+        return reply(std::move(refused));
+    }
     submit(std::move(op), std::move(reply), "OK");
 }
 
@@ -85,13 +101,10 @@ void GameService::handleHealth(ReplyFn reply) {
     });
 }
 
-void GameService::submit(WriteOp op, ReplyFn reply, std::string okBody) {
-    // The reply is shared so that it survives a refused submit (done is then never called).
-    auto shared = std::make_shared<ReplyFn>(std::move(reply));
-    const bool queued = writes_.submit(std::move(op), [shared, okBody](bool stored) {
-        (*shared)(stored ? HttpReply{200, okBody} : text(503, "database unavailable"));
-    });
-    if (!queued) (*shared)(text(503, "server busy"));
+void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody) {
+    WriteQueue::Done done = ReplyWhenStored{std::move(reply), okBody};
+    // A refused submit leaves `done` here: the queue is full or the server is stopping.
+    if (!writes_.submit(std::move(op), std::move(done))) done.target<ReplyWhenStored>()->reply(text(503, "server busy"));
 }
 
 }  // namespace rbserver

@@ -21,14 +21,16 @@ struct HttpReply {
     unsigned status = 200;
     std::string body;
     std::string_view contentType = "text/plain; charset=utf-8";
+    unsigned retryAfterS = 0;  // 429: when to come back
 };
 
 // Called exactly once per request, possibly later and on a writer thread.
 using ReplyFn = std::function<void(HttpReply)>;
 
 struct RateLimits {
-    RateLimiter* perPlayer = nullptr;   // null: no limit
-    RateLimiter* perAddress = nullptr;
+    RateLimiter* perPlayer = nullptr;  // wins of one player at one address; null: no limit
+    RateLimiter* addressWins = nullptr;
+    RateLimiter* addressReports = nullptr;  // registrations, push tokens and start reports
 };
 
 class GameService {
@@ -37,13 +39,14 @@ public:
                 RateLimits limits);
 
     static Endpoint classify(std::string_view path);
-    void handle(Endpoint endpoint, std::string_view query, std::string_view clientAddress, ReplyFn reply);
+    // `client`: the key the client's limits are kept under (see limitKey).
+    void handle(Endpoint endpoint, std::string_view query, std::string_view client, ReplyFn reply);
 
 private:
-    void handleReport(ReportKind kind, std::string_view query, std::string_view clientAddress, ReplyFn reply);
+    void handleReport(ReportKind kind, std::string_view query, std::string_view client, ReplyFn reply);
     void handleHealth(ReplyFn reply);
-    bool allowWin(const WinRecord& win, std::string_view clientAddress);
-    void submit(WriteOp op, ReplyFn reply, std::string okBody);
+    RateLimiter::Decision allow(const WriteOp& op, std::string_view client);
+    void submit(WriteOp op, ReplyFn reply, std::string_view okBody);
 
     WriteQueue& writes_;
     StandingsCache& standings_;

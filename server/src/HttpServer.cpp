@@ -13,8 +13,30 @@ namespace {
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 }
 
-HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits, unsigned threads)
-    : service_(service), metrics_(metrics), log_(log), limits_(limits) {
+void HttpServer::Context::deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive) {
+    bool post = false;
+    {
+        std::lock_guard lock(inboxMutex_);
+        inbox_.push_back({std::move(session), std::move(reply), keepAlive});
+        post = !std::exchange(drainPosted_, true);
+    }
+    if (post) asio::post(io, [this] { drain(); });
+}
+
+void HttpServer::Context::drain() {
+    std::vector<PendingReply> ready;
+    {
+        std::lock_guard lock(inboxMutex_);
+        ready.swap(inbox_);
+        drainPosted_ = false;
+    }
+    for (PendingReply& p : ready) p.session->send(std::move(p.reply), p.keepAlive);
+}
+
+HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,
+                       TrustedProxies proxies, unsigned threads)
+    : service_(service), metrics_(metrics), log_(log), limits_(limits), proxies_(std::move(proxies)),
+      acceptFailed_(log) {
     for (unsigned i = 0; i < std::max(1u, threads); ++i) {
         contexts_.push_back(std::make_unique<Context>());
         guards_.push_back(asio::make_work_guard(contexts_.back()->io));
@@ -26,47 +48,78 @@ HttpServer::~HttpServer() {
     wait();
 }
 
-unsigned short HttpServer::listen(const std::string& address, unsigned short port) {
+unsigned short HttpServer::listen(const std::string& address, unsigned short port, ListenerRole role) {
     const tcp::endpoint endpoint{asio::ip::make_address(address), port};
-    acceptor_ = std::make_unique<tcp::acceptor>(contexts_.front()->io);
-    acceptor_->open(endpoint.protocol());
-    acceptor_->set_option(asio::socket_base::reuse_address(true));
-    acceptor_->bind(endpoint);
-    acceptor_->listen(asio::socket_base::max_listen_connections);
-    return acceptor_->local_endpoint().port();
+    auto acceptor = std::make_unique<tcp::acceptor>(contexts_.front()->io);
+    acceptor->open(endpoint.protocol());
+    acceptor->set_option(asio::socket_base::reuse_address(true));
+    acceptor->bind(endpoint);
+    acceptor->listen(asio::socket_base::max_listen_connections);
+    const unsigned short bound = acceptor->local_endpoint().port();
+    listeners_.push_back(std::make_unique<Listener>(Listener{std::move(acceptor), role}));
+    metricsApart_ = metricsApart_ || role == ListenerRole::metrics;
+    return bound;
 }
 
 void HttpServer::start() {
-    accept();
+    for (auto& l : listeners_) accept(*l);
     for (auto& c : contexts_) threads_.emplace_back([ctx = c.get()] { ctx->io.run(); });
 }
 
-void HttpServer::accept() {
+bool HttpServer::admit(const tcp::socket& socket, std::string& addressKey) {
+    boost::system::error_code ec;
+    const auto peer = socket.remote_endpoint(ec);
+    if (ec || proxies_.trusts(peer.address())) return true;
+    addressKey = limitKey(peer.address());
+    std::lock_guard lock(perAddressMutex_);
+    std::size_t& held = perAddress_[addressKey];
+    if (held >= limits_.maxConnectionsPerAddress) {
+        addressKey.clear();
+        return false;
+    }
+    ++held;
+    return true;
+}
+
+void HttpServer::sessionEnded(const std::string& addressKey) {
+    connections_.fetch_sub(1, std::memory_order_relaxed);
+    if (addressKey.empty()) return;
+    std::lock_guard lock(perAddressMutex_);
+    const auto it = perAddress_.find(addressKey);
+    if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
+}
+
+void HttpServer::accept(Listener& listener) {
     Context& target = *contexts_[nextContext_];
     nextContext_ = (nextContext_ + 1) % contexts_.size();
-    acceptor_->async_accept(target.io, [this, &target](boost::system::error_code ec, tcp::socket socket) {
+    listener.acceptor->async_accept(target.io, [this, &target, &listener](boost::system::error_code ec, tcp::socket socket) {
         if (stopping()) return;
         if (ec) {
-            log_.message("accept failed: " + ec.message());
-            return retryAcceptLater();  // e.g. out of file descriptors: do not spin
+            acceptFailed_.report("accept failed: " + ec.message());
+            return retryAcceptLater(listener);  // e.g. out of file descriptors: do not spin
         }
+        std::string addressKey;
+        boost::system::error_code ignored;
         if (connections_.fetch_add(1, std::memory_order_relaxed) >= limits_.maxConnections) {
             connections_.fetch_sub(1, std::memory_order_relaxed);
-            boost::system::error_code ignored;
+            socket.close(ignored);
+        } else if (!admit(socket, addressKey)) {
+            connections_.fetch_sub(1, std::memory_order_relaxed);
             socket.close(ignored);
         } else {
-            asio::post(target.io, [this, &target, s = std::move(socket)]() mutable {
-                std::make_shared<HttpSession>(std::move(s), *this, target)->start();
+            asio::post(target.io, [this, &target, role = listener.role, key = std::move(addressKey),
+                                   s = std::move(socket)]() mutable {
+                std::make_shared<HttpSession>(std::move(s), *this, target, role, std::move(key))->start();
             });
         }
-        accept();
+        accept(listener);
     });
 }
 
-void HttpServer::retryAcceptLater() {
+void HttpServer::retryAcceptLater(Listener& listener) {
     auto timer = std::make_shared<asio::steady_timer>(contexts_.front()->io, kAcceptRetryDelay);
-    timer->async_wait([this, timer](boost::system::error_code) {
-        if (!stopping()) accept();
+    timer->async_wait([this, timer, &listener](boost::system::error_code) {
+        if (!stopping()) accept(listener);
     });
 }
 
@@ -74,7 +127,7 @@ void HttpServer::stop() {
     if (stopping_.exchange(true)) return;
     asio::post(contexts_.front()->io, [this] {
         boost::system::error_code ec;
-        if (acceptor_) acceptor_->close(ec);
+        for (auto& l : listeners_) l->acceptor->close(ec);
     });
     for (auto& c : contexts_)
         asio::post(c->io, [ctx = c.get()] {

@@ -25,12 +25,16 @@ HttpReply errorReply(unsigned status, std::string_view reason) {
 
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context)
-    : stream_(std::move(socket)), server_(server), context_(context),
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
+                         ListenerRole role, std::string connectionKey)
+    : stream_(std::move(socket)), server_(server), context_(context), role_(role),
+      connectionKey_(std::move(connectionKey)),
       buffer_(server.limits().maxRequestLineBytes + server.limits().maxHeaderBytes + 4096) {
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
-    address_ = ec ? "-" : remote.address().to_string();
+    if (!ec) peer_ = unmapped(remote.address());
+    address_ = ec ? "-" : peer_.to_string();
+    clientKey_ = ec ? "-" : limitKey(peer_);
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ec);
     server_.metrics().connectionOpened();
 }
@@ -38,7 +42,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
 HttpSession::~HttpSession() {
     context_.sessions.erase(this);
     server_.metrics().connectionClosed();
-    server_.sessionEnded();
+    server_.sessionEnded(connectionKey_);
 }
 
 void HttpSession::start() {
@@ -80,6 +84,8 @@ void HttpSession::readHeader() {
 
 void HttpSession::onHeaderError(beast::error_code ec) {
     started_ = std::chrono::steady_clock::now();
+    head_ = false;
+    version_ = 11;
     method_ = "-";
     target_ = "-";
     endpoint_ = Endpoint::other;
@@ -108,31 +114,61 @@ void HttpSession::onHeader(beast::error_code ec) {
     method_ = std::string{req.method_string()};
     target_ = std::string{req.target()};
     const std::string_view path = std::string_view{target_}.substr(0, target_.find('?'));
-    endpoint_ = GameService::classify(path);
+    endpoint_ = route(path);
+    version_ = req.version();
+    head_ = req.method() == http::verb::head;
     std::size_t headerBytes = 0;
     for (const auto& field : req) headerBytes += field.name_string().size() + field.value().size() + 4;
     const HttpLimits& limits = server_.limits();
     if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
         return send(errorReply(414, "request line too long"), false);
     if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
-    if (req.method() != http::verb::get) return send(errorReply(405, "only GET is served"), false);
+    // HEAD is answered like GET without the body, except where GET would store something.
+    const bool readOnly = endpoint_ == Endpoint::getStateStandings || endpoint_ == Endpoint::healthz ||
+                          endpoint_ == Endpoint::metrics || endpoint_ == Endpoint::other;
+    if (req.method() != http::verb::get && !(head_ && readOnly))
+        return send(errorReply(405, "only GET is served"), false);
     if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
     if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
+    if (version_ >= 11 && req.find(http::field::host) == req.end())
+        return send(errorReply(400, "an HTTP/1.1 request needs a Host header"), false);
+    identifyClient();
     dispatch();
+}
+
+Endpoint HttpSession::route(std::string_view path) const {
+    const Endpoint e = GameService::classify(path);
+    if (role_ == ListenerRole::metrics) return e == Endpoint::metrics || e == Endpoint::healthz ? e : Endpoint::other;
+    return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;
+}
+
+// Behind a trusted proxy the client is the one the proxy names, for the limits and the log.
+void HttpSession::identifyClient() {
+    if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return;
+    std::string forwarded;
+    const auto [first, last] = parser_->get().equal_range("X-Forwarded-For");
+    for (auto it = first; it != last; ++it) {
+        if (!forwarded.empty()) forwarded += ',';
+        forwarded += it->value();
+    }
+    const auto client = server_.proxies().clientOf(peer_, forwarded);
+    address_ = client.to_string();
+    clientKey_ = limitKey(client);
 }
 
 void HttpSession::dispatch() {
     const bool keepAlive = parser_->get().keep_alive();
-    if (endpoint_ == Endpoint::other && server_.staticFiles()) return sendStaticFile(keepAlive);
+    // The web site is served on the game's port only, never beside a separate metrics port.
+    if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
+        return sendStaticFile(keepAlive);
     const std::string_view target{target_};
     const std::size_t q = target.find('?');
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
     auto work = asio::make_work_guard(context_.io);
-    server_.service().handle(endpoint_, query, address_,
+    server_.service().handle(endpoint_, query, clientKey_,
         [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
-            asio::post(self->context_.io, [self, keepAlive, reply = std::move(reply)]() mutable {
-                self->send(std::move(reply), keepAlive);
-            });
+            HttpServer::Context& context = self->context_;
+            context.deliver(std::move(self), std::move(reply), keepAlive);
         });
 }
 
@@ -143,10 +179,18 @@ void HttpSession::startResponse(unsigned status, std::string_view contentType, b
     response_.result(status);
     response_.set(http::field::content_type, contentType);
     response_.keep_alive(keepAlive_);
+    // An HTTP/1.0 client keeps the connection only when told so.
+    if (keepAlive_ && version_ == 10) response_.set(http::field::connection, "keep-alive");
 }
 
-void HttpSession::writeResponse() {
-    response_.prepare_payload();
+// HEAD gets the headers of the GET reply (its length included) and no body.
+void HttpSession::writeResponse(std::string body) {
+    if (head_) {
+        response_.content_length(body.size());
+    } else {
+        response_.body() = std::move(body);
+        response_.prepare_payload();
+    }
     // Counted before the reply leaves, so a client that reads /metrics next always sees it.
     countRequest(response_.result_int());
     stream_.expires_after(kWriteTimeout);
@@ -158,8 +202,8 @@ void HttpSession::writeResponse() {
 void HttpSession::send(HttpReply reply, bool keepAlive) {
     startResponse(reply.status, reply.contentType, keepAlive);
     if (reply.status == 405) response_.set(http::field::allow, "GET");
-    response_.body() = std::move(reply.body);
-    writeResponse();
+    if (reply.retryAfterS > 0) response_.set(http::field::retry_after, std::to_string(reply.retryAfterS));
+    writeResponse(std::move(reply.body));
 }
 
 void HttpSession::sendStaticFile(bool keepAlive) {
@@ -172,8 +216,7 @@ void HttpSession::sendStaticFile(bool keepAlive) {
     if (file.varyOnEncoding) response_.set(http::field::vary, "Accept-Encoding");
     if (!file.cacheControl.empty()) response_.set(http::field::cache_control, file.cacheControl);
     if (!file.etag.empty()) response_.set(http::field::etag, file.etag);
-    response_.body() = std::move(file.body);
-    writeResponse();
+    writeResponse(std::move(file.body));
 }
 
 void HttpSession::onWritten(beast::error_code ec) {

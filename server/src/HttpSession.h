@@ -15,13 +15,16 @@ namespace rbserver {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context);
+    // `connectionKey`: the address this connection is counted under (empty: not counted).
+    HttpSession(boost::asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
+                ListenerRole role, std::string connectionKey);
     ~HttpSession();
 
     void start();
     void closeIfIdle();  // on stop: a connection between requests goes now
 
 private:
+    friend struct HttpServer::Context;  // sends the replies it delivers
     using Parser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
 
     void waitForRequest();
@@ -29,11 +32,13 @@ private:
     void readHeader();
     void onHeader(boost::beast::error_code ec);
     void onHeaderError(boost::beast::error_code ec);
+    Endpoint route(std::string_view path) const;
+    void identifyClient();
     void dispatch();
     void send(HttpReply reply, bool keepAlive);
     void sendStaticFile(bool keepAlive);
     void startResponse(unsigned status, std::string_view contentType, bool keepAlive);
-    void writeResponse();
+    void writeResponse(std::string body);
     void onWritten(boost::beast::error_code ec);
     void close();
     void countRequest(unsigned status);
@@ -46,13 +51,19 @@ private:
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;
-    std::string address_;
+    ListenerRole role_;
+    std::string connectionKey_;
+    boost::asio::ip::address peer_;
+    std::string address_;    // the client's, for the log
+    std::string clientKey_;  // the client's, for the limits
     std::string method_;
     std::string target_;
     Endpoint endpoint_ = Endpoint::other;
     std::chrono::steady_clock::time_point started_;
     bool idle_ = false;
     bool keepAlive_ = false;
+    bool head_ = false;      // HEAD: the reply goes without its body
+    unsigned version_ = 11;
 };
 
 }  // namespace rbserver

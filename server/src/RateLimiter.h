@@ -1,8 +1,14 @@
 #pragma once
-// Token buckets by key (a player or a client address): `burst` tokens at most, refilled at
-// `perMinute`; each allowed event takes one.
+// Token buckets: `burst` tokens at most, refilled at `perMinute`; each allowed event takes one.
+// Buckets live in groups (a client address) and carry a key within the group (a player id, or
+// none). The table is bounded per group and in all: when it is full, buckets that have refilled
+// completely are forgotten (they hold nothing a fresh bucket would not), and while it stays full
+// of busy buckets a new key is refused rather than let a flood of made-up keys push out a real
+// one and hand it a fresh burst.
 #include <array>
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -19,27 +25,44 @@ class RateLimiter {
 public:
     using Clock = std::chrono::steady_clock;
 
-    // At most about maxKeys buckets are kept; full buckets are forgotten first.
-    RateLimiter(RateLimit limit, std::size_t maxKeys);
+    struct Decision {
+        bool allowed = true;
+        std::chrono::seconds retryAfter{0};  // when refused: until a token is back
+    };
 
-    bool allow(std::string_view key, Clock::time_point now);
+    RateLimiter(RateLimit limit, std::size_t maxKeys,
+                std::size_t maxKeysPerGroup = std::numeric_limits<std::size_t>::max());
+
+    Decision take(std::string_view group, std::string_view key, Clock::time_point now);
+    Decision take(std::string_view group, Clock::time_point now) { return take(group, {}, now); }
+
+    static constexpr auto kSweepInterval = std::chrono::seconds(1);  // per group and per shard
 
 private:
     struct Bucket {
         double tokens;
         Clock::time_point last;
     };
+    struct Group {
+        std::unordered_map<std::string, Bucket> buckets;
+        Clock::time_point lastSweep{};
+    };
     struct Shard {
         std::mutex mutex;
-        std::unordered_map<std::string, Bucket> buckets;
+        std::unordered_map<std::string, Group> groups;
+        std::size_t keys = 0;
+        Clock::time_point lastSweep{};
     };
     static constexpr std::size_t kShards = 64;
 
     double refilled(const Bucket& b, Clock::time_point now) const;
-    void evict(Shard& shard, Clock::time_point now);
+    std::chrono::seconds untilTokens(double tokens) const;
+    std::size_t sweep(Group& group, Clock::time_point now) const;  // buckets forgotten
+    bool makeRoom(Shard& shard, Group& group, Clock::time_point now);
 
     RateLimit limit_;
     std::size_t maxKeysPerShard_;
+    std::size_t maxKeysPerGroup_;
     std::array<Shard, kShards> shards_;
 };
 

@@ -92,7 +92,8 @@ std::optional<double> parseFightTime(std::string_view text) {
     const char* end = normal.data() + normal.size();
     const auto [ptr, ec] = std::from_chars(normal.data(), end, value, std::chars_format::general);
     if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-    if (value < 0.0 || value > kMaxFightTimeS) return std::nullopt;
+    // No sign at all: "-0" is a number but no fight's duration.
+    if (std::signbit(value) || value > kMaxFightTimeS) return std::nullopt;
     return value;
 }
 

@@ -1,7 +1,10 @@
 #include "ServerConfig.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <thread>
+
+#include "ClientAddress.h"
 
 namespace rbserver {
 
@@ -28,7 +31,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--db-connections", c.dbConnections, "PostgreSQL connections (writer threads)")
         ->check(CLI::Range(1u, 256u))->envname("RALLYBRAWL_DB_CONNECTIONS");
     std::string rate = "on";
-    app.add_option("--rate-limit", rate, "Rate limits on wins (off for load tests)")
+    app.add_option("--rate-limit", rate, "Rate limits on every report (off for load tests)")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_RATE_LIMIT");
     app.add_option("--player-wins-per-minute", c.playerWins.perMinute, "Wins one player may report per minute")
         ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_PLAYER_WINS_PER_MINUTE");
@@ -38,16 +41,35 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_ADDRESS_WINS_PER_MINUTE");
     app.add_option("--address-win-burst", c.addressWins.burst, "Wins one client address may report at once")
         ->check(CLI::Range(1.0, 1e9))->envname("RALLYBRAWL_ADDRESS_WIN_BURST");
+    app.add_option("--address-reports-per-minute", c.addressReports.perMinute,
+                   "Registrations, push-token uploads and start reports one client address may send per minute")
+        ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_ADDRESS_REPORTS_PER_MINUTE");
+    app.add_option("--address-report-burst", c.addressReports.burst, "Such reports one client address may send at once")
+        ->check(CLI::Range(1.0, 1e9))->envname("RALLYBRAWL_ADDRESS_REPORT_BURST");
+    app.add_option("--rate-limit-keys", c.rateLimitKeys,
+                   "Buckets each limit keeps at most; when all are busy, new players or addresses wait")
+        ->check(CLI::Range(std::size_t{64}, std::size_t{100'000'000}))->envname("RALLYBRAWL_RATE_LIMIT_KEYS");
+    app.add_option("--trusted-proxy", c.trustedProxies,
+                   "A proxy (CIDR, repeatable) whose X-Forwarded-For names the client; others' is ignored")
+        ->delimiter(',')->envname("RALLYBRAWL_TRUSTED_PROXY");
+    app.add_option("--metrics-listen", c.metricsListen,
+                   "ADDR:PORT that serves /metrics (and /healthz) instead of the game's port")
+        ->envname("RALLYBRAWL_METRICS_LISTEN");
     long idleS = c.http.idleTimeout.count();
     long requestS = c.http.requestTimeout.count();
     app.add_option("--idle-timeout", idleS, "Seconds a keep-alive connection may stay silent")
         ->check(CLI::Range(1L, 86'400L))->envname("RALLYBRAWL_IDLE_TIMEOUT");
     app.add_option("--request-timeout", requestS, "Seconds a client has to send a whole request header")
         ->check(CLI::Range(1L, 3'600L))->envname("RALLYBRAWL_REQUEST_TIMEOUT");
-    app.add_option("--max-connections", c.http.maxConnections, "Client connections held at most")
+    c.http.maxConnections = 0;
+    app.add_option("--max-connections", c.http.maxConnections,
+                   "Client connections held at most (0: as many as the descriptor limit leaves room for)")
         ->envname("RALLYBRAWL_MAX_CONNECTIONS");
     app.add_option("--web-root", c.webRoot, "Folder of the game's web site (scripts/web builds build-web/site), served at /")
         ->check(CLI::ExistingDirectory)->envname("RALLYBRAWL_WEB_ROOT");
+    app.add_option("--max-connections-per-address", c.http.maxConnectionsPerAddress,
+                   "Connections one client address (an IPv6 /64) may hold; trusted proxies are exempt")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}))->envname("RALLYBRAWL_MAX_CONNECTIONS_PER_ADDRESS");
     std::string accessLog = "on";
     app.add_option("--access-log", accessLog, "One log line per request")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_ACCESS_LOG");
@@ -63,12 +85,38 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);
     if (c.threads == 0) c.threads = std::max(1u, std::thread::hardware_concurrency());
+    for (const auto& proxy : c.trustedProxies)
+        if (!parseCidr(proxy)) {
+            std::fprintf(stderr, "--trusted-proxy: %s is not an address or CIDR\n", proxy.c_str());
+            exitCode = 2;
+            return std::nullopt;
+        }
+    if (!c.metricsListen.empty() && !splitHostPort(c.metricsListen)) {
+        std::fprintf(stderr, "--metrics-listen must be ADDR:PORT, e.g. 127.0.0.1:9100 or [::1]:9100\n");
+        exitCode = 2;
+        return std::nullopt;
+    }
     if (c.database != "sqlite" && !c.usesPostgres()) {
         std::fprintf(stderr, "--db must be \"sqlite\" or a postgresql:// URL\n");
         exitCode = 2;
         return std::nullopt;
     }
     return c;
+}
+
+std::optional<std::pair<std::string, unsigned short>> splitHostPort(const std::string& text) {
+    const std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+    std::string host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    unsigned port = 0;
+    const char* digits = text.data() + colon + 1;
+    const auto [end, ec] = std::from_chars(digits, text.data() + text.size(), port);
+    if (ec != std::errc{} || end != text.data() + text.size() || port > 65535) return std::nullopt;
+    boost::system::error_code bad;
+    boost::asio::ip::make_address(host, bad);
+    if (bad) return std::nullopt;
+    return std::pair{host, static_cast<unsigned short>(port)};
 }
 
 }  // namespace rbserver

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "HttpServer.h"
 #include "RateLimiter.h"
@@ -22,13 +23,22 @@ struct ServerConfig {
     bool rateLimit = true;
     RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
     RateLimit addressWins{600.0, 100.0}; // many players may share one address
+    RateLimit addressReports{600.0, 100.0};  // registrations, push tokens, start reports
     std::size_t rateLimitKeys = 1'000'000;
-    HttpLimits http;
+    // Player buckets one address may hold. Its win limit lets at most about 1,100 players spend
+    // tokens before the first of them has refilled, so real players always find room.
+    std::size_t playersPerAddress = 2048;
+    HttpLimits http;  // maxConnections 0: what the descriptor limit allows
+    std::vector<std::string> trustedProxies;  // CIDRs whose X-Forwarded-For is believed
+    std::string metricsListen;                // ADDR:PORT for /metrics alone; empty: the game's port
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
 
     bool usesPostgres() const;
 };
+
+// "127.0.0.1:9100", "[::1]:9100"; nullopt when malformed.
+std::optional<std::pair<std::string, unsigned short>> splitHostPort(const std::string& text);
 
 // Parses flags and environment. On --help or an error, returns nullopt and sets exitCode.
 std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode);

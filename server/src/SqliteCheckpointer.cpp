@@ -2,12 +2,14 @@
 
 #include <sqlite3.h>
 
+#include "SqliteStore.h"
 #include "Store.h"
 
 namespace rbserver {
 
-SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, LogWriter& log, Outcome outcome)
-    : log_(log), outcome_(std::move(outcome)) {
+SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, std::shared_ptr<std::atomic<bool>> restartLog,
+                                       LogWriter& log, Outcome outcome)
+    : restartLog_(std::move(restartLog)), failed_(log), outcome_(std::move(outcome)) {
     if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);
@@ -23,7 +25,7 @@ SqliteCheckpointer::SqliteCheckpointer(const std::filesystem::path& file, LogWri
         sqlite3_close(db_);
         throw StoreError("cannot read " + file.string() + " for checkpoints: " + why);
     }
-    sqlite3_busy_timeout(db_, static_cast<int>(kRestartWait.count()));
+    waitBrieflyWhenBusy(db_, kBusyWait);
     thread_ = std::thread([this] { run(); });
 }
 
@@ -41,11 +43,11 @@ SqliteCheckpointer::~SqliteCheckpointer() {
 
 bool SqliteCheckpointer::checkpoint(int mode, Frames& frames) {
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &frames.inLog, &frames.copied);
-    // Busy: the writer held its lock for the whole wait (a restart only); the next round retries.
+    // Busy: another checkpoint was running (the writer's); the next round retries.
     if (rc == SQLITE_BUSY) return true;
     if (rc != SQLITE_OK || frames.inLog < 0) {
         const std::string why = rc != SQLITE_OK ? sqlite3_errmsg(db_) : "the database is not in WAL mode";
-        log_.message("sqlite checkpoint: " + why);
+        failed_.report("sqlite checkpoint: " + why);
         if (outcome_) outcome_(why);
         return false;
     }
@@ -58,13 +60,18 @@ void SqliteCheckpointer::run() {
     while (!stopping_) {
         lock.unlock();
         Frames frames;
-        bool ok = checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames);  // never blocks the writer
-        // A writer that never pauses keeps the log from ever being copied to its end, so the log
-        // would only grow: restart it while it still holds few frames that are not yet copied.
-        const bool longLog = ok && frames.inLog > kRestartFrames;
-        if (longLog) ok = checkpoint(SQLITE_CHECKPOINT_RESTART, frames);
+        if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames) && frames.inLog > kRestartFrames) {  // never blocks the writer
+            bool caughtUp = false;
+            for (int round = 0; round < kCatchUpRounds && !caughtUp; ++round) {
+                const int before = frames.inLog;
+                if (!checkpoint(SQLITE_CHECKPOINT_PASSIVE, frames)) break;
+                caughtUp = frames.inLog - before <= kRestartResidualFrames;
+            }
+            // Then wait in any case, so the writer's own checkpoint does not meet one of ours.
+            if (caughtUp) restartLog_->store(true, std::memory_order_release);
+        }
         lock.lock();
-        if (!longLog || !ok) wake_.wait_for(lock, kInterval, [this] { return stopping_; });
+        wake_.wait_for(lock, kInterval, [this] { return stopping_; });
     }
 }
 

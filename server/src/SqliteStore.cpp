@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <cstdint>
+#include <thread>
 
 namespace rbserver {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-constexpr long kLogSizeLimitBytes = 16L << 20;
+constexpr auto kBusyTimeout = std::chrono::milliseconds(5000);
+constexpr auto kBusyRetry = std::chrono::microseconds(100);
+constexpr long kLogSizeLimitBytes = 32L << 20;  // above the restart point, so a steady load never cuts it
 
 // Migration i brings the schema from version i to i + 1. Never edit a released step: add one.
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
@@ -79,11 +82,23 @@ constexpr const char* kSelectCounters =
 
 std::string_view partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
 
+// The text outlives the statement's step (a batch's ops, the state table, literals): no copy.
 void bindText(sqlite3_stmt* s, int i, std::string_view v) {
-    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+int retryBriefly(void* retries, int attempt) {
+    if (attempt >= static_cast<int>(reinterpret_cast<std::intptr_t>(retries))) return 0;
+    std::this_thread::sleep_for(kBusyRetry);
+    return 1;
 }
 
 }  // namespace
+
+void waitBrieflyWhenBusy(sqlite3* db, std::chrono::milliseconds timeout) {
+    const auto retries = static_cast<std::intptr_t>(std::chrono::microseconds(timeout) / kBusyRetry);
+    sqlite3_busy_handler(db, retryBriefly, reinterpret_cast<void*>(retries));
+}
 
 SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -93,7 +108,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
         db_ = nullptr;
         throw StoreError("cannot open " + file.string() + ": " + why);
     }
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    waitBrieflyWhenBusy(db_, kBusyTimeout);
     exec("PRAGMA journal_mode=WAL");
     exec(sync == SqliteSync::full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     exec("PRAGMA wal_autocheckpoint=0");  // SqliteCheckpointer does it off the commit path
@@ -208,7 +223,14 @@ void SqliteStore::addCounters(const StandingsCounts& delta) {
     }
 }
 
+void SqliteStore::restartLogIfAsked() {
+    if (!restartLog_->exchange(false, std::memory_order_acq_rel)) return;
+    // Passive: never waits. A failure only leaves the log to the checkpointer's next round.
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+    restartLogIfAsked();
     exec("BEGIN IMMEDIATE");
     try {
         StandingsCounts delta{};

@@ -1,6 +1,9 @@
 #pragma once
 // The embedded store: one SQLite file in WAL mode. Only one process writes it.
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "Store.h"
@@ -11,6 +14,11 @@ struct sqlite3_stmt;
 namespace rbserver {
 
 enum class SqliteSync { normal, full };
+
+// While another connection holds the lock, retries every 100 us up to `timeout`. SQLite's own
+// busy timeout backs off to sleeps of up to 100 ms, so the writer, which only ever waits for a
+// checkpoint's last few frames, would sleep for many times that wait.
+void waitBrieflyWhenBusy(sqlite3* db, std::chrono::milliseconds timeout);
 
 class SqliteStore final : public Store {
 public:
@@ -26,6 +34,12 @@ public:
 
     static constexpr const char* kFileName = "rallybrawl.sqlite3";
 
+    // Set by the checkpointer once it has copied nearly all of a long log: before its next batch
+    // the writer copies the last frames itself (it waits for nobody, being the only writer), so
+    // that batch starts the log from its beginning.
+    using LogRestartRequest = std::shared_ptr<std::atomic<bool>>;
+    LogRestartRequest logRestartRequest() const { return restartLog_; }
+
 private:
     void exec(const char* sql);
     void migrate();
@@ -34,7 +48,10 @@ private:
     void apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta);
     void addCounters(const StandingsCounts& delta);
 
+    void restartLogIfAsked();
+
     sqlite3* db_ = nullptr;
+    LogRestartRequest restartLog_ = std::make_shared<std::atomic<bool>>(false);
     sqlite3_stmt* upsertPlayer_ = nullptr;
     sqlite3_stmt* upsertToken_ = nullptr;
     sqlite3_stmt* insertStart_ = nullptr;

@@ -11,7 +11,8 @@ std::int64_t steadyNs() {
 
 WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCache& cache,
                        Metrics& metrics, LogWriter& log, Options options)
-    : stores_(std::move(stores)), cache_(cache), metrics_(metrics), log_(log), options_(options) {
+    : stores_(std::move(stores)), cache_(cache), metrics_(metrics), writeFailed_(log), refreshFailed_(log),
+      options_(options) {
     refresh(*stores_.front());
     for (auto& s : stores_) threads_.emplace_back([this, st = s.get()] { run(*st); });
 }
@@ -23,7 +24,7 @@ std::int64_t WriteQueue::nowUs() {
                std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool WriteQueue::submit(WriteOp op, Done done) {
+bool WriteQueue::submit(WriteOp&& op, Done&& done) {
     {
         std::lock_guard lock(mutex_);
         if (stopping_ || pending_.size() >= options_.maxPending) return false;
@@ -74,7 +75,7 @@ bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
         if (wins > 0) cache_.add(delta);
     } catch (const StoreError& e) {
         stored = false;
-        log_.message(std::string{"database write failed: "} + e.what());
+        writeFailed_.report(std::string{"database write failed: "} + e.what());
     }
     gate_.unlockShared();
     if (stored) metrics_.addWinsStored(wins);
@@ -109,7 +110,7 @@ void WriteQueue::run(Store& st) {
             try {
                 refresh(st);
             } catch (const StoreError& e) {
-                log_.message(std::string{"standings refresh failed: "} + e.what());
+                refreshFailed_.report(std::string{"standings refresh failed: "} + e.what());
             }
             lock.lock();
         }

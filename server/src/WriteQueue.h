@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LogWriter.h"
+#include "RepeatedMessage.h"
 #include "Metrics.h"
 #include "StandingsCache.h"
 #include "Store.h"
@@ -37,8 +38,8 @@ public:
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
 
-    // False (and `done` is not called) when the queue is full or stopped.
-    bool submit(WriteOp op, Done done);
+    // False when the queue is full or stopped: `done` is then left to the caller, never called.
+    bool submit(WriteOp&& op, Done&& done);
     // Stores what is waiting, then ends the writer threads.
     void stop();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that
@@ -60,7 +61,8 @@ private:
     std::vector<std::unique_ptr<Store>> stores_;
     StandingsCache& cache_;
     Metrics& metrics_;
-    LogWriter& log_;
+    RepeatedMessage writeFailed_;
+    RepeatedMessage refreshFailed_;
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,11 +1,14 @@
 // rallybrawl-server: the game's web service. See docs/server.md.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <exception>
 #include <filesystem>
 #include <memory>
 
+#include "ClientAddress.h"
+#include "DataDirLock.h"
 #include "GameService.h"
 #include "HealthCheck.h"
 #include "HttpServer.h"
@@ -24,23 +27,46 @@ namespace {
 
 using namespace rbserver;
 
-// Idle connections are cheap but each needs a descriptor: take all the system allows.
-void raiseDescriptorLimit() {
+constexpr std::size_t kMostConnections = 60'000;
+// Descriptors kept for what is not a client: the log, the database, listeners, the lock.
+constexpr std::size_t kReservedDescriptors = 128;
+
+// Idle connections are cheap but each needs a descriptor: take all the system allows, and
+// return how many that is.
+std::size_t raiseDescriptorLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
     }
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
 
-std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c) {
+// Without --max-connections, as many clients as leave room for the server's own descriptors.
+std::size_t connectionCap(const ServerConfig& c, std::size_t descriptors) {
+    if (c.http.maxConnections > 0) return c.http.maxConnections;
+    const std::size_t reserved = kReservedDescriptors + c.dbConnections;
+    return std::clamp<std::size_t>(descriptors > reserved ? descriptors - reserved : 1, 1, kMostConnections);
+}
+
+TrustedProxies trustedProxies(const ServerConfig& c) {
+    std::vector<Cidr> proxies;
+    for (const auto& text : c.trustedProxies) proxies.push_back(*parseCidr(text));
+    return TrustedProxies(std::move(proxies));
+}
+
+// `restartLog`: for SQLite, where the checkpointer asks the writer to restart the log.
+std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c, SqliteStore::LogRestartRequest& restartLog) {
     std::vector<std::unique_ptr<Store>> stores;
     if (c.usesPostgres()) {
         PgStore::migrate(c.database);
         for (unsigned i = 0; i < c.dbConnections; ++i) stores.push_back(std::make_unique<PgStore>(c.database, i));
     } else {
-        std::filesystem::create_directories(c.dataDir);
-        stores.push_back(std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync));
+        auto store = std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync);
+        restartLog = store->logRestartRequest();
+        stores.push_back(std::move(store));
     }
     return stores;
 }
@@ -53,28 +79,41 @@ sigset_t stopSignals() {
     return set;
 }
 
-int serve(const ServerConfig& c, LogWriter& log) {
+int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
+    std::unique_ptr<DataDirLock> folderLock;
+    if (!c.usesPostgres()) {
+        std::filesystem::create_directories(c.dataDir);
+        folderLock = std::make_unique<DataDirLock>(c.dataDir);
+    }
     StandingsCache standings;
     Metrics metrics;
     metrics.watchLog(log);
-    WriteQueue writes(openStores(c), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    SqliteStore::LogRestartRequest restartLog;
+    WriteQueue writes(openStores(c, restartLog), standings, metrics, log, {.maxPending = c.maxPendingWrites});
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())
-        checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, log,
+        checkpointer = std::make_unique<SqliteCheckpointer>(c.dataDir / SqliteStore::kFileName, restartLog, log,
                                                             [&health](const std::string& error) {
                                                                 health.reportBackgroundWork(error);
                                                             });
-    std::unique_ptr<RateLimiter> perPlayer, perAddress;
+    std::unique_ptr<RateLimiter> perPlayer, addressWins, addressReports;
     if (c.rateLimit) {
-        perPlayer = std::make_unique<RateLimiter>(c.playerWins, c.rateLimitKeys);
-        perAddress = std::make_unique<RateLimiter>(c.addressWins, c.rateLimitKeys);
+        perPlayer = std::make_unique<RateLimiter>(c.playerWins, c.rateLimitKeys, c.playersPerAddress);
+        addressWins = std::make_unique<RateLimiter>(c.addressWins, c.rateLimitKeys);
+        addressReports = std::make_unique<RateLimiter>(c.addressReports, c.rateLimitKeys);
     }
-    GameService service(writes, standings, metrics, health, {perPlayer.get(), perAddress.get()});
+    GameService service(writes, standings, metrics, health, {perPlayer.get(), addressWins.get(), addressReports.get()});
+    HttpLimits limits = c.http;
+    limits.maxConnections = connectionCap(c, descriptors);
     const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);
-    HttpServer http(service, metrics, log, c.http, c.threads);
+    HttpServer http(service, metrics, log, limits, trustedProxies(c), c.threads);
     http.setStaticFiles(site.get());
     const unsigned short port = http.listen(c.listenAddress, c.port);
+    if (const auto metricsAt = splitHostPort(c.metricsListen)) {
+        const unsigned short metricsPort = http.listen(metricsAt->first, metricsAt->second, ListenerRole::metrics);
+        log.message("metrics on " + metricsAt->first + ":" + std::to_string(metricsPort));
+    }
 
     http.start();
     log.message("rallybrawl-server listening on " + c.listenAddress + ":" + std::to_string(port) +
@@ -105,10 +144,10 @@ int main(int argc, char** argv) {
     // Only the main thread takes the stop signals (sigwait): every thread inherits this mask.
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    raiseDescriptorLimit();
+    const std::size_t descriptors = raiseDescriptorLimit();
     rbserver::LogWriter log(2);
     try {
-        return serve(*config, log);
+        return serve(*config, log, descriptors);
     } catch (const std::exception& e) {
         log.message(std::string{"rallybrawl-server cannot run: "} + e.what());
         return 1;

@@ -76,6 +76,14 @@ std::optional<HttpResponse> HttpTestClient::get(const std::string& target) {
     return read();
 }
 
+std::string HttpTestClient::readToEnd(std::chrono::milliseconds timeout) {
+    while (fill(timeout)) {
+    }
+    std::string all;
+    all.swap(pending_);
+    return all;
+}
+
 bool HttpTestClient::closedByPeer(std::chrono::milliseconds timeout) {
     pollfd p{fd_, POLLIN, 0};
     if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;

@@ -26,6 +26,8 @@ public:
     std::optional<HttpResponse> read(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A keep-alive GET on this connection.
     std::optional<HttpResponse> get(const std::string& target);
+    // Everything the server sends until it closes the connection (or `timeout` passes).
+    std::string readToEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when the server closes the connection within `timeout`.
     bool closedByPeer(std::chrono::milliseconds timeout);
 

@@ -1,5 +1,8 @@
 // The game's five endpoints: main paths, the standings after wins, and refused reports.
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +126,8 @@ TEST_P(Reports, InvalidReportsGet400WithAOneLineReasonAndStoreNothing) {
         {win("OHIO", "Democratic"), "party"},
         {win("OHIO", "green"), "party"},
         {win("OHIO", "democratic", "-1"), "fighttime"},
+        {win("OHIO", "democratic", "-0"), "fighttime"},
+        {win("OHIO", "democratic", "-0.0"), "fighttime"},
         {win("OHIO", "democratic", "86400.5"), "fighttime"},
         {win("OHIO", "democratic", "nan"), "fighttime"},
         {win("OHIO", "democratic", "inf"), "fighttime"},
@@ -206,6 +211,64 @@ TEST_P(SharedDatabase, AWinStoredByOneServerShowsOnAnotherWithinASecond) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_NE(body.find("\nIDAHO,0,2\n"), std::string::npos) << body;
+}
+
+// Three servers behind one balancer: started together on a fresh database (they migrate it once),
+// wins spread over all three, and every acknowledged win in each one's standings within the
+// documented bound of the standings cache.
+TEST_P(SharedDatabase, ThreeServersShowEveryAcknowledgedWinWithinTheStalenessBound) {
+    constexpr auto kStalenessBound = std::chrono::seconds(2);
+    constexpr int kServers = 3;
+    constexpr int kClients = 6;
+    constexpr int kWinsPerClient = 300;
+    const std::vector<std::string> states = {"OHIO", "TEXAS", "UTAH", "Rhode-Island"};
+    std::vector<std::unique_ptr<ServerProcess>> servers(kServers);
+    {
+        std::vector<std::thread> starting;
+        for (int i = 0; i < kServers; ++i)
+            starting.emplace_back([&, i] { servers[i] = startServer({"--rate-limit", "off", "--access-log", "off"}); });
+        for (auto& t : starting) t.join();
+    }
+    for (const auto& s : servers) ASSERT_TRUE(s->started()) << s->log();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM schema_version"), "1");
+
+    std::mutex mutex;
+    std::map<std::string, std::pair<int, int>> expected;  // state: democratic, republican acknowledged
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            std::vector<std::unique_ptr<HttpTestClient>> to;
+            for (const auto& s : servers) to.push_back(std::make_unique<HttpTestClient>(s->port()));
+            for (int n = 0; n < kWinsPerClient; ++n) {
+                const std::string& state = states[static_cast<std::size_t>(n + c) % states.size()];
+                const bool democratic = (n / 4) % 2 == 0;
+                const auto r = to[static_cast<std::size_t>(n) % to.size()]->get(
+                    win(state, democratic ? "democratic" : "republican", "30", "DEVICEID:c" + std::to_string(c)));
+                ASSERT_TRUE(r);
+                ASSERT_EQ(r->status, 200) << r->body;
+                std::lock_guard lock(mutex);
+                (democratic ? expected[state].first : expected[state].second) += 1;
+            }
+        });
+    for (auto& t : clients) t.join();
+    const auto lastAcknowledged = std::chrono::steady_clock::now();
+
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        bool agrees = false;
+        std::vector<std::string> shown;
+        while (!agrees && std::chrono::steady_clock::now() - lastAcknowledged < kStalenessBound) {
+            shown = lines(httpGet(servers[i]->port(), kBase + "getstatestandings.php").body);
+            agrees = true;
+            for (const auto& [state, counts] : expected)
+                agrees = agrees && shown[static_cast<std::size_t>(rbdata::stateIndex(state))] ==
+                                       state + "," + std::to_string(counts.first) + "," + std::to_string(counts.second);
+            if (!agrees) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(agrees) << "server " << i << " shows OHIO as " << shown[rbdata::stateIndex("OHIO")];
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - lastAcknowledged);
+        std::printf("server %zu showed every acknowledged win %lld ms after the last one\n", i, static_cast<long long>(ms.count()));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), kClients * kWinsPerClient);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedDatabase, testing::Values(Backend::postgres), backendName);

@@ -84,6 +84,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        if (options.descriptorLimit > 0) {
+            const rlimit limit{options.descriptorLimit, options.descriptorLimit};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         std::vector<char*> argv{const_cast<char*>(RB_SERVER_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);

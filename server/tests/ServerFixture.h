@@ -19,6 +19,7 @@ std::string backendName(const testing::TestParamInfo<Backend>& info);
 struct ProcessOptions {
     bool stalledLog = false;         // its log goes to a pipe that stops being read once it has started
     std::uint64_t fileSizeLimit = 0;  // bytes (RLIMIT_FSIZE), 0: none; a full disk stand-in
+    std::uint64_t descriptorLimit = 0;  // RLIMIT_NOFILE, soft and hard; 0: inherited
 };
 
 // The server binary as a child process; stopped with SIGTERM when it goes out of scope.

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -100,6 +102,21 @@ TEST_P(SqliteStorage, HealthzReports503WhenTheStoreCannotWrite) {
     const auto health = client.get("/healthz");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 503) << health->body;
+    // Further wins keep failing (now and then one fits into log space the checkpoints freed); the
+    // log says so about once a second, with a count.
+    int failed = 0;
+    for (int i = 0; i < 200; ++i) failed += client.get(winFrom("more" + std::to_string(i)))->status == 503;
+    EXPECT_GT(failed, 0);
+    server.reset();
+    const std::string log = [&] {
+        std::ifstream in(dir_ / "server1.log");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    std::size_t lines = 0;
+    for (auto at = log.find("database write failed"); at != std::string::npos; at = log.find("database write failed", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, 3u) << log;
 }
 
 TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
@@ -124,6 +141,19 @@ TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
         if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
+}
+
+TEST_P(SqliteStorage, ASecondServerOnTheSameDataFolderIsRefused) {
+    auto first = startServer();
+    ASSERT_TRUE(first->started()) << first->log();
+    auto second = startServer();
+    EXPECT_FALSE(second->started());
+    EXPECT_EQ(second->waitForExit(), 1);
+    EXPECT_NE(second->log().find("another rallybrawl-server is using the data folder"), std::string::npos) << second->log();
+    EXPECT_EQ(httpGet(first->port(), "/healthz").status, 200);
+    first.reset();
+    auto third = startServer();
+    EXPECT_TRUE(third->started()) << "the folder is free again once the first has stopped: " << third->log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);

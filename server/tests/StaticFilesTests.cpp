@@ -137,6 +137,15 @@ TEST_F(StaticSite, ServedBesideTheApi) {
         EXPECT_EQ(r.body.find("secret"), std::string::npos) << refused;
     }
 
+    {  // HEAD: the page's headers and length, no body
+        rbtest::HttpTestClient client(port);
+        client.sendRaw("HEAD / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+        const std::string raw = client.readToEnd();
+        EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 200") << raw;
+        EXPECT_NE(raw.find("Content-Length: " + std::to_string(index.body.size()) + "\r\n"), std::string::npos) << raw;
+        EXPECT_EQ(raw.size(), raw.find("\r\n\r\n") + 4) << "no body after the head: " << raw;
+    }
+
     EXPECT_EQ(request("/healthz").status, 200);
     const auto standings = request("/webapps/games/rallybrawl/getstatestandings.php");
     EXPECT_EQ(standings.status, 200);
