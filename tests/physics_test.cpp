@@ -3,6 +3,7 @@
 // do not collide), ray casts past triggers.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -330,4 +331,64 @@ TEST_F(PhysicsTest, TriggerCallKnowsWhereThePairTouchedAndNothingElseDoes) {
     EXPECT_NEAR(points[0].x, 0.07f, 0.06f);  // between the hand's centre and the neck's, in the overlap
     EXPECT_NEAR(points[0].y, 1.0f, 0.05f);
     EXPECT_FALSE(rb::Physics::reportedContactPoint().has_value());
+}
+
+namespace {
+
+// A fighter whose blow, once it lands, stops the other fighter's blow, as a hit reaction does.
+class Trader : public rb::Component {
+public:
+    Trader* opponent = nullptr;
+    std::vector<std::string>* landed = nullptr;
+    bool punching = true;
+    void onTriggerEnter(Collider& other) override {
+        if (!punching || other.gameObject().name() != "Neck") return;
+        landed->push_back(gameObject().name());
+        opponent->punching = false;
+    }
+};
+
+// Two fighters, each with a fist and a neck, whose fists reach each other's neck in the same step
+// after `waitFrames` frames. Returns the fighters whose blows landed, in order.
+std::vector<std::string> tradeBlows(rb::Engine& e, int waitFrames) {
+    std::vector<std::string> landed;
+    rbtest::loadScene(e, "trade", [&](rb::Scene& s) {
+        Trader* traders[2] = {};
+        const float x[2] = {-2, 2};
+        for (int i = 0; i < 2; ++i) {
+            auto& fighter = s.createObject(i == 0 ? "One" : "Two");
+            fighter.transform().setPosition({x[i], 0, 0});
+            addFloatingBody(fighter);
+            traders[i] = &fighter.addComponent<Trader>();
+            traders[i]->landed = &landed;
+            auto& neck = s.createObject("Neck", &fighter);
+            neck.transform().setLocalPosition({0, 0, 0});
+            addSphere(neck, 0.2f, true);
+            auto& fist = s.createObject("Fist", &fighter);
+            fist.transform().setLocalPosition({0, 0, 1});
+            addSphere(fist, 0.2f, true);
+        }
+        traders[0]->opponent = traders[1];
+        traders[1]->opponent = traders[0];
+    });
+    rbtest::runFrames(e, waitFrames);
+    // Each fist jumps onto the other fighter's neck at once.
+    e.scene()->find("One")->findChild("Fist")->transform().setPosition({2, 0, 0});
+    e.scene()->find("Two")->findChild("Fist")->transform().setPosition({-2, 0, 0});
+    rbtest::runFrames(e, 3);
+    return landed;
+}
+
+}  // namespace
+
+// Blows that land in one step are handled one after the other and the first stops the second;
+// which fighter goes first must not be fixed by the order the fighters were made in.
+TEST_F(PhysicsTest, BlowsThatLandTogetherAreNotAlwaysWonByTheSameFighter) {
+    std::set<std::string> first;
+    for (int wait = 3; wait <= 6; ++wait) {
+        const std::vector<std::string> landed = tradeBlows(e, wait);
+        ASSERT_EQ(landed.size(), 1u) << "after " << wait << " frames";
+        first.insert(landed[0]);
+    }
+    EXPECT_EQ(first, (std::set<std::string>{"One", "Two"}));
 }

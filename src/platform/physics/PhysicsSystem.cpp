@@ -268,6 +268,7 @@ struct PhysicsSystem::World {
     std::vector<std::unique_ptr<ColliderImpl>> colliders;  // registration order
     std::vector<std::unique_ptr<BodyImpl>> bodies;
     std::vector<Contact> touching;  // sorted pairs in contact after the last step
+    std::uint64_t reports = 0;      // steps whose new contacts were delivered
     unsigned settingsVersion = 0;
 
     World() {
@@ -520,6 +521,12 @@ void PhysicsSystem::World::report() {
     // A handler may switch a collider off (a spell that has struck); from then on the contacts of
     // this step that name it are dropped, so that it touches nothing more.
     const auto live = [](const Contact& k) { return k.a->isActiveAndEnabled() && k.b->isActiveAndEnabled(); };
+    // Contacts of one step are handled one after the other, and the first can cancel the next (a
+    // blow that lands interrupts the other fighter's punch). Going through them in creation order
+    // on every step would let the older object always strike first when two blows land together;
+    // every other step goes the other way, so neither fighter wins the trades by its place in the
+    // scene.
+    if (++reports % 2 == 0) std::reverse(began.begin(), began.end());
     for (const Contact& k : began) {
         const bool trigger = k.a->isTrigger || k.b->isTrigger;
         if (live(k)) deliverSide(*k.a, *k.b, trigger, k.point);
