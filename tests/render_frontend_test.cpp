@@ -150,6 +150,15 @@ TEST(GamepadMapping, StickAndDpadFeedAxesButtonsFeedVirtualButtonsOnChangeOnly) 
     out = m.update(s);
     ASSERT_EQ(out.calls.size(), 1u);  // start puts the controls card away, else pauses, else resumes
     EXPECT_EQ(out.calls[0], (std::vector<std::string>{kHideControlsMethod, kPauseMethod, kResumeMethod}));
+    s.start = false;
+    for (bool held : {true, false}) {  // back is Escape: down, then up
+        s.back = held;
+        out = m.update(s);
+        ASSERT_EQ(out.events.size(), 1u);
+        EXPECT_EQ(out.events[0].kind, ScriptEvent::Kind::Key);
+        EXPECT_EQ(out.events[0].key, Key::Escape);
+        EXPECT_EQ(out.events[0].phase, held ? ScriptEvent::Phase::Down : ScriptEvent::Phase::Up);
+    }
 }
 
 TEST(Recording, SeedLineReadsBackAndOnlyAtTheHead) {

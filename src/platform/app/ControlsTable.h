@@ -23,7 +23,7 @@ inline constexpr std::array<ControlRow, 10> kControls = {{
     {"Block", "D", "X (west)"},
     {"Spell (confidence full)", "F", "Y (north)"},
     {"Pause / resume", "Esc", "Start"},
-    {"Back, close", "Esc", "-"},
+    {"Back, close", "Esc", "Back"},
     {"Fullscreen", "F11", "-"},
     {"Screenshot", "P", "-"},
 }};

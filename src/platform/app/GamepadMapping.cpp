@@ -38,6 +38,13 @@ GamepadMapping::Output GamepadMapping::update(const PadState& pad) {
     buttonEvent("block", pad.west, last_.west);
     if (pad.north && !last_.north) out.calls.push_back({kSpellMethod});
     if (pad.start && !last_.start) out.calls.push_back({kHideControlsMethod, kPauseMethod, kResumeMethod});
+    if (pad.back != last_.back) {
+        ScriptEvent e;
+        e.kind = ScriptEvent::Kind::Key;
+        e.key = Key::Escape;
+        e.phase = pad.back ? ScriptEvent::Phase::Down : ScriptEvent::Phase::Up;
+        out.events.push_back(e);
+    }
     lastX_ = x;
     lastY_ = y;
     last_ = pad;

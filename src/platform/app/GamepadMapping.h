@@ -2,7 +2,7 @@
 // The gamepad as the game reads it: the left stick and the d-pad feed "Horizontal" and
 // "Vertical"; south, east and west face buttons feed "fist", "kick" and "block"; the north one
 // casts the spell and start pauses, both by clicking the on-screen button bound to that call while
-// it is shown. The mapping turns pad states into input events only when something changed.
+// it is shown; back is the Escape key (close what is open, else go back), on every screen. The mapping turns pad states into input events only when something changed.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace rb {
 struct PadState {
     float stickX = 0, stickY = 0;  // -1..1, +y up
     bool dpadLeft = false, dpadRight = false, dpadUp = false, dpadDown = false;
-    bool south = false, east = false, west = false, north = false, start = false;
+    bool south = false, east = false, west = false, north = false, start = false, back = false;
 };
 
 // Calls bound to on-screen buttons that pad buttons stand in for.

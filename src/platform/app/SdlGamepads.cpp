@@ -62,6 +62,7 @@ PadState SdlGamepads::state() const {
         s.west |= btn(SDL_CONTROLLER_BUTTON_X);
         s.north |= btn(SDL_CONTROLLER_BUTTON_Y);
         s.start |= btn(SDL_CONTROLLER_BUTTON_START);
+        s.back |= btn(SDL_CONTROLLER_BUTTON_BACK);
     }
     return s;
 }
