@@ -18,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/ControlsCard.h"
+#include "scenes/MenuUi.h"
 #include "scenes/ResultPortrait.h"
 #include "scenes/SceneParts.h"
 
@@ -183,10 +184,11 @@ void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameO
     auto& dim = element(s, "PauseDim", c, {0.5f, 0.5f}, {0, 0}, {4000, 4000});
     image(dim, {0, 0, 0, 0.35f}).raycastTarget = false;
     text(element(s, "PausedTitle", c, {0.5f, 0.5f}, {0, 170}, {600, 100}), "Paused", 72, true);
-    button(s, "ResumeButton", c, {0.5f, 0.5f}, {0, 40}, {320, 90}, "Resume", gc, "unPauseGame");
-    button(s, "ControlsButton", c, {0.5f, 0.5f}, {0, -70}, {320, 80}, "Controls", card, "showControls");
+    // The pause and result screens are dialogs: their buttons look like the menus' buttons.
+    menuui::button(s, c, "ResumeButton", {{0.5f, 0.5f}, {0, 40}, {320, 90}}, "Resume", gc, "unPauseGame");
+    menuui::button(s, c, "ControlsButton", {{0.5f, 0.5f}, {0, -70}, {320, 80}}, "Controls", card, "showControls");
     // Leaves as the result screen's map button does: this bout gives no point and no report.
-    button(s, "QuitToMapButton", c, {0.5f, 0.5f}, {0, -170}, {320, 80}, "Quit to map", gc, "goHome");
+    menuui::button(s, c, "QuitToMapButton", {{0.5f, 0.5f}, {0, -170}, {320, 80}}, "Quit to map", gc, "goHome");
 }
 
 void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
@@ -204,20 +206,21 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     }
     d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
-    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -30}, {600, 36}), "Score", 24).color = kCaption;
-    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -72}, {600, 64}), "0", 48);
+    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -42}, {600, 36}), "Score", 24).color = kCaption;
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -84}, {600, 64}), "0", 48);
     // The winner's face beside the title, the name under it (filled in when the result comes up).
     auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-275, -100}, {120, 120});
     auto& winner = face.addComponent<ResultPortrait>();
     winner.portrait = &image(face, {1, 1, 1, 0});
     winner.portrait->cornerRadius = 60;
     winner.portrait->raycastTarget = false;
-    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-275, -218}, {200, 36}), "", 26);
+    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-275, -234}, {200, 68}), "", 26);
     winner.director = &d;
     winner.resultCanvas = d.gameOverCanvas;
-    button(s, "ShareButton", panel, {0.5f, 0}, {-250, 60}, {220, 80}, "Share", gc, "share");
-    button(s, "FightAgainButton", panel, {0.5f, 0}, {0, 60}, {220, 80}, "Fight again", gc, "restartFight");
-    button(s, "HomeButton", panel, {0.5f, 0}, {250, 60}, {220, 80}, "Map", gc, "goHome");
+    const rb::Vec2 kResultButton{220, 80};
+    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-250, 100}, kResultButton}, "Share", gc, "share");
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 100}, kResultButton}, "Fight again", gc, "restartFight");
+    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {250, 100}, kResultButton}, "Map", gc, "goHome");
 }
 
 void buildFightScene(rb::Scene& s) {

@@ -1,5 +1,7 @@
 #include "scenes/ResultPortrait.h"
 
+#include <string>
+
 #include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/PlayerScript.h"
@@ -8,6 +10,13 @@
 namespace {
 
 constexpr const char* kPortraitSize = "_128";
+
+// First name over the rest, so that a long name stays under the portrait, clear of the stars.
+std::string stackedName(const std::string& full) {
+    const std::size_t space = full.find(' ');
+    if (space == std::string::npos) return full;
+    return full.substr(0, space) + "\n" + full.substr(space + 1);
+}
 
 }  // namespace
 
@@ -19,5 +28,5 @@ void ResultPortrait::update() {
     if (!winner) return;
     portrait->sprite = "portrait_" + winner->prefabname + kPortraitSize;
     portrait->color = {1, 1, 1, 1};
-    if (name) name->text = winner->name;
+    if (name) name->text = stackedName(winner->name);
 }
