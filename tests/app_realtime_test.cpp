@@ -50,6 +50,7 @@ public:
         if (in.getKeyDown(rb::Key::A)) rb::log("A pressed");
         if (in.getButtonDown("fist")) rb::log("fist pressed");
         if (in.getButton("fist") && in.getAxis("Horizontal") > 0.5f) rb::log("fist while walking");
+        if (!rb::engine().windowFocused()) rb::log("no focus");
     }
 };
 
@@ -129,6 +130,22 @@ TEST_F(RealTimeTest, QuickTapsAndKeysInsideOneFrameArePressedOnceAndNotLeftHeld)
     EXPECT_EQ(cap.count("A pressed"), 1);
     EXPECT_FALSE(engine.input().getButton("fist")) << "the fist button must not punch on its own";
     EXPECT_FALSE(engine.input().getKey(rb::Key::A));
+}
+
+// A page hidden in the browser draws no frames until it comes back, and then the focus is lost and
+// regained at once: a step still sees the window without focus, so the bout pauses itself.
+TEST_F(RealTimeTest, FocusLostAndRegainedInsideOneFrameIsSeenAndRecorded) {
+    std::vector<std::string> recorded;
+    loop->setRecorder([&](const rb::ScriptEvent& e) { recorded.push_back(rb::formatScriptEvent(e)); });
+    drawFor(60, 0.1);
+    loop->queue(rb::focusEvent(false));
+    loop->queue(rb::focusEvent(true));
+    drawFor(60, 0.1);
+    EXPECT_EQ(cap.count("no focus"), 1);
+    EXPECT_TRUE(engine.windowFocused());
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].substr(recorded[0].find(' ')), " focus out");
+    EXPECT_EQ(recorded[1].substr(recorded[1].find(' ')), " focus in");
 }
 
 TEST_F(RealTimeTest, OneFingerHoldsTheStickWhileAnotherTapsFist) {

@@ -38,11 +38,13 @@ TEST(InputScript, ParsesEveryEventKindAndRoundTrips) {
         "7 pointer up 700 360.5\n"
         "8 touch down 1 10 20\n"
         "9 click PlayButton\n"
+        "9 focus out\n"
+        "9 focus in\n"
         "9 screenshot shot.png\n"
         "\n"
         "10 quit\n";
     const auto events = rb::parseInputScript(text);
-    ASSERT_EQ(events.size(), 12u);
+    ASSERT_EQ(events.size(), 14u);
     std::string back;
     for (const auto& e : events) back += rb::formatScriptEvent(e) + "\n";
     const auto again = rb::parseInputScript(back);
@@ -55,7 +57,7 @@ TEST(InputScript, MalformedLinesAreReportedWithTheirLineNumber) {
                          "1 axis Horizontal 2",  "1 axis Horizontal nan", "1 pointer down 1",   "1 click",
                          "1 dance",              "1 screenshot ../x.png", "1 touch down -1 0 0", "1",
                          "1 axis Horizontal +0.5", "1 axis Horizontal 0x0", "1 axis Horizontal inf",
-                         "1 pointer down 1 2abc"};
+                         "1 pointer down 1 2abc", "1 focus away"};
     for (const char* line : bad) {
         try {
             rb::parseInputScript(std::string("5 quit\n# fine\n") + line + "\n");

@@ -87,9 +87,9 @@ void DesktopRunner::pollEvents() {
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
                 // The game pauses a bout behind another window or in the task bar.
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
-                    engine_.setWindowFocused(false);
+                    loop_.queue(focusEvent(false));
                 if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
-                    engine_.setWindowFocused(true);
+                    loop_.queue(focusEvent(true));
                 if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     rememberWindowPlace();
                 break;

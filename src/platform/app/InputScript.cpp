@@ -90,6 +90,11 @@ ScriptEvent parseLine(const std::vector<std::string>& w, int line) {
         expectCount(w, 3, line, "click OBJECT");
         e.kind = ScriptEvent::Kind::Click;
         e.name = w[2];
+    } else if (kind == "focus") {
+        expectCount(w, 3, line, "focus in|out");
+        if (w[2] != "in" && w[2] != "out") throw ScriptError(line, "expected in or out, got '" + w[2] + "'");
+        e.kind = ScriptEvent::Kind::Focus;
+        e.value = w[2] == "in" ? 1.0f : 0.0f;
     } else if (kind == "screenshot") {
         expectCount(w, 3, line, "screenshot FILE.png");
         e.kind = ScriptEvent::Kind::Screenshot;
@@ -137,6 +142,13 @@ std::vector<ScriptEvent> loadInputScript(const std::filesystem::path& file) {
     return parseInputScript(text.str());
 }
 
+ScriptEvent focusEvent(bool gained) {
+    ScriptEvent e;
+    e.kind = ScriptEvent::Kind::Focus;
+    e.value = gained ? 1.0f : 0.0f;
+    return e;
+}
+
 std::string formatScriptEvent(const ScriptEvent& e) {
     std::string s = std::to_string(e.frame) + " ";
     const auto pos = [&] { return formatFloat(e.position.x) + " " + formatFloat(e.position.y); };
@@ -148,6 +160,7 @@ std::string formatScriptEvent(const ScriptEvent& e) {
         case ScriptEvent::Kind::Touch:
             return s + "touch " + phaseWord(e.phase) + " " + std::to_string(e.finger) + " " + pos();
         case ScriptEvent::Kind::Click: return s + "click " + e.name;
+        case ScriptEvent::Kind::Focus: return s + "focus " + (e.value != 0 ? "in" : "out");
         case ScriptEvent::Kind::Screenshot: return s + "screenshot " + e.name;
         case ScriptEvent::Kind::Quit: return s + "quit";
     }

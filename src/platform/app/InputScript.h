@@ -12,14 +12,14 @@
 namespace rb {
 
 struct ScriptEvent {
-    enum class Kind { Key, Axis, Button, Pointer, Touch, Click, Screenshot, Quit };
+    enum class Kind { Key, Axis, Button, Pointer, Touch, Click, Focus, Screenshot, Quit };
     enum class Phase { Down, Up, Move };
     long frame = 0;
     Kind kind = Kind::Quit;
     Phase phase = Phase::Down;
     Key key = Key::A;
     std::string name;   // axis, virtual button, object to click, screenshot file
-    float value = 0;    // axis value
+    float value = 0;    // axis value; for focus, 1 when the window gained it and 0 when it lost it
     int finger = 0;
     Vec2 position{0, 0};
 };
@@ -39,5 +39,8 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text);
 std::vector<ScriptEvent> loadInputScript(const std::filesystem::path& file);
 // The line that parseInputScript reads back as `e` (used by --record).
 std::string formatScriptEvent(const ScriptEvent& e);
+// The window gaining (true) or losing its focus, as an event that waits for its step like input
+// and is recorded with it.
+ScriptEvent focusEvent(bool gained);
 
 }  // namespace rb

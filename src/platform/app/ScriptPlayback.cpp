@@ -25,6 +25,7 @@ void applyScriptEvent(Engine& eng, const ScriptEvent& e) {
             if (auto* ui = eng.system<UiSystem>(); !ui || !eng.scene() || !ui->clickByName(*eng.scene(), e.name))
                 log("Script: no button " + e.name + " to click");
             break;
+        case ScriptEvent::Kind::Focus: eng.setWindowFocused(e.value != 0); break;
         case ScriptEvent::Kind::Screenshot: captureScreenshot(std::filesystem::path(e.name).filename(), 1); break;
         case ScriptEvent::Kind::Quit: eng.requestQuit(); break;
     }

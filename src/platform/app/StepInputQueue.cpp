@@ -35,6 +35,7 @@ bool undoes(const ScriptEvent& earlier, const ScriptEvent& later) {
         case Kind::Button:
         case Kind::Touch:
         case Kind::Pointer: return earlier.phase == Phase::Down && later.phase == Phase::Up;
+        case Kind::Focus: return earlier.value == 0 && later.value != 0;  // lost, then gained again
         default: return false;  // axes and moves are continuous: a step keeps the latest value
     }
 }

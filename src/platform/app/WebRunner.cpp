@@ -92,8 +92,8 @@ void WebRunner::pollEvents() {
 void WebRunner::windowEvent(int event) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
     // The game pauses a bout while the page is hidden or another window has the focus.
-    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) engine_->setWindowFocused(false);
-    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) engine_->setWindowFocused(true);
+    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) loop_->queue(focusEvent(false));
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) loop_->queue(focusEvent(true));
 }
 
 void WebRunner::pollGamepads() {
