@@ -3,6 +3,7 @@
 
 #include "TestEngine.h"
 #include "platform/core/GameObject.h"
+#include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
 
 using rbtest::LogCapture;
@@ -150,4 +151,24 @@ TEST_F(UiRoutingTest, LayoutKeepsProportionsAtAnyWindowSize) {
     const rb::Rect big = rt->screenRect({2560, 1440});
     EXPECT_FLOAT_EQ(big.size().x, 2 * small.size().x);
     EXPECT_FLOAT_EQ(big.min.x, 2 * small.min.x);
+}
+
+// A dialog's cover (a button over the whole screen on a higher canvas) stops the pointer, and
+// scripts and keys, which click by name or by call, are refused in the same way.
+TEST_F(UiRoutingTest, AButtonUnderADialogCannotBeReachedByTapScriptOrKey) {
+    auto& top = engine.scene()->createObject("DialogCanvas");
+    top.addComponent<rb::Canvas>().sortingOrder = 5;
+    auto& cover = engine.scene()->createObject("Cover", &top);
+    cover.addComponent<rb::RectTransform>().sizeDelta = {4000, 4000};
+    cover.addComponent<rb::Image>();
+    cover.addComponent<rb::Button>();
+    press({640, 360});
+    release({640, 360});
+    EXPECT_FALSE(ui->clickByName(*engine.scene(), "PlayButton"));
+    EXPECT_FALSE(rb::clickFirstShown(*engine.scene(), {"play"}));
+    EXPECT_FALSE(cap.contains("play pressed"));
+    top.getComponent<rb::Canvas>()->setEnabled(false);  // the dialog closes
+    EXPECT_TRUE(ui->clickByName(*engine.scene(), "PlayButton"));
+    EXPECT_TRUE(rb::clickFirstShown(*engine.scene(), {"play"}));
+    EXPECT_EQ(cap.count("play pressed"), 2);
 }

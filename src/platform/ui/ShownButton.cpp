@@ -14,6 +14,7 @@ Button* shownButtonFor(Scene& scene, std::string_view method) {
         if (found) return;
         auto* b = o.getComponent<Button>();
         if (!b || !isInteractive(*b)) return;
+        if (const auto* ui = engine().system<UiSystem>(); ui && !ui->reachable(scene, *b)) return;
         for (const auto& bind : b->onClick)
             if (bind.method == method) found = b;
     });

@@ -41,10 +41,18 @@ bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const {
     return topmostAt<Button>(scene, point) || topmostAt<HoldButton>(scene, point) || topmostAt<Joystick>(scene, point);
 }
 
+bool UiSystem::reachable(Scene& scene, const Button& b) const {
+    if (!isInteractive(b)) return false;
+    auto* rt = b.gameObject().getComponent<RectTransform>();
+    if (!rt) return true;  // not laid out on a canvas: nothing can cover it
+    const Rect r = rt->screenRect(engine().screenSize());
+    return topmostAt<Button>(scene, (r.min + r.max) * 0.5f) == &b;
+}
+
 bool UiSystem::clickByName(Scene& scene, std::string_view objectName) {
     GameObject* o = scene.find(objectName);
     Button* b = o ? o->getComponent<Button>() : nullptr;
-    if (!b || !isInteractive(*b)) return false;
+    if (!b || !reachable(scene, *b)) return false;
     selected_ = o;
     b->click();
     return true;

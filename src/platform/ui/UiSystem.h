@@ -19,8 +19,12 @@ public:
     void setSelected(GameObject* o) { selected_ = o; }
     // True when an interactive element lies under the screen point.
     bool pointerOverUi(Scene& scene, Vec2 point) const;
-    // Clicks the named button as a pointer would (input scripts); false if none is found.
+    // Clicks the named button as a pointer would (input scripts); false if none is found or it
+    // cannot be reached.
     bool clickByName(Scene& scene, std::string_view objectName);
+    // A tap could reach the button now: it is interactive and no other button (a dialog's cover,
+    // the loading panel) lies over its centre.
+    bool reachable(Scene& scene, const Button& b) const;
 
 private:
     template <class T>
