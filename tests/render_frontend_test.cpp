@@ -9,6 +9,7 @@
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderOrder.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/ui/Widgets.h"
@@ -88,6 +89,32 @@ TEST(RenderOrder, CamerasByAscendingDepthOnlyWhenActive) {
     list = gatherRenderList(*eng.scene());
     ASSERT_EQ(list.cameras.size(), 1u);
     EXPECT_EQ(list.cameras[0], arena);
+}
+
+// A camera that keeps a wide screen's horizontal view: on 16:9 and on a narrower 4:3 screen the same
+// point lies on the right edge, in the drawn picture, in screen points and along picked rays alike.
+TEST(CameraView, ANarrowScreenKeepsTheWideHorizontalView) {
+    Engine eng;
+    Camera* cam = nullptr;
+    rbtest::loadScene(eng, "cam", [&](Scene& s) { cam = &s.createObject("Camera").addComponent<Camera>(); });
+    cam->fieldOfView = 40;
+    cam->narrowestAspect = 16.0f / 9.0f;
+    const float depth = 10;
+    const Vec3 rightEdge{depth * std::tan(glm::radians(20.0f)) * 16 / 9, 0, depth};
+    for (const Vec2 screen : {Vec2{1280, 720}, Vec2{1024, 768}, Vec2{1920, 800}}) {
+        const float aspect = screen.x / screen.y;
+        const Vec3 p = cam->worldToScreenPoint(rightEdge, screen);
+        const Vec4 clip = cam->projectionMatrix(aspect) * cam->viewMatrix() * Vec4(rightEdge, 1);
+        const Ray ray = cam->screenPointToRay({p.x, p.y}, screen);
+        if (aspect <= 16.0f / 9.0f + 1e-3f) {  // 16:9 itself and narrower
+            EXPECT_NEAR(p.x, screen.x, 0.5f) << screen.x << "x" << screen.y;
+            EXPECT_NEAR(clip.x / clip.w, 1, 1e-4f);
+        } else {  // wider screens keep the vertical view and see more at the sides
+            EXPECT_LT(p.x, screen.x - 1);
+        }
+        EXPECT_NEAR(clip.x / clip.w, p.x / screen.x * 2 - 1, 1e-4f);
+        EXPECT_NEAR(glm::length(glm::normalize(rightEdge) - ray.direction), 0, 1e-4f);
+    }
 }
 
 TEST(RenderOrder, NegativeScaleMirrorsAndTwoNegativesDoNot) {

@@ -23,6 +23,7 @@
 namespace {
 
 const rb::Vec3 kStageCentre{0, 1.0f, -8};
+constexpr float kWideAspect = 16.0f / 9.0f;
 const rb::Vec3 kCameraPosition{0, 1.6f, -13.2f};
 const rb::Vec3 kSunAngles{50, 20, 0};
 constexpr float kCameraFov = 40;
@@ -101,7 +102,9 @@ void addStage(rb::Scene& s) {
     rb::GameObject& camera = s.createObject("StageCamera");
     camera.transform().setPosition(kCameraPosition);
     camera.transform().lookAt(kStageCentre);
-    camera.addComponent<rb::Camera>().fieldOfView = kCameraFov;
+    auto& view = camera.addComponent<rb::Camera>();
+    view.fieldOfView = kCameraFov;
+    view.narrowestAspect = kWideAspect;  // on a 4:3 screen both models stay clear of the plates
     rb::GameObject& centre = s.createObject("StageCentre");
     centre.transform().setPosition(kStageCentre);
     auto& orbit = camera.addComponent<SmoothCameraOrbit>();

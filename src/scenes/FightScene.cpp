@@ -83,13 +83,16 @@ rb::GameObject& canvasObject(rb::Scene& s, const std::string& name, int order) {
 // it keeps the fighters' outer edges inside a 16:9 frame at any distance.
 constexpr float kArenaFieldOfView = 40;  // degrees, vertical
 constexpr float kArenaPitch = 8;         // degrees down
+constexpr float kWideAspect = 16.0f / 9.0f;
 const FightCameraScript::Framing kArenaFraming{{0, 2.2f, -6.0f}, 0.667f};
 
 void buildCameras(rb::Scene& s) {
     auto& main = s.createObject("StupidCamera");
     main.transform().setPosition(kArenaFraming.closeUp);
     main.transform().setEulerAngles({kArenaPitch, 0, 0});
-    main.addComponent<rb::Camera>().fieldOfView = kArenaFieldOfView;
+    auto& arena = main.addComponent<rb::Camera>();
+    arena.fieldOfView = kArenaFieldOfView;
+    arena.narrowestAspect = kWideAspect;  // a 4:3 screen sees the whole bout as a wide one does
     main.addComponent<FightCameraScript>().framing = kArenaFraming;
     // The taunt camera looks at fighter 1 from the side and draws over the arena camera.
     auto& taunt = s.createObject("TauntCamera");
@@ -97,6 +100,7 @@ void buildCameras(rb::Scene& s) {
     taunt.transform().lookAt({-2, 1.1f, 0});
     auto& cam = taunt.addComponent<rb::Camera>();
     cam.fieldOfView = 40;
+    cam.narrowestAspect = kWideAspect;
     cam.depth = 1;
 }
 

@@ -25,13 +25,18 @@ Mat4 Camera::viewMatrix() const {
     return glm::inverse(world);
 }
 
+float Camera::tanHalfView(float aspect) const {
+    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    return aspect > 0 && aspect < narrowestAspect ? tanHalf * narrowestAspect / aspect : tanHalf;
+}
+
 Mat4 Camera::projectionMatrix(float aspect) const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(2.0f * std::atan(tanHalfView(aspect)), aspect, nearClip, farClip);
 }
 
 Ray Camera::screenPointToRay(Vec2 point, Vec2 screen) const {
     const float aspect = screen.x / screen.y;
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float tanHalf = tanHalfView(aspect);
     const float nx = (point.x / screen.x) * 2.0f - 1.0f;
     const float ny = (point.y / screen.y) * 2.0f - 1.0f;
     const Vec3 local(nx * tanHalf * aspect, ny * tanHalf, 1.0f);
@@ -42,8 +47,8 @@ Ray Camera::screenPointToRay(Vec2 point, Vec2 screen) const {
 Vec3 Camera::worldToScreenPoint(const Vec3& world, Vec2 screen) const {
     const Transform& t = gameObject().transform();
     const Vec3 local = glm::inverse(t.rotation()) * (world - t.position());
-    const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
     const float aspect = screen.x / screen.y;
+    const float tanHalf = tanHalfView(aspect);
     if (local.z <= 0) return Vec3(-1, -1, local.z);
     const float nx = local.x / (local.z * tanHalf * aspect);
     const float ny = local.y / (local.z * tanHalf);

@@ -14,6 +14,9 @@ struct Ray {
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
+    // On a screen narrower than this width-to-height ratio (a 4:3 tablet) the camera keeps the
+    // ratio's horizontal view and shows more above and below instead; 0: the vertical view is fixed.
+    float narrowestAspect = 0;
     float nearClip = 0.1f;
     float farClip = 1000.0f;
     float depth = 0;
@@ -37,6 +40,9 @@ public:
     Mat4 drawViewMatrix(float now) const;
 
 private:
+    // tan of half the vertical view drawn on a screen of this aspect.
+    float tanHalfView(float aspect) const;
+
     float shakeMetres_ = 0;
     float shakeSeconds_ = 0;
     float shakeStartedAt_ = 0;
