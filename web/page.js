@@ -53,7 +53,7 @@
       return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
         Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
     },
-    // {drawnFrames, steps, scene, heapBytes}
+    // {drawnFrames, steps, workMs, scene, sceneScale, heapBytes}
     stats() {
       if (!Module._rb_stats_json) return null;
       const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));

@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -63,6 +64,8 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
                         {"steps", rb::gCounts.steps},
                         {"workMs", rb::gCounts.workSeconds * 1000.0}};
     s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
+    const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
+    s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
     rb::gReply = s.dump();
     return rb::gReply.c_str();
 }
