@@ -94,6 +94,18 @@
     });
   }
 
+  // The drawing buffer's pixels per CSS pixel: the device's, but at most 2 (a phone of ratio 3
+  // would draw 2.25 times the pixels for a sharpness few eyes see at arm's length) and at most
+  // kMaxCanvasPixels in all, though never fewer than one a CSS pixel.
+  const kMaxPixelRatio = 2;
+  const kMaxCanvasPixels = 2560 * 1440;
+  function pixelRatio() {
+    const device = window.devicePixelRatio || 1;
+    const box = $('canvas').getBoundingClientRect();
+    const byArea = Math.sqrt(kMaxCanvasPixels / Math.max(1, box.width * box.height));
+    return Math.min(device, Math.max(1, Math.min(kMaxPixelRatio, byArea)));
+  }
+
   function showProgress(text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
     if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
@@ -135,6 +147,7 @@
     onAbort: (what) => showProblem('The game stopped: ' + what),
     rbSyncData: writeData,
     rbFirstFrame: firstFrame,
+    rbPixelRatio: pixelRatio,
   };
 
   document.addEventListener('visibilitychange', () => {

@@ -19,6 +19,9 @@ public:
     void setSelected(GameObject* o) { selected_ = o; }
     // True when an interactive element lies under the screen point.
     bool pointerOverUi(Scene& scene, Vec2 point) const;
+    // The element a press at the screen point reaches now (a button before a hold button before a
+    // joystick, each the topmost of its kind), or null: what covers a control hides it.
+    const Component* pressTargetAt(Scene& scene, Vec2 point) const;
     // Clicks the named button as a pointer would (input scripts); false if none is found.
     bool clickByName(Scene& scene, std::string_view objectName);
 
