@@ -34,11 +34,6 @@ struct GlRenderer::MeshBounds {
     Vec3 min{0}, max{0};
 };
 
-struct GlRenderer::ShadowSetup {
-    bool enabled = false;
-    Mat4 lightViewProj{1.0f};
-};
-
 GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     : capture_(capture),
       presents_(presents),
@@ -103,7 +98,7 @@ void GlRenderer::render(Scene& scene) {
         if (lastPresentAt_ >= 0) sceneScale_.frameDrawn(now - lastPresentAt_, now);
         lastPresentAt_ = now;
     }
-    drawFrame(scene, engine().screenSize(), 0, sceneScale_.scale());
+    drawFrame(scene, engine().screenSize(), 0, sceneScale_.scale(), glProfile().shadowRefreshFrames);
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
@@ -189,12 +184,12 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     return s;
 }
 
-void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale) {
+void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale, int shadowRefreshFrames) {
     stats_ = {};
     const RenderList list = gatherRenderList(scene);
     updateBatches(list);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
-    const ShadowSetup shadow = shadowPass(list, sunDir);
+    const ShadowSetup shadow = currentShadow(list, sunDir, shadowRefreshFrames);
 
     const OffscreenTarget* scaled = scaledSceneTarget(size, sceneScale);
     const Vec2 sceneSize = scaled ? Vec2(scaled->width(), scaled->height()) : size;
@@ -205,6 +200,14 @@ void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sc
     for (const Camera* cam : list.cameras) drawCamera(list, *cam, sceneSize, shadow, sunDir);
     if (scaled) stretchToFramebuffer(*scaled, size, fbo);
     ui_->draw(scene, size, stats_);
+}
+
+GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames) {
+    // The map of the frame before serves while the same pieces are drawn: it lags only what moved.
+    const bool reuse = ++shadow_.age < refreshFrames && shadow_.batchBuild == opaque_->rebuilds();
+    if (reuse) return shadow_.setup;
+    shadow_ = {shadowPass(list, sunDir), 0, opaque_->rebuilds()};
+    return shadow_.setup;
 }
 
 const OffscreenTarget* GlRenderer::scaledSceneTarget(Vec2 size, float sceneScale) {

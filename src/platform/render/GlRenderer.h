@@ -40,8 +40,9 @@ public:
 
     void render(Scene& scene) override;
     // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels; the 3D part at
-    // `sceneScale` of that size a side, stretched to fit.
-    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale = 1.0f);
+    // `sceneScale` of that size a side, stretched to fit, with the sun's shadow map drawn anew
+    // every `shadowRefreshFrames` frames.
+    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale = 1.0f, int shadowRefreshFrames = 1);
     const FrameStats& lastFrame() const { return stats_; }
     // The fraction of the window's size a side the 3D scene is drawn at now.
     float sceneScale() const { return sceneScale_.scale(); }
@@ -49,10 +50,15 @@ public:
 
 private:
     struct MeshBounds;
-    struct ShadowSetup;
+    struct ShadowSetup {
+        bool enabled = false;
+        Mat4 lightViewProj{1.0f};
+    };
     const MeshBounds& bounds(const MeshRenderer& mr);
     void updateBatches(const RenderList& list);
     ShadowSetup shadowPass(const RenderList& list, const Vec3& sunDir);
+    // The shadow map for this frame: drawn now, or the last one while it may serve.
+    ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames);
     void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
     void drawSky(const Mat4& viewProj, const Vec3& sunDir);
     // The buffer the 3D scene is drawn into at `sceneScale` of `size`; null: straight into the frame.
@@ -70,6 +76,11 @@ private:
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    struct {
+        ShadowSetup setup;
+        int age = 0;         // frames since it was drawn
+        int batchBuild = -1;  // the opaque batch's build it was drawn from
+    } shadow_;
     SceneScale sceneScale_;
     std::unique_ptr<OffscreenTarget> sceneTarget_;
     double lastPresentAt_ = -1;  // seconds, steady clock: when the last frame was drawn
