@@ -12,6 +12,8 @@ set(RB_WEB_LINK_OPTIONS
   -lidbfs.js
   "-sEXPORTED_FUNCTIONS=_main,_rb_buttons_json,_rb_stats_json"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency"
+  --js-library ${CMAKE_SOURCE_DIR}/web/pixel-ratio.js
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets
   --exclude-file ${CMAKE_SOURCE_DIR}/assets/demo)
 target_link_options(rallybrawl PRIVATE ${RB_WEB_LINK_OPTIONS})
+set_property(TARGET rallybrawl APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pixel-ratio.js)

@@ -53,7 +53,7 @@
       return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
         Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
     },
-    // {drawnFrames, steps, scene, heapBytes}
+    // {drawnFrames, steps, workMs, scene, sceneScale, heapBytes}
     stats() {
       if (!Module._rb_stats_json) return null;
       const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));
@@ -92,6 +92,18 @@
       if (err) console.warn('rallybrawl: no saved progress from IndexedDB: ' + err);
       Module.removeRunDependency('rallybrawl-data');
     });
+  }
+
+  // The drawing buffer's pixels per CSS pixel: the device's, but at most 2 (a phone of ratio 3
+  // would draw 2.25 times the pixels for a sharpness few eyes see at arm's length) and at most
+  // kMaxCanvasPixels in all, though never fewer than one a CSS pixel.
+  const kMaxPixelRatio = 2;
+  const kMaxCanvasPixels = 2560 * 1440;
+  function pixelRatio() {
+    const device = window.devicePixelRatio || 1;
+    const box = $('canvas').getBoundingClientRect();
+    const byArea = Math.sqrt(kMaxCanvasPixels / Math.max(1, box.width * box.height));
+    return Math.min(device, Math.max(1, Math.min(kMaxPixelRatio, byArea)));
   }
 
   function showProgress(text) {
@@ -135,6 +147,7 @@
     onAbort: (what) => showProblem('The game stopped: ' + what),
     rbSyncData: writeData,
     rbFirstFrame: firstFrame,
+    rbPixelRatio: pixelRatio,
   };
 
   document.addEventListener('visibilitychange', () => {

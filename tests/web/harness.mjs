@@ -72,8 +72,10 @@ export async function launchBrowser() {
 }
 
 // Opens the game and waits for its first drawn frame; page errors fail the test at once.
-export async function openGame(browser, url, { viewport, userAgent } = {}) {
+// `beforeLoad(page)` runs before the page loads (init scripts).
+export async function openGame(browser, url, { viewport, userAgent, beforeLoad } = {}) {
   const page = await browser.newPage();
+  if (beforeLoad) await beforeLoad(page);
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
   page.on('console', (m) => {
@@ -124,7 +126,12 @@ export function middleOfTheMap(page) {
 
 // Walks from the main screen into the bout, pressing (tap or click) the controls by name and a
 // state on the map. `at(stop)` runs at each stop: "main", "map", "state", "select", "fight".
-export async function walkToTheFight(page, press, { own = 'MarisolButton', opponent = 'VorhausButton', at = async () => {} } = {}) {
+// `putAwayCard` dismisses the controls card a new player's first selection screen shows (by
+// default a press on the dimmed screen).
+export async function walkToTheFight(page, press, {
+  own = 'MarisolButton', opponent = 'VorhausButton', at = async () => {},
+  putAwayCard = () => press({ x: page.viewport().width * 0.5, y: page.viewport().height * 0.12 }),
+} = {}) {
   const pressControl = async (name) => press(centre(await control(page, name)));
   await control(page, 'PlayButton');
   await at('main');
@@ -138,8 +145,8 @@ export async function walkToTheFight(page, press, { own = 'MarisolButton', oppon
   await pressControl('FightButton');
   await waitForScene(page, 'charSelect');
   // A new player's first selection screen shows the controls card; a tap anywhere puts it away.
-  await sleep(600);
-  await press({ x: page.viewport().width * 0.5, y: page.viewport().height * 0.12 });
+  await control(page, 'ControlsCardDim');
+  await putAwayCard();
   await sleep(300);
   await pressControl(own);
   await sleep(400);
@@ -150,6 +157,47 @@ export async function walkToTheFight(page, press, { own = 'MarisolButton', oppon
   await waitForScene(page, 'fightScene');
   await control(page, 'FistButton', 30000);
   await at('fight');
+}
+
+// A standard-mapping gamepad the page finds through navigator.getGamepads(), which headless
+// Chromium has none for: install() before the page loads, then press buttons and push the stick.
+// Buttons by the standard mapping's index (0 south, 1 east, 9 start).
+export class FakeGamepad {
+  static kSouth = 0;
+  static kEast = 1;
+  static kStart = 9;
+  constructor(page) {
+    this.page = page;
+  }
+  static async install(page) {
+    await page.evaluateOnNewDocument(() => {
+      const pad = {
+        id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+        axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+      };
+      window.rbTestPad = pad;
+      Object.defineProperty(Navigator.prototype, 'getGamepads', { value: () => [pad, null, null, null], configurable: true });
+    });
+    return new FakeGamepad(page);
+  }
+  // The game reads a pad again when its timestamp moves, as a browser's does on every change.
+  async button(index, down) {
+    await this.page.evaluate((i, d) => {
+      Object.assign(window.rbTestPad.buttons[i], { pressed: d, touched: d, value: d ? 1 : 0 });
+      window.rbTestPad.timestamp += 1;
+    }, index, down);
+  }
+  async press(index, holdMs = 100) {
+    await this.button(index, true);
+    await sleep(holdMs);
+    await this.button(index, false);
+  }
+  async stickX(x) {
+    await this.page.evaluate((v) => {
+      window.rbTestPad.axes[0] = v;
+      window.rbTestPad.timestamp += 1;
+    }, x);
+  }
 }
 
 // Touches through the DevTools protocol, so that several fingers can be down at once.

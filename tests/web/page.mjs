@@ -1,6 +1,8 @@
 // The page around the game: it fills the viewport at the device's pixel ratio and follows
 // rotation, asks for landscape on a phone held upright, and says plainly when WebGL2 is missing.
-import { fail, launchBrowser, openGame, runTests, sleep, startService, waitFor } from './harness.mjs';
+import {
+  Fingers, centre, control, fail, launchBrowser, openGame, runTests, sleep, startService, waitFor, waitForScene,
+} from './harness.mjs';
 
 async function withGame(fn) {
   const service = await startService();
@@ -48,6 +50,22 @@ async function fillsAndFollowsRotation() {
   });
 }
 
+// A phone of pixel ratio 3 draws two pixels a CSS pixel, not three, and taps still land.
+async function capsThePixelRatio() {
+  await withGame(async (browser, url) => {
+    const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+    const page = await openGame(browser, url, { viewport: phone });
+    await sleep(500);
+    const size = await canvasSize(page);
+    if (size.cssW !== 844 || size.cssH !== 390 || size.w !== 1688 || size.h !== 780)
+      fail(`canvas ${JSON.stringify(size)} at ratio 3, expected 844x390 CSS at 1688x780 pixels`);
+    const fingers = await Fingers.of(page);
+    await fingers.tap(centre(await control(page, 'PlayButton')));
+    await waitForScene(page, 'map');
+    if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+  });
+}
+
 async function saysWhenWebGL2IsMissing() {
   await withGame(async (browser, url) => {
     const page = await browser.newPage();
@@ -69,5 +87,6 @@ async function saysWhenWebGL2IsMissing() {
 
 await runTests([
   ['page: fills the viewport, follows rotation, asks for landscape', fillsAndFollowsRotation],
+  ['page: a phone of pixel ratio 3 draws at ratio 2, and taps land', capsThePixelRatio],
   ['page: a clear message without WebGL2', saysWhenWebGL2IsMissing],
 ]);

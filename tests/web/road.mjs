@@ -3,8 +3,8 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Fingers, centre, control, fail, launchBrowser, openGame, repo, runTests, sleep, startService, waitFor,
-  waitForScene, walkToTheFight,
+  FakeGamepad, Fingers, buttons, centre, control, fail, launchBrowser, openGame, repo, runTests, sleep, startService,
+  waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
@@ -34,7 +34,7 @@ async function fightToTheEnd(page, strike) {
   for (let n = 0; Date.now() < deadline; n++) {
     if ((await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton')))) return;
     await strike(n);
-    if (!shotTaken && n === 6) {
+    if (!shotTaken && n === 6 && page.shotPrefix) {
       await shot(page, 'bout.png'.replace('bout', page.shotPrefix + '-4-bout'));
       shotTaken = true;
     }
@@ -144,7 +144,48 @@ async function desktopKeyboardRoad() {
   }
 }
 
+async function desktopGamepadRoad() {
+  const service = await startService();
+  const browser = await launchBrowser();
+  try {
+    const before = await service.standings();
+    let pad;
+    const page = await openGame(browser, service.url, {
+      viewport: kDesktop,
+      beforeLoad: async (p) => { pad = await FakeGamepad.install(p); },
+    });
+    await walkToTheFight(page, (p) => page.mouse.click(p.x, p.y), {
+      putAwayCard: async () => {
+        // Nothing under the card can be pressed, so none of it is listed.
+        const shown = (await buttons(page)).map((b) => b.name);
+        if (shown.join() !== 'ControlsCardDim') fail(`listed under the controls card: ${shown.join(', ')}`);
+        await pad.press(FakeGamepad.kStart);
+      },
+    });
+    // Start pauses the bout and resumes it.
+    await pad.press(FakeGamepad.kStart);
+    await control(page, 'ResumeButton');
+    if ((await buttons(page)).some((b) => b.name === 'FistButton')) fail('the fist button is listed under the pause panel');
+    await pad.press(FakeGamepad.kStart);
+    await control(page, 'FistButton');
+    // The stick walks in; south punches and east kicks until the result.
+    await pad.stickX(1);
+    await fightToTheEnd(page, async (n) => {
+      await pad.press(n % 3 === 2 ? FakeGamepad.kEast : FakeGamepad.kSouth, 80);
+      await sleep(120);
+    });
+    await pad.stickX(0);
+    const state = pointedState(before, await service.standings());
+    if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
+    console.log(`     gamepad: the point went to ${state}`);
+  } finally {
+    await browser.close();
+    service.stop();
+  }
+}
+
 await runTests([
   ['phone: the whole road by touch, progress kept across a reload', phoneRoad],
   ['desktop: the bout by keyboard; the point kept when the tab closes at once', desktopKeyboardRoad],
+  ['desktop: a gamepad puts the controls card away, pauses, resumes and plays a bout to its end', desktopGamepadRoad],
 ]);

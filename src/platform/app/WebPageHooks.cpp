@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -15,12 +16,13 @@ namespace {
 FrameCounts gCounts;
 std::string gReply;  // the last answer: the page copies it out before the next call
 
+// Adds the control of kind T on `o` when a tap on its centre would reach it now.
 template <class T>
-bool addIfShown(nlohmann::json& out, const GameObject& o, const char* kind, Vec2 screen, float scale) {
+bool addIfShown(nlohmann::json& out, Scene& scene, const UiSystem& ui, const GameObject& o, const char* kind, Vec2 screen,
+                float scale) {
     const T* c = o.getComponent<T>();
-    if (!c || !isInteractive(*c)) return false;
     const auto* rt = o.getComponent<RectTransform>();
-    if (!rt) return false;
+    if (!c || !rt || !ui.reachable(scene, *c)) return false;
     const Rect r = rt->screenRect(screen);
     out.push_back({{"name", o.name()},
                    {"kind", kind},
@@ -33,11 +35,12 @@ bool addIfShown(nlohmann::json& out, const GameObject& o, const char* kind, Vec2
 
 }  // namespace
 
-std::string shownControlsJson(const Scene& scene, Vec2 screen, float scale) {
+std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screen, float scale) {
     nlohmann::json out = nlohmann::json::array();
     scene.forEachObject([&](GameObject& o) {
-        addIfShown<Button>(out, o, "button", screen, scale) || addIfShown<HoldButton>(out, o, "hold", screen, scale) ||
-            addIfShown<Joystick>(out, o, "stick", screen, scale);
+        addIfShown<Button>(out, scene, ui, o, "button", screen, scale) ||
+            addIfShown<HoldButton>(out, scene, ui, o, "hold", screen, scale) ||
+            addIfShown<Joystick>(out, scene, ui, o, "stick", screen, scale);
     });
     return out.dump();
 }
@@ -49,12 +52,13 @@ void setFrameCounts(FrameCounts counts) { gCounts = counts; }
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* rb_buttons_json() {
-    if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
+    const rb::UiSystem* ui = rb::hasEngine() ? rb::engine().system<rb::UiSystem>() : nullptr;
+    if (!ui || !rb::engine().scene()) return "[]";
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size("#canvas", &cssW, &cssH);
     const rb::Vec2 screen = rb::engine().screenSize();
     const float scale = screen.x > 0 ? static_cast<float>(cssW) / screen.x : 1.0f;
-    rb::gReply = rb::shownControlsJson(*rb::engine().scene(), screen, scale);
+    rb::gReply = rb::shownControlsJson(*rb::engine().scene(), *ui, screen, scale);
     return rb::gReply.c_str();
 }
 
@@ -63,6 +67,8 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
                         {"steps", rb::gCounts.steps},
                         {"workMs", rb::gCounts.workSeconds * 1000.0}};
     s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
+    const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
+    s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
     rb::gReply = s.dump();
     return rb::gReply.c_str();
 }

@@ -10,11 +10,13 @@
 namespace rb {
 
 class Scene;
+class UiSystem;
 
 // JSON array of {"name", "kind", "x", "y", "width", "height"}: every interactive button, hold
-// button and joystick, its rectangle in CSS pixels from the canvas's top-left. `cssPerPixel`
-// turns drawable pixels into CSS pixels.
-std::string shownControlsJson(const Scene& scene, Vec2 screenPixels, float cssPerPixel);
+// button and joystick that a tap on its centre reaches now (nothing covers it, such as a dialog's
+// dimmed screen), its rectangle in CSS pixels from the canvas's top-left. `cssPerPixel` turns
+// drawable pixels into CSS pixels.
+std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screenPixels, float cssPerPixel);
 
 // Counts the frame loop reports to the page (drawn frames, game steps).
 struct FrameCounts {

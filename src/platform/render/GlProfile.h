@@ -5,8 +5,17 @@
 namespace rb {
 
 struct GlProfile {
-    const char* shaderPrelude;  // first lines of every shader: version, default precisions
+    const char* shaderPrelude;  // first lines of every shader: version, default precisions, options
     int shadowMapTexels;        // a side of the sun's shadow map
+    // The shadow pass draws only the faces turned away from the sun: half the casters' fill, and
+    // open pieces (the lawn) cast nothing. Else both sides cast.
+    bool shadowFromBackFaces;
+    // The shadow map is drawn anew every this many frames (and whenever the pieces change); in
+    // between, moving casters' shadows lag by a frame.
+    int shadowRefreshFrames;
+    // The least fraction of the window's size (a side) the 3D scene is drawn at when frames run
+    // late; the interface is always drawn at full size. 1: always full size.
+    float minSceneScale;
 };
 
 const GlProfile& glProfile();

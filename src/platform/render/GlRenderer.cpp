@@ -1,6 +1,7 @@
 #include "platform/render/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -33,11 +34,6 @@ struct GlRenderer::MeshBounds {
     Vec3 min{0}, max{0};
 };
 
-struct GlRenderer::ShadowSetup {
-    bool enabled = false;
-    Mat4 lightViewProj{1.0f};
-};
-
 GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     : capture_(capture),
       presents_(presents),
@@ -47,7 +43,8 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
       skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
       opaque_(std::make_unique<MeshBatch>()),
-      transparent_(std::make_unique<MeshBatch>()) {
+      transparent_(std::make_unique<MeshBatch>()),
+      sceneScale_(glProfile().minSceneScale) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -95,7 +92,13 @@ GlRenderer::~GlRenderer() {
 
 void GlRenderer::render(Scene& scene) {
     if (capture_ && capture_->pending()) serveCaptures(scene);
-    if (presents_) drawFrame(scene, engine().screenSize(), 0);
+    if (!presents_) return;
+    if (!sceneScale_.fixed()) {
+        const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        if (lastPresentAt_ >= 0) sceneScale_.frameDrawn(now - lastPresentAt_, now);
+        lastPresentAt_ = now;
+    }
+    drawFrame(scene, engine().screenSize(), 0, sceneScale_.scale(), glProfile().shadowRefreshFrames);
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
@@ -162,28 +165,72 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     glViewport(0, 0, glProfile().shadowMapTexels, glProfile().shadowMapTexels);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);  // both sides cast: thin and open pieces shadow too
     shadowShader_.use();
     shadowShader_.set("uLightViewProj", s.lightViewProj);
     shadowShader_.set("uPieces", kPieceUnit);
     opaque_->bindPieces(kPieceUnit);
-    if (opaque_->drawAll() > 0) ++stats_.drawCalls;
+    if (glProfile().shadowFromBackFaces) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        for (const bool mirrored : {false, true}) {
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            if (opaque_->draw(mirrored) > 0) ++stats_.drawCalls;
+        }
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);  // both sides cast: thin and open pieces shadow too
+        if (opaque_->drawAll() > 0) ++stats_.drawCalls;
+    }
     return s;
 }
 
-void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo) {
+void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale, int shadowRefreshFrames) {
     stats_ = {};
     const RenderList list = gatherRenderList(scene);
     updateBatches(list);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
-    const ShadowSetup shadow = shadowPass(list, sunDir);
+    const ShadowSetup shadow = currentShadow(list, sunDir, shadowRefreshFrames);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    const OffscreenTarget* scaled = scaledSceneTarget(size, sceneScale);
+    const Vec2 sceneSize = scaled ? Vec2(scaled->width(), scaled->height()) : size;
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaled->framebuffer() : fbo);
+    glViewport(0, 0, static_cast<GLsizei>(sceneSize.x), static_cast<GLsizei>(sceneSize.y));
     glClearColor(std::pow(sky.horizon.x, 1 / 2.2f), std::pow(sky.horizon.y, 1 / 2.2f), std::pow(sky.horizon.z, 1 / 2.2f), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir);
+    for (const Camera* cam : list.cameras) drawCamera(list, *cam, sceneSize, shadow, sunDir);
+    if (scaled) stretchToFramebuffer(*scaled, size, fbo);
     ui_->draw(scene, size, stats_);
+}
+
+GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames) {
+    // The map of the frame before serves while the same pieces are drawn: it lags only what moved.
+    const bool reuse = ++shadow_.age < refreshFrames && shadow_.batchBuild == opaque_->rebuilds();
+    if (reuse) return shadow_.setup;
+    shadow_ = {shadowPass(list, sunDir), 0, opaque_->rebuilds()};
+    return shadow_.setup;
+}
+
+const OffscreenTarget* GlRenderer::scaledSceneTarget(Vec2 size, float sceneScale) {
+    if (sceneScale >= 1.0f) {
+        sceneTarget_.reset();
+        return nullptr;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(size.x * sceneScale)));
+    const int h = std::max(1, static_cast<int>(std::lround(size.y * sceneScale)));
+    if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h)
+        sceneTarget_ = std::make_unique<OffscreenTarget>(w, h);
+    if (sceneTarget_->complete()) return sceneTarget_.get();
+    sceneTarget_.reset();
+    return nullptr;  // no buffer of that size: the scene is drawn at full size
+}
+
+void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 }
 
 void GlRenderer::updateBatches(const RenderList& list) {
@@ -198,19 +245,6 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     const float now = hasEngine() ? engine().time().levelTime : 0.0f;
     const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
     glClear(GL_DEPTH_BUFFER_BIT);
-    if (cam.clearsBackground) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        skyShader_.use();
-        skyShader_.set("uInvViewProj", glm::inverse(viewProj));
-        skyShader_.set("uSkyTop", sky.top);
-        skyShader_.set("uSkyHorizon", sky.horizon);
-        skyShader_.set("uGround", sky.ground);
-        skyShader_.set("uSunDir", sunDir);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-    }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     meshShader_.use();
@@ -237,6 +271,12 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     drawBatch(*opaque_);
+    // The sky after the opaque meshes: it shades only the pixels they left uncovered.
+    if (cam.clearsBackground) {
+        drawSky(viewProj, sunDir);
+        meshShader_.use();
+        glEnable(GL_CULL_FACE);
+    }
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -245,6 +285,23 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir) {
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);  // the far plane, where nothing was drawn
+    glDepthMask(GL_FALSE);
+    skyShader_.use();
+    skyShader_.set("uInvViewProj", glm::inverse(viewProj));
+    skyShader_.set("uSkyTop", sky.top);
+    skyShader_.set("uSkyHorizon", sky.horizon);
+    skyShader_.set("uGround", sky.ground);
+    skyShader_.set("uSunDir", sunDir);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::drawBatch(const MeshBatch& batch) {

@@ -1,19 +1,22 @@
 #pragma once
 // The GL renderer, run at the render stage of every frame: for each active camera by depth it
-// draws the sky, the meshes (lit by the sun with a shadow map, fogged with distance) and the
-// particles, then the interface canvases on top. It also serves the screen captures of the frame.
-// It needs a current GL context for its whole life.
+// draws the meshes (lit by the sun with a shadow map, fogged with distance), the sky behind them
+// and the particles, then the interface canvases on top. Where the profile allows, the 3D part is
+// drawn smaller while frames run late (SceneScale). It also serves the screen captures of the
+// frame, always at full size. It needs a current GL context for its whole life.
 #include <memory>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/RenderOrder.h"
+#include "platform/render/SceneScale.h"
 
 namespace rb {
 
 class GlScreenCapture;
 class MeshBatch;
+class OffscreenTarget;
 class UiPainter;
 
 struct FrameStats {
@@ -36,18 +39,31 @@ public:
     ~GlRenderer() override;
 
     void render(Scene& scene) override;
-    // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels.
-    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo);
+    // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels; the 3D part at
+    // `sceneScale` of that size a side, stretched to fit, with the sun's shadow map drawn anew
+    // every `shadowRefreshFrames` frames.
+    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale = 1.0f, int shadowRefreshFrames = 1);
     const FrameStats& lastFrame() const { return stats_; }
+    // The fraction of the window's size a side the 3D scene is drawn at now.
+    float sceneScale() const { return sceneScale_.scale(); }
     SkyLook sky;
 
 private:
     struct MeshBounds;
-    struct ShadowSetup;
+    struct ShadowSetup {
+        bool enabled = false;
+        Mat4 lightViewProj{1.0f};
+    };
     const MeshBounds& bounds(const MeshRenderer& mr);
     void updateBatches(const RenderList& list);
     ShadowSetup shadowPass(const RenderList& list, const Vec3& sunDir);
+    // The shadow map for this frame: drawn now, or the last one while it may serve.
+    ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames);
     void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
+    void drawSky(const Mat4& viewProj, const Vec3& sunDir);
+    // The buffer the 3D scene is drawn into at `sceneScale` of `size`; null: straight into the frame.
+    const OffscreenTarget* scaledSceneTarget(Vec2 size, float sceneScale);
+    void stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo);
     void drawBatch(const MeshBatch& batch);
     void drawParticles(const RenderList& list, const Camera& cam, const Mat4& viewProj);
     void serveCaptures(const Scene& scene);
@@ -60,6 +76,14 @@ private:
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    struct {
+        ShadowSetup setup;
+        int age = 0;         // frames since it was drawn
+        int batchBuild = -1;  // the opaque batch's build it was drawn from
+    } shadow_;
+    SceneScale sceneScale_;
+    std::unique_ptr<OffscreenTarget> sceneTarget_;
+    double lastPresentAt_ = -1;  // seconds, steady clock: when the last frame was drawn
     FrameStats stats_;
 };
 

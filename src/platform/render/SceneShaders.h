@@ -62,17 +62,27 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
+// Shadow lookups a pixel: 4, or 1 where the profile asks for fewer.
+#ifndef SHADOW_TAPS
+#define SHADOW_TAPS 4
+#endif
+
 float sunShadow(float bias) {
     if (uShadows == 0) return 1.0;
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float z = p.z - bias;
+#if SHADOW_TAPS == 1
+    // One linearly filtered compare: a 2x2 filter.
+    return texture(uShadowMap, vec3(p.xy, z));
+#else
     // Four linearly filtered compares half a texel apart: each is a 2x2 filter of its own, so the
     // edge is as soft as a 4x4 kernel at under half the lookups of a 3x3 one.
     float h = 0.5 * uShadowTexel;
-    float z = p.z - bias;
     float lit = texture(uShadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, -h), z)) +
                 texture(uShadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(uShadowMap, vec3(p.xy + vec2(h, h), z));
     return lit * 0.25;
+#endif
 }
 
 void main() {
@@ -125,6 +135,7 @@ void main() {
     vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
     vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
     vDir = far.xyz / far.w - near.xyz / near.w;
+    // On the far plane: drawn after the opaque meshes, it fills only what they left uncovered.
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";

@@ -37,16 +37,20 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
     return best;
 }
 
-bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const {
-    return topmostAt<Button>(scene, point) || topmostAt<HoldButton>(scene, point) || topmostAt<Joystick>(scene, point);
+bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const { return pressTargetAt(scene, point) != nullptr; }
+
+const Component* UiSystem::pressTargetAt(Scene& scene, Vec2 point) const {
+    if (const Button* b = topmostAt<Button>(scene, point)) return b;
+    if (const HoldButton* h = topmostAt<HoldButton>(scene, point)) return h;
+    return topmostAt<Joystick>(scene, point);
 }
 
-bool UiSystem::reachable(Scene& scene, const Button& b) const {
-    if (!isInteractive(b)) return false;
-    auto* rt = b.gameObject().getComponent<RectTransform>();
+bool UiSystem::reachable(Scene& scene, const Component& control) const {
+    if (!isInteractive(control)) return false;
+    auto* rt = control.gameObject().getComponent<RectTransform>();
     if (!rt) return true;  // not laid out on a canvas: nothing can cover it
     const Rect r = rt->screenRect(engine().screenSize());
-    return topmostAt<Button>(scene, (r.min + r.max) * 0.5f) == &b;
+    return pressTargetAt(scene, (r.min + r.max) * 0.5f) == &control;
 }
 
 bool UiSystem::clickByName(Scene& scene, std::string_view objectName) {

@@ -19,12 +19,15 @@ public:
     void setSelected(GameObject* o) { selected_ = o; }
     // True when an interactive element lies under the screen point.
     bool pointerOverUi(Scene& scene, Vec2 point) const;
+    // The element a press at the screen point reaches now (a button before a hold button before a
+    // joystick, each the topmost of its kind), or null: what covers a control hides it.
+    const Component* pressTargetAt(Scene& scene, Vec2 point) const;
     // Clicks the named button as a pointer would (input scripts); false if none is found or it
     // cannot be reached.
     bool clickByName(Scene& scene, std::string_view objectName);
-    // A tap could reach the button now: it is interactive and no other button (a dialog's cover,
-    // the loading panel) lies over its centre.
-    bool reachable(Scene& scene, const Button& b) const;
+    // A tap could reach the control now: it is interactive and a press on its centre reaches it
+    // (a dialog's cover or the loading panel over it hides it).
+    bool reachable(Scene& scene, const Component& control) const;
 
 private:
     template <class T>
