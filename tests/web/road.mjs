@@ -10,6 +10,7 @@ import {
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
 const kBoutSeconds = 240;  // far longer than a bout takes; the result screen ends it
+const kReportSeconds = 5;  // a win report reaches the local service well within this
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/124.0 Mobile Safari/537.36';
@@ -25,6 +26,18 @@ function pointedState(before, after) {
   if (risen.length !== 1 || after[risen[0]] - (before[risen[0]] || 0) !== 1)
     fail(`expected one point in one state, standings changed in ${JSON.stringify(risen)}`);
   return risen[0];
+}
+
+// The state that gained the bout's point: the report reaches the service a moment after the result
+// shows, so the standings are asked again for a few seconds before the test gives up.
+async function pointedStateOnService(service, before) {
+  const deadline = Date.now() + kReportSeconds * 1000;
+  let after = await service.standings();
+  while (Date.now() < deadline && JSON.stringify(after) === JSON.stringify(before)) {
+    await sleep(200);
+    after = await service.standings();
+  }
+  return pointedState(before, after);
 }
 
 // Plays until the result screen: walk in and strike, by the given hands.
@@ -83,7 +96,7 @@ async function phoneRoad() {
     await sleep(1500);
     await shot(page, 'phone-6-map-after.png');
 
-    const state = pointedState(before, await service.standings());
+    const state = await pointedStateOnService(service, before);
     // The progress was written through to IndexedDB: a fresh visit reads the same counters back.
     await waitFor(page, () => window.rallybrawl.dataWrites > 0, 10000, 'the progress in IndexedDB');
     const saved = await page.evaluate(() => Module.FS.readFile('/data/prefs.json', { encoding: 'utf8' }));
@@ -130,7 +143,7 @@ async function desktopKeyboardRoad() {
     await shot(page, 'desktop-2-result.png');
     await click('HomeButton');
     await waitForScene(page, 'map');
-    const state = pointedState(before, await service.standings());
+    const state = await pointedStateOnService(service, before);
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
     // The tab closed at once, the next visit still has the point.
     await page.close({ runBeforeUnload: true });
@@ -175,7 +188,7 @@ async function desktopGamepadRoad() {
       await sleep(120);
     });
     await pad.stickX(0);
-    const state = pointedState(before, await service.standings());
+    const state = await pointedStateOnService(service, before);
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
     console.log(`     gamepad: the point went to ${state}`);
   } finally {
