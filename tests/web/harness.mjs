@@ -166,6 +166,7 @@ export class FakeGamepad {
   static kSouth = 0;
   static kEast = 1;
   static kStart = 9;
+  static kSettleMs = 150;
   constructor(page) {
     this.page = page;
   }
@@ -187,10 +188,13 @@ export class FakeGamepad {
       window.rbTestPad.timestamp += 1;
     }, index, down);
   }
-  async press(index, holdMs = 100) {
+  // Held and then left alone long enough for a busy frame loop to see both (a release and the
+  // next press inside one frame would read as one long press).
+  async press(index, holdMs = 150) {
     await this.button(index, true);
     await sleep(holdMs);
     await this.button(index, false);
+    await sleep(FakeGamepad.kSettleMs);
   }
   async stickX(x) {
     await this.page.evaluate((v) => {
