@@ -18,7 +18,7 @@ const kSampleSeconds = Number(process.env.RB_BENCH_SECONDS || 8);
 async function framesPerSecond(page, seconds, what) {
   const at = () => page.evaluate(() => {
     const s = window.rallybrawl.stats();
-    return { frames: s.drawnFrames, work: s.workMs, t: performance.now(), scale: s.sceneScale };
+    return { frames: s.drawnFrames, work: s.workMs, t: performance.now(), scale: s.sceneScale ?? 1 };
   });
   const a = await at();
   await sleep(seconds * 1000);
