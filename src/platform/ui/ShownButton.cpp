@@ -8,12 +8,26 @@
 
 namespace rb {
 
+namespace {
+
+// Interactive, and a press on its centre reaches it: a dialog's dimmed screen covers what is below.
+bool pressableNow(Scene& scene, const Button& b) {
+    if (!isInteractive(b)) return false;
+    const auto* ui = engine().system<UiSystem>();
+    const auto* rt = b.gameObject().getComponent<RectTransform>();
+    if (!ui || !rt) return true;
+    const Rect r = rt->screenRect(engine().screenSize());
+    return ui->pressTargetAt(scene, (r.min + r.max) * 0.5f) == &b;
+}
+
+}  // namespace
+
 Button* shownButtonFor(Scene& scene, std::string_view method) {
     Button* found = nullptr;
     scene.forEachObject([&](GameObject& o) {
         if (found) return;
         auto* b = o.getComponent<Button>();
-        if (!b || !isInteractive(*b)) return;
+        if (!b || !pressableNow(scene, *b)) return;
         for (const auto& bind : b->onClick)
             if (bind.method == method) found = b;
     });

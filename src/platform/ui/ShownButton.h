@@ -10,7 +10,8 @@ namespace rb {
 class Button;
 class Scene;
 
-// The first interactive button in hierarchy order bound to `method`, or null.
+// The first button in hierarchy order bound to `method` that is interactive and not covered (a
+// press on its centre reaches it), or null.
 Button* shownButtonFor(Scene& scene, std::string_view method);
 // Clicks the shown button of the first of `methods` that has one; false when none is shown.
 bool clickFirstShown(Scene& scene, const std::vector<std::string>& methods);
