@@ -274,3 +274,54 @@ TEST_F(Offscreen, HitFlashTintsTheDrawnColourAndShakeMovesOnlyThePicture) {
     EXPECT_FALSE(shaken.x > 0.4f && shaken.y < 0.25f);
     EXPECT_EQ(camera->transform().position(), at);
 }
+
+namespace {
+
+// A red quad in the middle of the view, drawn with the savings a slow GPU's profile asks for.
+struct StillView {
+    Engine eng;
+    GlRenderer* renderer = nullptr;
+    Transform* quad = nullptr;
+    StillView() {
+        eng.setScreenSize(kSize);
+        renderer = &eng.addSystem(std::make_unique<GlRenderer>(nullptr, false));
+        rbtest::loadScene(eng, "still", [&](Scene& s) {
+            s.createObject("StupidCamera").addComponent<Camera>().transform().setPosition({0, 0, -3});
+            GameObject& o = s.createObject("quad");
+            auto& mr = o.addComponent<MeshRenderer>();
+            mr.mesh = quadFacingMinusZ({1, 0, 0});
+            mr.castShadows = false;
+            quad = &o.transform();
+        });
+    }
+    bool redInTheMiddle(const OffscreenTarget& target, const FrameOptions& options) {
+        renderer->drawFrame(*eng.scene(), kSize, target.framebuffer(), options);
+        const auto px = target.readPixels();  // bottom-up RGBA
+        const auto* p = &px[(static_cast<std::size_t>(45) * 160 + 80) * 4];
+        return p[0] > 100 && p[1] < 60 && p[2] < 60;
+    }
+};
+
+}  // namespace
+
+TEST_F(Offscreen, AStillViewIsShownAgainUntilAPieceMoves) {
+    StillView v;
+    const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
+    const FrameOptions keep{1.0f, 1, true};
+    EXPECT_TRUE(v.redInTheMiddle(target, keep));
+    EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
+    EXPECT_TRUE(v.redInTheMiddle(target, keep));
+    EXPECT_EQ(v.renderer->lastFrame().drawCalls, 0);  // nothing drawn: the last view shown again
+    v.quad->setPosition({2, 0, 0});
+    EXPECT_FALSE(v.redInTheMiddle(target, keep));
+    EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
+}
+
+TEST_F(Offscreen, ASceneDrawnSmallerIsStretchedOverTheWholeFrame) {
+    StillView v;
+    const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
+    EXPECT_TRUE(v.redInTheMiddle(target, {0.5f, 1, false}));
+    EXPECT_TRUE(v.redInTheMiddle(target, {0.5f, 1, true}));
+    v.quad->setPosition({2, 0, 0});
+    EXPECT_FALSE(v.redInTheMiddle(target, {0.5f, 1, true}));
+}

@@ -13,17 +13,19 @@ const kViewport = { width: 960, height: 540, deviceScaleFactor: 1 };
 const kSampleSeconds = Number(process.env.RB_BENCH_SECONDS || 8);
 
 // Drawn frames per second over a while, from the game's own frame count.
-// Also reports the game's own work per drawn frame (steps and render calls, in the page's thread).
+// Also reports the game's own work per drawn frame (steps and render calls, in the page's thread)
+// and the scale the 3D scene was drawn at (it shrinks while frames run late).
 async function framesPerSecond(page, seconds, what) {
   const at = () => page.evaluate(() => {
     const s = window.rallybrawl.stats();
-    return { frames: s.drawnFrames, work: s.workMs, t: performance.now() };
+    return { frames: s.drawnFrames, work: s.workMs, t: performance.now(), scale: s.sceneScale ?? 1 };
   });
   const a = await at();
   await sleep(seconds * 1000);
   const b = await at();
   const frames = b.frames - a.frames;
-  console.log(`  ${what}: ${frames} frames, ${((b.work - a.work) / Math.max(frames, 1)).toFixed(1)} ms of game work each`);
+  console.log(`  ${what}: ${frames} frames, ${((b.work - a.work) / Math.max(frames, 1)).toFixed(1)} ms of game work ` +
+    `each, the 3D scene at ${a.scale.toFixed(1)} to ${b.scale.toFixed(1)} of the canvas a side`);
   return (frames * 1000) / (b.t - a.t);
 }
 

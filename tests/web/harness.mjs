@@ -162,12 +162,11 @@ export async function walkToTheFight(page, press, {
 // A standard-mapping gamepad the page finds through navigator.getGamepads(), which headless
 // Chromium has none for: install() before the page loads, then press buttons and push the stick.
 // Buttons by the standard mapping's index (0 south, 1 east, 9 start).
-const kPadReleaseMs = 150;
-
 export class FakeGamepad {
   static kSouth = 0;
   static kEast = 1;
   static kStart = 9;
+  static kSettleMs = 150;
   constructor(page) {
     this.page = page;
   }
@@ -189,13 +188,13 @@ export class FakeGamepad {
       window.rbTestPad.timestamp += 1;
     }, index, down);
   }
-  // A browser's pad has no events: the game reads its state once a drawn frame. The button stays
-  // up for a while after a press, so that the next press is seen as a new one.
-  async press(index, holdMs = 100) {
+  // Held and then left alone long enough for a busy frame loop to see both (a release and the
+  // next press inside one frame would read as one long press).
+  async press(index, holdMs = 150) {
     await this.button(index, true);
     await sleep(holdMs);
     await this.button(index, false);
-    await sleep(kPadReleaseMs);
+    await sleep(FakeGamepad.kSettleMs);
   }
   async stickX(x) {
     await this.page.evaluate((v) => {

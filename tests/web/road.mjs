@@ -183,10 +183,7 @@ async function desktopGamepadRoad() {
     await control(page, 'FistButton');
     // The stick walks in; south punches and east kicks until the result.
     await pad.stickX(1);
-    await fightToTheEnd(page, async (n) => {
-      await pad.press(n % 3 === 2 ? FakeGamepad.kEast : FakeGamepad.kSouth, 80);
-      await sleep(120);
-    });
+    await fightToTheEnd(page, (n) => pad.press(n % 3 === 2 ? FakeGamepad.kEast : FakeGamepad.kSouth, 80));
     await pad.stickX(0);
     const state = await pointedStateOnService(service, before);
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));

@@ -4,7 +4,7 @@ namespace rb {
 
 const GlProfile& glProfile() {
     static constexpr GlProfile kDesktop{"#version 330 core\nprecision highp float;\nprecision highp sampler2DShadow;\n",
-                                        2048, false, 1, 1.0f};
+                                        2048, false, 1, 1.0f, false};
     return kDesktop;
 }
 

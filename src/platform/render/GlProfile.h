@@ -16,6 +16,10 @@ struct GlProfile {
     // The least fraction of the window's size (a side) the 3D scene is drawn at when frames run
     // late; the interface is always drawn at full size. 1: always full size.
     float minSceneScale;
+    // The 3D scene is drawn into a buffer of its own, and a frame whose 3D part would come out as
+    // the last one did (no piece moved or changed colour, the cameras and light stood still, no
+    // particles) shows that buffer again under a freshly drawn interface.
+    bool keepsUnchangedScene;
 };
 
 const GlProfile& glProfile();

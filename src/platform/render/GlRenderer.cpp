@@ -98,7 +98,9 @@ void GlRenderer::render(Scene& scene) {
         if (lastPresentAt_ >= 0) sceneScale_.frameDrawn(now - lastPresentAt_, now);
         lastPresentAt_ = now;
     }
-    drawFrame(scene, engine().screenSize(), 0, sceneScale_.scale(), glProfile().shadowRefreshFrames);
+    const GlProfile& profile = glProfile();
+    drawFrame(scene, engine().screenSize(), 0,
+              {sceneScale_.scale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene});
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
@@ -184,22 +186,54 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
     return s;
 }
 
-void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale, int shadowRefreshFrames) {
+void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const FrameOptions& options) {
     stats_ = {};
     const RenderList list = gatherRenderList(scene);
     updateBatches(list);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
-    const ShadowSetup shadow = currentShadow(list, sunDir, shadowRefreshFrames);
+    const OffscreenTarget* target = sceneTarget(size, options.sceneScale, options.keepUnchangedScene);
+    const Vec2 sceneSize = target ? Vec2(target->width(), target->height()) : size;
+    const bool unchanged = options.keepUnchangedScene && target && sceneUnchanged(list, sunDir, sceneSize);
+    if (!unchanged) drawScene(list, sunDir, target ? target->framebuffer() : fbo, sceneSize, options.shadowRefreshFrames);
+    if (target) stretchToFramebuffer(*target, size, fbo);
+    ui_->draw(scene, size, stats_);
+}
 
-    const OffscreenTarget* scaled = scaledSceneTarget(size, sceneScale);
-    const Vec2 sceneSize = scaled ? Vec2(scaled->width(), scaled->height()) : size;
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? scaled->framebuffer() : fbo);
-    glViewport(0, 0, static_cast<GLsizei>(sceneSize.x), static_cast<GLsizei>(sceneSize.y));
+void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, int shadowRefreshFrames) {
+    const ShadowSetup shadow = currentShadow(list, sunDir, shadowRefreshFrames);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(std::pow(sky.horizon.x, 1 / 2.2f), std::pow(sky.horizon.y, 1 / 2.2f), std::pow(sky.horizon.z, 1 / 2.2f), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, sceneSize, shadow, sunDir);
-    if (scaled) stretchToFramebuffer(*scaled, size, fbo);
-    ui_->draw(scene, size, stats_);
+    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir);
+}
+
+bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size) {
+    // Particles live from frame to frame; a scene with any is drawn every frame.
+    const bool particles = std::any_of(list.emitters.begin(), list.emitters.end(),
+                                       [](const ParticleEmitter* e) { return !e->particles().empty(); });
+    // Everything else the 3D part is drawn from, flattened into numbers.
+    std::vector<float>& key = nextSceneKey_;
+    key.clear();
+    for (const Camera* cam : list.cameras) {
+        const Mat4 vp = viewProjection(*cam, size);
+        key.insert(key.end(), &vp[0][0], &vp[0][0] + 16);
+        const Vec3 eye = cam->transform().position();
+        key.insert(key.end(), {eye.x, eye.y, eye.z, cam->clearsBackground ? 1.0f : 0.0f});
+    }
+    key.insert(key.end(), {static_cast<float>(opaque_->rebuilds()), static_cast<float>(transparent_->rebuilds()),
+                           sunDir.x, sunDir.y, sunDir.z});
+    if (list.sun) {
+        const Light& sun = *list.sun;
+        key.insert(key.end(), {sun.color.r, sun.color.g, sun.color.b, sun.intensity, sun.ambient, sun.shadows ? 1.0f : 0.0f});
+    }
+    key.insert(key.end(), {sky.top.x, sky.top.y, sky.top.z, sky.horizon.x, sky.horizon.y, sky.horizon.z, sky.ground.x,
+                           sky.ground.y, sky.ground.z, sky.fogStart, sky.fogEnd});
+    key.insert(key.end(), opaque_->pieceData().begin(), opaque_->pieceData().end());
+    key.insert(key.end(), transparent_->pieceData().begin(), transparent_->pieceData().end());
+    const bool same = !particles && !sceneKey_.empty() && key == sceneKey_;
+    std::swap(sceneKey_, nextSceneKey_);
+    return same;
 }
 
 GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames) {
@@ -210,15 +244,17 @@ GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const 
     return shadow_.setup;
 }
 
-const OffscreenTarget* GlRenderer::scaledSceneTarget(Vec2 size, float sceneScale) {
-    if (sceneScale >= 1.0f) {
+const OffscreenTarget* GlRenderer::sceneTarget(Vec2 size, float sceneScale, bool always) {
+    if (sceneScale >= 1.0f && !always) {
         sceneTarget_.reset();
         return nullptr;
     }
-    const int w = std::max(1, static_cast<int>(std::lround(size.x * sceneScale)));
-    const int h = std::max(1, static_cast<int>(std::lround(size.y * sceneScale)));
-    if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h)
+    const int w = std::max(1, static_cast<int>(std::lround(size.x * std::min(sceneScale, 1.0f))));
+    const int h = std::max(1, static_cast<int>(std::lround(size.y * std::min(sceneScale, 1.0f))));
+    if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h) {
         sceneTarget_ = std::make_unique<OffscreenTarget>(w, h);
+        sceneKey_.clear();  // a new buffer holds no scene yet
+    }
     if (sceneTarget_->complete()) return sceneTarget_.get();
     sceneTarget_.reset();
     return nullptr;  // no buffer of that size: the scene is drawn at full size
@@ -242,8 +278,7 @@ void GlRenderer::updateBatches(const RenderList& list) {
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
                             const Vec3& sunDir) {
-    const float now = hasEngine() ? engine().time().levelTime : 0.0f;
-    const Mat4 viewProj = cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
+    const Mat4 viewProj = viewProjection(cam, size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -285,6 +320,11 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
+}
+
+Mat4 GlRenderer::viewProjection(const Camera& cam, Vec2 size) const {
+    const float now = hasEngine() ? engine().time().levelTime : 0.0f;
+    return cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
 }
 
 void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir) {

@@ -6,6 +6,7 @@
 // frame, always at full size. It needs a current GL context for its whole life.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/GlShader.h"
@@ -32,6 +33,13 @@ struct SkyLook {
     float fogStart = 35, fogEnd = 160;  // metres
 };
 
+// How a frame may save work (the profile's choices); the defaults draw all of it afresh.
+struct FrameOptions {
+    float sceneScale = 1.0f;          // the 3D part at this fraction of the size a side, stretched
+    int shadowRefreshFrames = 1;      // the sun's shadow map drawn anew every this many frames
+    bool keepUnchangedScene = false;  // an unchanged 3D part is shown again from its buffer
+};
+
 class GlRenderer : public EngineSystem {
 public:
     // `presents`: draws every frame into the window; otherwise only the captures are drawn.
@@ -39,10 +47,8 @@ public:
     ~GlRenderer() override;
 
     void render(Scene& scene) override;
-    // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels; the 3D part at
-    // `sceneScale` of that size a side, stretched to fit, with the sun's shadow map drawn anew
-    // every `shadowRefreshFrames` frames.
-    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, float sceneScale = 1.0f, int shadowRefreshFrames = 1);
+    // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels.
+    void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const FrameOptions& options = {});
     const FrameStats& lastFrame() const { return stats_; }
     // The fraction of the window's size a side the 3D scene is drawn at now.
     float sceneScale() const { return sceneScale_.scale(); }
@@ -60,9 +66,15 @@ private:
     // The shadow map for this frame: drawn now, or the last one while it may serve.
     ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames);
     void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
+    // The 3D part: shadow map, then every camera, into `fbo` of `size` pixels.
+    void drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, int shadowRefreshFrames);
     void drawSky(const Mat4& viewProj, const Vec3& sunDir);
-    // The buffer the 3D scene is drawn into at `sceneScale` of `size`; null: straight into the frame.
-    const OffscreenTarget* scaledSceneTarget(Vec2 size, float sceneScale);
+    Mat4 viewProjection(const Camera& cam, Vec2 size) const;
+    // True when the 3D part would come out as it did last time it was asked (and remembers this one).
+    bool sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size);
+    // The buffer the 3D part is drawn into at `sceneScale` of `size` (also at full size when
+    // `always`); null: straight into the frame.
+    const OffscreenTarget* sceneTarget(Vec2 size, float sceneScale, bool always);
     void stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo);
     void drawBatch(const MeshBatch& batch);
     void drawParticles(const RenderList& list, const Camera& cam, const Mat4& viewProj);
@@ -83,6 +95,7 @@ private:
     } shadow_;
     SceneScale sceneScale_;
     std::unique_ptr<OffscreenTarget> sceneTarget_;
+    std::vector<float> sceneKey_, nextSceneKey_;  // what the buffer's 3D part was drawn from; scratch
     double lastPresentAt_ = -1;  // seconds, steady clock: when the last frame was drawn
     FrameStats stats_;
 };

@@ -35,6 +35,8 @@ public:
     long drawAll() const;
     bool empty() const { return pieces_.empty(); }
     int rebuilds() const { return rebuilds_; }
+    // This frame's piece texture: world and normal matrices, colours, flashes of every piece.
+    const std::vector<float>& pieceData() const { return pieceData_; }
 
 private:
     struct Piece {
