@@ -1,4 +1,4 @@
-// Leaving every menu screen with Escape, quitting from the main screen after a question, the
+// Leaving every menu screen with Escape, going forward with Enter, quitting from the main screen after a question, the
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
@@ -41,6 +41,30 @@ TEST_F(MenuKeysTest, EscapeGoesBackOnEveryScreen) {
         press(rb::Key::Escape);
         EXPECT_EQ(sceneName(), c.to) << c.from;
     }
+}
+
+// Enter presses the screen's way forward where it is offered: PLAY, FIGHT! and, once both
+// candidates are picked, PLAY.
+TEST_F(MenuKeysTest, EnterGoesForwardOnlyWhereTheScreenOffersIt) {
+    load("mainMenu");
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 90);
+    ASSERT_EQ(sceneName(), "map");
+    tap({700, 400});
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 90);
+    ASSERT_EQ(sceneName(), "charSelect");
+    press(rb::Key::Space);  // the controls card
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 30);
+    EXPECT_EQ(sceneName(), "charSelect") << "no candidates picked yet";
+    tap({160, 530});
+    rbtest::runFrames(engine, 30);
+    tap({160, 420});
+    rbtest::runFrames(engine, 60);
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 30);
+    EXPECT_EQ(sceneName(), "fightScene");
 }
 
 TEST_F(MenuKeysTest, OnAZoomedMapEscapeZoomsOutBeforeItLeaves) {

@@ -231,6 +231,7 @@ void registerCharSelectScene() {
         screen.soundObject = &sounds;
         addInterface(s, screenObject, screen);
         addControlsCard(s, true);  // before the player's first bout
-        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}}};
+        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}},
+                                                                    {rb::Key::Return, {"hideControls", "letsPlay"}}};
     });
 }

@@ -88,6 +88,6 @@ void registerMainMenuScene() {
         screen.quitDialog = &addQuitDialog(s, screenObject);
         auto& keys = screenObject.addComponent<KeyShortcutScript>();
         keys.shortcuts = {{rb::Key::Escape, {"closeSettings", "cancelQuit", "askToQuit"}},
-                          {rb::Key::Return, {"confirmQuit"}}};
+                          {rb::Key::Return, {"confirmQuit", "gotoMapScreen"}}};
     });
 }

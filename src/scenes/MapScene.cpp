@@ -130,7 +130,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     auto& back = links.addComponent<SceneLink>();
     back.method = "gotoMainScreen";
     back.scene = "mainMenu";
-    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
+    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}},
+                                                         {rb::Key::Return, {"showSelectFighterScreen"}}};
     menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen");
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;

@@ -15,7 +15,7 @@ struct ControlRow {
     std::string_view pad;
 };
 
-inline constexpr std::array<ControlRow, 10> kControls = {{
+inline constexpr std::array<ControlRow, 11> kControls = {{
     {"Move", "Left / Right arrows", "Left stick or d-pad"},
     {"Jump", "Up arrow", "Stick or d-pad up"},
     {"Fist", "A", "A (south)"},
@@ -24,6 +24,7 @@ inline constexpr std::array<ControlRow, 10> kControls = {{
     {"Spell (confidence full)", "F", "Y (north)"},
     {"Pause / resume", "Esc", "Start"},
     {"Back, close", "Esc", "Back"},
+    {"Play, fight (menus)", "Enter", "-"},
     {"Fullscreen", "F11", "-"},
     {"Screenshot", "P", "-"},
 }};
