@@ -4,6 +4,8 @@
 
 namespace rbserver {
 namespace {
+constexpr std::size_t kSpareChunks = 64;  // beyond this an emptied chunk is freed
+
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -24,13 +26,25 @@ std::int64_t WriteQueue::nowUs() {
                std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool WriteQueue::submit(WriteOp&& op, Done&& done) {
+WriteQueue::Chunk WriteQueue::spareChunk() {
+    if (spare_.empty()) return {};
+    Chunk c = std::move(spare_.back());
+    spare_.pop_back();
+    return c;
+}
+
+bool WriteQueue::submit(WriteOp&& op, Done&& done, OutcomeSink* sink) {
+    bool newChunk = false;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || pending_.size() >= options_.maxPending) return false;
-        pending_.push_back({std::move(op), std::move(done)});
+        if (stopping_ || pending_ >= options_.maxPending) return false;
+        newChunk = chunks_.empty() || chunks_.back().size() >= options_.maxBatch;
+        if (newChunk) chunks_.push_back(spareChunk());
+        chunks_.back().push_back({std::move(op), std::move(done), sink});
+        ++pending_;
     }
-    wake_.notify_one();
+    // Each chunk is one writer's work: a write joining a chunk already announced wakes nobody.
+    if (newChunk) wake_.notify_one();
     return true;
 }
 
@@ -55,9 +69,8 @@ void WriteQueue::refresh(Store& store) {
     gate_.unlockExclusive();
 }
 
-bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
-    std::vector<WriteOp> ops;
-    ops.reserve(batch.size());
+bool WriteQueue::store(Store& st, Chunk& batch, std::vector<WriteOp>& ops) {
+    ops.clear();
     StandingsCounts delta{};
     std::uint64_t wins = 0;
     for (Item& item : batch) {
@@ -81,8 +94,31 @@ bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
     if (stored) metrics_.addWinsStored(wins);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
     if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
-    for (Item& item : batch) item.done(stored);
+    handBack(batch, stored);
     return stored;
+}
+
+// One call per submitting thread: a batch holds the writes of a handful of them.
+void WriteQueue::handBack(Chunk& batch, bool stored) {
+    struct Group {
+        OutcomeSink* sink;
+        std::size_t count;
+        std::vector<OutcomeSink::Outcome> outcomes;
+    };
+    std::vector<Group> groups;
+    const auto groupOf = [&groups](OutcomeSink* sink) -> Group& {
+        for (Group& g : groups)
+            if (g.sink == sink) return g;
+        return groups.emplace_back(Group{sink, 0, {}});
+    };
+    for (const Item& item : batch)
+        if (item.sink) ++groupOf(item.sink).count;
+    for (Group& g : groups) g.outcomes.reserve(g.count);
+    for (Item& item : batch) {
+        if (item.sink) groupOf(item.sink).outcomes.push_back({std::move(item.done), stored});
+        else item.done(stored);
+    }
+    for (Group& g : groups) g.sink->take(std::move(g.outcomes));
 }
 
 bool WriteQueue::writesFailing() const {
@@ -99,11 +135,12 @@ bool WriteQueue::refreshDue() {
 }
 
 void WriteQueue::run(Store& st) {
-    std::vector<Item> batch;
+    Chunk batch;
+    std::vector<WriteOp> ops;  // the batch's writes as the store takes them; kept for its capacity
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty() && stopping_) return;
+        wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !chunks_.empty(); });
+        if (chunks_.empty() && stopping_) return;
         // Other servers' wins reach this one's cache at the latest about a second after they land.
         if (st.isShared() && refreshDue()) {
             lock.unlock();
@@ -114,14 +151,15 @@ void WriteQueue::run(Store& st) {
             }
             lock.lock();
         }
-        if (pending_.empty()) continue;
-        const std::size_t n = std::min(pending_.size(), options_.maxBatch);
-        for (std::size_t i = 0; i < n; ++i) {
-            batch.push_back(std::move(pending_.front()));
-            pending_.pop_front();
-        }
+        if (chunks_.empty()) continue;
+        batch.swap(chunks_.front());
+        if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_.front()));
+        chunks_.pop_front();
+        pending_ -= batch.size();
+        // More chunks than one writer: the next writer starts on them while this one stores.
+        if (!chunks_.empty()) wake_.notify_one();
         lock.unlock();
-        store(st, batch);
+        store(st, batch, ops);
         batch.clear();
         lock.lock();
     }
