@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "WriteOps.h"
+
 namespace rbserver {
 
 class OutcomeSink {
@@ -13,6 +15,9 @@ public:
     struct Outcome {
         std::function<void(bool stored)> done;
         bool stored = false;
+        // The write itself: its memory is freed by the thread that made it, which costs less than
+        // freeing it on the writer.
+        WriteOp write;
     };
     // Called on a writer thread; runs every `done` later on the sink's own thread.
     virtual void take(std::vector<Outcome>&& outcomes) = 0;

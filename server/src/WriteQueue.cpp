@@ -40,7 +40,8 @@ bool WriteQueue::submit(WriteOp&& op, Done&& done, OutcomeSink* sink) {
         if (stopping_ || pending_ >= options_.maxPending) return false;
         newChunk = chunks_.empty() || chunks_.back().size() >= options_.maxBatch;
         if (newChunk) chunks_.push_back(spareChunk());
-        chunks_.back().push_back({std::move(op), std::move(done), sink});
+        chunks_.back().ops.push_back(std::move(op));
+        chunks_.back().waiters.push_back({std::move(done), sink});
         ++pending_;
     }
     // Each chunk is one writer's work: a write joining a chunk already announced wakes nobody.
@@ -69,17 +70,16 @@ void WriteQueue::refresh(Store& store) {
     gate_.unlockExclusive();
 }
 
-bool WriteQueue::store(Store& st, Chunk& batch, std::vector<WriteOp>& ops) {
-    ops.clear();
+bool WriteQueue::store(Store& st, Chunk& batch) {
+    const std::vector<WriteOp>& ops = batch.ops;
     StandingsCounts delta{};
     std::uint64_t wins = 0;
-    for (Item& item : batch) {
-        if (const auto* w = std::get_if<WinRecord>(&item.op)) {
+    for (const WriteOp& op : ops) {
+        if (const auto* w = std::get_if<WinRecord>(&op)) {
             StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
             (w->party == Party::democratic ? c.democratic : c.republican) += 1;
             ++wins;
         }
-        ops.push_back(std::move(item.op));
     }
     bool stored = true;
     gate_.lockShared();
@@ -111,12 +111,13 @@ void WriteQueue::handBack(Chunk& batch, bool stored) {
             if (g.sink == sink) return g;
         return groups.emplace_back(Group{sink, 0, {}});
     };
-    for (const Item& item : batch)
-        if (item.sink) ++groupOf(item.sink).count;
+    for (const Waiter& w : batch.waiters)
+        if (w.sink) ++groupOf(w.sink).count;
     for (Group& g : groups) g.outcomes.reserve(g.count);
-    for (Item& item : batch) {
-        if (item.sink) groupOf(item.sink).outcomes.push_back({std::move(item.done), stored});
-        else item.done(stored);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Waiter& w = batch.waiters[i];
+        if (w.sink) groupOf(w.sink).outcomes.push_back({std::move(w.done), stored, std::move(batch.ops[i])});
+        else w.done(stored);
     }
     for (Group& g : groups) g.sink->take(std::move(g.outcomes));
 }
@@ -136,7 +137,6 @@ bool WriteQueue::refreshDue() {
 
 void WriteQueue::run(Store& st) {
     Chunk batch;
-    std::vector<WriteOp> ops;  // the batch's writes as the store takes them; kept for its capacity
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !chunks_.empty(); });
@@ -152,14 +152,14 @@ void WriteQueue::run(Store& st) {
             lock.lock();
         }
         if (chunks_.empty()) continue;
-        batch.swap(chunks_.front());
+        std::swap(batch, chunks_.front());
         if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_.front()));
         chunks_.pop_front();
         pending_ -= batch.size();
         // More chunks than one writer: the next writer starts on them while this one stores.
         if (!chunks_.empty()) wake_.notify_one();
         lock.unlock();
-        store(st, batch, ops);
+        store(st, batch);
         batch.clear();
         lock.lock();
     }

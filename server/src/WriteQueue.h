@@ -51,14 +51,23 @@ public:
     static constexpr auto kFailureMemory = std::chrono::seconds(10);
 
 private:
-    struct Item {
-        WriteOp op;
+    struct Waiter {
         Done done;
         OutcomeSink* sink;
     };
-    using Chunk = std::vector<Item>;  // at most maxBatch: what one writer takes at a time
+    // At most maxBatch writes: what one writer takes at a time. The writes lie side by side, as
+    // the store takes them.
+    struct Chunk {
+        std::vector<WriteOp> ops;
+        std::vector<Waiter> waiters;  // one per op
+        std::size_t size() const { return ops.size(); }
+        void clear() {
+            ops.clear();
+            waiters.clear();
+        }
+    };
     void run(Store& store);
-    bool store(Store& store, Chunk& batch, std::vector<WriteOp>& ops);
+    bool store(Store& store, Chunk& batch);
     static void handBack(Chunk& batch, bool stored);
     Chunk spareChunk();  // with mutex_ held
     void refresh(Store& store);
