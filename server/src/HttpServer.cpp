@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <pthread.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -77,7 +79,11 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
 
 void HttpServer::start() {
     for (auto& l : listeners_) accept(*l);
-    for (auto& c : contexts_) threads_.emplace_back([ctx = c.get()] { ctx->io.run(); });
+    for (auto& c : contexts_)
+        threads_.emplace_back([ctx = c.get()] {
+            pthread_setname_np(pthread_self(), "rb-http");
+            ctx->io.run();
+        });
 }
 
 bool HttpServer::admit(const tcp::socket& socket, std::string& addressKey) {

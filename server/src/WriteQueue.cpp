@@ -1,5 +1,7 @@
 #include "WriteQueue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace rbserver {
@@ -16,7 +18,11 @@ WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCach
     : stores_(std::move(stores)), cache_(cache), metrics_(metrics), writeFailed_(log), refreshFailed_(log),
       options_(options) {
     refresh(*stores_.front());
-    for (auto& s : stores_) threads_.emplace_back([this, st = s.get()] { run(*st); });
+    for (auto& s : stores_)
+        threads_.emplace_back([this, st = s.get()] {
+            pthread_setname_np(pthread_self(), "rb-writer");  // as top -H and bench/server show it
+            run(*st);
+        });
 }
 
 WriteQueue::~WriteQueue() { stop(); }
