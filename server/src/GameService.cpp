@@ -46,16 +46,16 @@ Endpoint GameService::classify(std::string_view path) {
 }
 
 void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view client,
-                         ReplyFn reply) {
+                         ReplyFn reply, OutcomeSink* outcomes) {
     switch (endpoint) {
         case Endpoint::saveUserInfo:
-            return handleReport(ReportKind::saveUserInfo, query, client, std::move(reply));
+            return handleReport(ReportKind::saveUserInfo, query, client, std::move(reply), outcomes);
         case Endpoint::updatePushToken:
-            return handleReport(ReportKind::updatePushToken, query, client, std::move(reply));
+            return handleReport(ReportKind::updatePushToken, query, client, std::move(reply), outcomes);
         case Endpoint::reportAppStarted:
-            return handleReport(ReportKind::reportAppStarted, query, client, std::move(reply));
+            return handleReport(ReportKind::reportAppStarted, query, client, std::move(reply), outcomes);
         case Endpoint::saveWin:
-            return handleReport(ReportKind::saveWin, query, client, std::move(reply));
+            return handleReport(ReportKind::saveWin, query, client, std::move(reply), outcomes);
         case Endpoint::getStateStandings:
             return reply({200, *standings_.reply(), "text/plain"});
         case Endpoint::healthz:
@@ -80,7 +80,7 @@ RateLimiter::Decision GameService::allow(const WriteOp& op, std::string_view cli
 }
 
 void GameService::handleReport(ReportKind kind, std::string_view query, std::string_view client,
-                               ReplyFn reply) {
+                               ReplyFn reply, OutcomeSink* outcomes) {
     const auto params = parseQuery(query);
     if (!params) return reply(text(400, "malformed percent escape in query"));
     ValidationResult result = validateReport(kind, *params);
@@ -92,7 +92,7 @@ void GameService::handleReport(ReportKind kind, std::string_view query, std::str
         refused.retryAfterS = static_cast<unsigned>(d.retryAfter.count());
         return reply(std::move(refused));
     }
-    submit(std::move(op), std::move(reply), "OK");
+    submit(std::move(op), std::move(reply), "OK", outcomes);
 }
 
 void GameService::handleHealth(ReplyFn reply) {
@@ -101,10 +101,11 @@ void GameService::handleHealth(ReplyFn reply) {
     });
 }
 
-void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody) {
+void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody, OutcomeSink* outcomes) {
     WriteQueue::Done done = ReplyWhenStored{std::move(reply), okBody};
     // A refused submit leaves `done` here: the queue is full or the server is stopping.
-    if (!writes_.submit(std::move(op), std::move(done))) done.target<ReplyWhenStored>()->reply(text(503, "server busy"));
+    if (!writes_.submit(std::move(op), std::move(done), outcomes))
+        done.target<ReplyWhenStored>()->reply(text(503, "server busy"));
 }
 
 }  // namespace rbserver

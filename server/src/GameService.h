@@ -24,7 +24,7 @@ struct HttpReply {
     unsigned retryAfterS = 0;  // 429: when to come back
 };
 
-// Called exactly once per request, possibly later and on a writer thread.
+// Called exactly once per request, possibly later and on another thread.
 using ReplyFn = std::function<void(HttpReply)>;
 
 struct RateLimits {
@@ -39,14 +39,17 @@ public:
                 RateLimits limits);
 
     static Endpoint classify(std::string_view path);
-    // `client`: the key the client's limits are kept under (see limitKey).
-    void handle(Endpoint endpoint, std::string_view query, std::string_view client, ReplyFn reply);
+    // `client`: the key the client's limits are kept under (see limitKey). `outcomes`: where the
+    // replies of stored writes are made (null: on the writer thread).
+    void handle(Endpoint endpoint, std::string_view query, std::string_view client, ReplyFn reply,
+                OutcomeSink* outcomes = nullptr);
 
 private:
-    void handleReport(ReportKind kind, std::string_view query, std::string_view client, ReplyFn reply);
+    void handleReport(ReportKind kind, std::string_view query, std::string_view client, ReplyFn reply,
+                      OutcomeSink* outcomes);
     void handleHealth(ReplyFn reply);
     RateLimiter::Decision allow(const WriteOp& op, std::string_view client);
-    void submit(WriteOp op, ReplyFn reply, std::string_view okBody);
+    void submit(WriteOp op, ReplyFn reply, std::string_view okBody, OutcomeSink* outcomes);
 
     WriteQueue& writes_;
     StandingsCache& standings_;

@@ -1,5 +1,7 @@
 #include "HttpServer.h"
 
+#include <pthread.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -14,23 +16,37 @@ constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
 }
 
 void HttpServer::Context::deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive) {
-    bool post = false;
-    {
-        std::lock_guard lock(inboxMutex_);
-        inbox_.push_back({std::move(session), std::move(reply), keepAlive});
-        post = !std::exchange(drainPosted_, true);
-    }
-    if (post) asio::post(io, [this] { drain(); });
+    // A reply made by a write's outcome, here, while a request handler is not on the stack.
+    if (io.get_executor().running_in_this_thread() && draining_) return session->send(std::move(reply), keepAlive);
+    std::lock_guard lock(inboxMutex_);
+    inbox_.push_back({std::move(session), std::move(reply), keepAlive});
+    postDrain();
+}
+
+void HttpServer::Context::take(std::vector<Outcome>&& outcomes) {
+    std::lock_guard lock(inboxMutex_);
+    if (outcomes_.empty()) outcomes_.swap(outcomes);
+    else outcomes_.insert(outcomes_.end(), std::make_move_iterator(outcomes.begin()), std::make_move_iterator(outcomes.end()));
+    postDrain();
+}
+
+void HttpServer::Context::postDrain() {
+    if (!std::exchange(drainPosted_, true)) asio::post(io, [this] { drain(); });
 }
 
 void HttpServer::Context::drain() {
     std::vector<PendingReply> ready;
+    std::vector<Outcome> outcomes;
     {
         std::lock_guard lock(inboxMutex_);
         ready.swap(inbox_);
+        outcomes.swap(outcomes_);
         drainPosted_ = false;
     }
     for (PendingReply& p : ready) p.session->send(std::move(p.reply), p.keepAlive);
+    draining_ = true;
+    for (Outcome& o : outcomes) o.done(o.stored);
+    draining_ = false;
 }
 
 HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,
@@ -63,7 +79,11 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
 
 void HttpServer::start() {
     for (auto& l : listeners_) accept(*l);
-    for (auto& c : contexts_) threads_.emplace_back([ctx = c.get()] { ctx->io.run(); });
+    for (auto& c : contexts_)
+        threads_.emplace_back([ctx = c.get()] {
+            pthread_setname_np(pthread_self(), "rb-http");
+            ctx->io.run();
+        });
 }
 
 bool HttpServer::admit(const tcp::socket& socket, std::string& addressKey) {

@@ -54,13 +54,16 @@ public:
     void wait();
 
     // Shared with sessions.
-    struct Context {
+    struct Context final : OutcomeSink {
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
 
-        // Sends the reply on this context's thread. Replies of one committed batch arrive
-        // together from a writer thread: they wake the thread once, not once each.
+        // Sends the reply on this context's thread: at once when it was made while this thread
+        // runs the outcomes of stored writes, else after whatever this thread is doing now.
         void deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive);
+        // The outcomes of the writes this thread submitted, one call per committed batch: they
+        // wake the thread once, not once each, and their replies are made here.
+        void take(std::vector<Outcome>&& outcomes) override;
 
     private:
         struct PendingReply {
@@ -68,10 +71,13 @@ public:
             HttpReply reply;
             bool keepAlive;
         };
+        void postDrain();  // with inboxMutex_ held
         void drain();
         std::mutex inboxMutex_;
         std::vector<PendingReply> inbox_;
+        std::vector<Outcome> outcomes_;
         bool drainPosted_ = false;
+        bool draining_ = false;  // touched only on this context's thread
     };
     GameService& service() { return service_; }
     Metrics& metrics() { return metrics_; }

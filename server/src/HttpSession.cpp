@@ -169,7 +169,8 @@ void HttpSession::dispatch() {
         [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
             HttpServer::Context& context = self->context_;
             context.deliver(std::move(self), std::move(reply), keepAlive);
-        });
+        },
+        &context_);
 }
 
 void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {

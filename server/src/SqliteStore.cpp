@@ -122,11 +122,13 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     addCounter_ = prepare(kAddCounter);
     selectCounters_ = prepare(kSelectCounters);
     writeProbe_ = prepare(kWriteProbe);
+    begin_ = prepare("BEGIN IMMEDIATE");
+    commit_ = prepare("COMMIT");
 }
 
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {upsertPlayer_, upsertToken_, insertStart_, insertWin_, addCounter_,
-                            selectCounters_, writeProbe_})
+                            selectCounters_, writeProbe_, begin_, commit_})
         sqlite3_finalize(s);
     sqlite3_close(db_);
 }
@@ -229,14 +231,20 @@ void SqliteStore::restartLogIfAsked() {
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
+void SqliteStore::step(sqlite3_stmt* s, const char* what) {
+    const int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (rc != SQLITE_DONE) throw StoreError(std::string{"sqlite "} + what + ": " + sqlite3_errmsg(db_));
+}
+
 void SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
     restartLogIfAsked();
-    exec("BEGIN IMMEDIATE");
+    step(begin_, "begin");  // prepared once: a batch's own work is its rows, not parsing
     try {
         StandingsCounts delta{};
         for (const WriteOp& op : ops) apply(op, nowUs, delta);
         addCounters(delta);
-        exec("COMMIT");
+        step(commit_, "commit");
     } catch (...) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;

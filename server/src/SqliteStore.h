@@ -47,6 +47,7 @@ private:
     sqlite3_stmt* prepare(const char* sql);
     void apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta);
     void addCounters(const StandingsCounts& delta);
+    void step(sqlite3_stmt* s, const char* what);  // a statement without rows, then reset
 
     void restartLogIfAsked();
 
@@ -59,6 +60,8 @@ private:
     sqlite3_stmt* addCounter_ = nullptr;
     sqlite3_stmt* selectCounters_ = nullptr;
     sqlite3_stmt* writeProbe_ = nullptr;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
 };
 
 }  // namespace rbserver

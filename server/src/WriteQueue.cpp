@@ -1,9 +1,13 @@
 #include "WriteQueue.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 namespace rbserver {
 namespace {
+constexpr std::size_t kSpareChunks = 64;  // beyond this an emptied chunk is freed
+
 std::int64_t steadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -14,7 +18,11 @@ WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCach
     : stores_(std::move(stores)), cache_(cache), metrics_(metrics), writeFailed_(log), refreshFailed_(log),
       options_(options) {
     refresh(*stores_.front());
-    for (auto& s : stores_) threads_.emplace_back([this, st = s.get()] { run(*st); });
+    for (auto& s : stores_)
+        threads_.emplace_back([this, st = s.get()] {
+            pthread_setname_np(pthread_self(), "rb-writer");  // as top -H and bench/server show it
+            run(*st);
+        });
 }
 
 WriteQueue::~WriteQueue() { stop(); }
@@ -24,13 +32,26 @@ std::int64_t WriteQueue::nowUs() {
                std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool WriteQueue::submit(WriteOp&& op, Done&& done) {
+WriteQueue::Chunk WriteQueue::spareChunk() {
+    if (spare_.empty()) return {};
+    Chunk c = std::move(spare_.back());
+    spare_.pop_back();
+    return c;
+}
+
+bool WriteQueue::submit(WriteOp&& op, Done&& done, OutcomeSink* sink) {
+    bool newChunk = false;
     {
         std::lock_guard lock(mutex_);
-        if (stopping_ || pending_.size() >= options_.maxPending) return false;
-        pending_.push_back({std::move(op), std::move(done)});
+        if (stopping_ || pending_ >= options_.maxPending) return false;
+        newChunk = chunks_.empty() || chunks_.back().size() >= options_.maxBatch;
+        if (newChunk) chunks_.push_back(spareChunk());
+        chunks_.back().ops.push_back(std::move(op));
+        chunks_.back().waiters.push_back({std::move(done), sink});
+        ++pending_;
     }
-    wake_.notify_one();
+    // Each chunk is one writer's work: a write joining a chunk already announced wakes nobody.
+    if (newChunk) wake_.notify_one();
     return true;
 }
 
@@ -55,18 +76,16 @@ void WriteQueue::refresh(Store& store) {
     gate_.unlockExclusive();
 }
 
-bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
-    std::vector<WriteOp> ops;
-    ops.reserve(batch.size());
+bool WriteQueue::store(Store& st, Chunk& batch) {
+    const std::vector<WriteOp>& ops = batch.ops;
     StandingsCounts delta{};
     std::uint64_t wins = 0;
-    for (Item& item : batch) {
-        if (const auto* w = std::get_if<WinRecord>(&item.op)) {
+    for (const WriteOp& op : ops) {
+        if (const auto* w = std::get_if<WinRecord>(&op)) {
             StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
             (w->party == Party::democratic ? c.democratic : c.republican) += 1;
             ++wins;
         }
-        ops.push_back(std::move(item.op));
     }
     bool stored = true;
     gate_.lockShared();
@@ -81,8 +100,32 @@ bool WriteQueue::store(Store& st, std::vector<Item>& batch) {
     if (stored) metrics_.addWinsStored(wins);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
     if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
-    for (Item& item : batch) item.done(stored);
+    handBack(batch, stored);
     return stored;
+}
+
+// One call per submitting thread: a batch holds the writes of a handful of them.
+void WriteQueue::handBack(Chunk& batch, bool stored) {
+    struct Group {
+        OutcomeSink* sink;
+        std::size_t count;
+        std::vector<OutcomeSink::Outcome> outcomes;
+    };
+    std::vector<Group> groups;
+    const auto groupOf = [&groups](OutcomeSink* sink) -> Group& {
+        for (Group& g : groups)
+            if (g.sink == sink) return g;
+        return groups.emplace_back(Group{sink, 0, {}});
+    };
+    for (const Waiter& w : batch.waiters)
+        if (w.sink) ++groupOf(w.sink).count;
+    for (Group& g : groups) g.outcomes.reserve(g.count);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Waiter& w = batch.waiters[i];
+        if (w.sink) groupOf(w.sink).outcomes.push_back({std::move(w.done), stored, std::move(batch.ops[i])});
+        else w.done(stored);
+    }
+    for (Group& g : groups) g.sink->take(std::move(g.outcomes));
 }
 
 bool WriteQueue::writesFailing() const {
@@ -99,11 +142,11 @@ bool WriteQueue::refreshDue() {
 }
 
 void WriteQueue::run(Store& st) {
-    std::vector<Item> batch;
+    Chunk batch;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !pending_.empty(); });
-        if (pending_.empty() && stopping_) return;
+        wake_.wait_for(lock, options_.sharedRefresh, [this] { return stopping_ || !chunks_.empty(); });
+        if (chunks_.empty() && stopping_) return;
         // Other servers' wins reach this one's cache at the latest about a second after they land.
         if (st.isShared() && refreshDue()) {
             lock.unlock();
@@ -114,12 +157,13 @@ void WriteQueue::run(Store& st) {
             }
             lock.lock();
         }
-        if (pending_.empty()) continue;
-        const std::size_t n = std::min(pending_.size(), options_.maxBatch);
-        for (std::size_t i = 0; i < n; ++i) {
-            batch.push_back(std::move(pending_.front()));
-            pending_.pop_front();
-        }
+        if (chunks_.empty()) continue;
+        std::swap(batch, chunks_.front());
+        if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_.front()));
+        chunks_.pop_front();
+        pending_ -= batch.size();
+        // More chunks than one writer: the next writer starts on them while this one stores.
+        if (!chunks_.empty()) wake_.notify_one();
         lock.unlock();
         store(st, batch);
         batch.clear();

@@ -15,6 +15,7 @@
 #include "LogWriter.h"
 #include "RepeatedMessage.h"
 #include "Metrics.h"
+#include "OutcomeSink.h"
 #include "StandingsCache.h"
 #include "Store.h"
 #include "WriteGate.h"
@@ -23,7 +24,8 @@ namespace rbserver {
 
 class WriteQueue {
 public:
-    using Done = std::function<void(bool stored)>;  // runs on a writer thread
+    // Runs on a writer thread, or on the submitting thread when it gave an OutcomeSink.
+    using Done = std::function<void(bool stored)>;
 
     struct Options {
         std::size_t maxPending = 100'000;  // more waiting writes are refused (503)
@@ -39,7 +41,8 @@ public:
     WriteQueue& operator=(const WriteQueue&) = delete;
 
     // False when the queue is full or stopped: `done` is then left to the caller, never called.
-    bool submit(WriteOp&& op, Done&& done);
+    // With a `sink`, the outcome goes back through it together with the rest of its batch.
+    bool submit(WriteOp&& op, Done&& done, OutcomeSink* sink = nullptr);
     // Stores what is waiting, then ends the writer threads.
     void stop();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that
@@ -48,12 +51,25 @@ public:
     static constexpr auto kFailureMemory = std::chrono::seconds(10);
 
 private:
-    struct Item {
-        WriteOp op;
+    struct Waiter {
         Done done;
+        OutcomeSink* sink;
+    };
+    // At most maxBatch writes: what one writer takes at a time. The writes lie side by side, as
+    // the store takes them.
+    struct Chunk {
+        std::vector<WriteOp> ops;
+        std::vector<Waiter> waiters;  // one per op
+        std::size_t size() const { return ops.size(); }
+        void clear() {
+            ops.clear();
+            waiters.clear();
+        }
     };
     void run(Store& store);
-    bool store(Store& store, std::vector<Item>& batch);
+    bool store(Store& store, Chunk& batch);
+    static void handBack(Chunk& batch, bool stored);
+    Chunk spareChunk();  // with mutex_ held
     void refresh(Store& store);
     bool refreshDue();  // with mutex_ held
     static std::int64_t nowUs();
@@ -66,7 +82,11 @@ private:
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Item> pending_;
+    // Waiting writes in arrival order, cut into batches as they come: a writer takes one chunk in
+    // constant time, so the submitting threads never wait behind a batch being taken apart.
+    std::deque<Chunk> chunks_;
+    std::vector<Chunk> spare_;  // emptied chunks, kept for their capacity
+    std::size_t pending_ = 0;
     bool stopping_ = false;
     std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
     std::atomic<std::int64_t> lastFailureNs_{0};  // steady clock; 0: never

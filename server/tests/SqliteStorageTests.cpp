@@ -7,8 +7,10 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 #include "ServerFixture.h"
+#include "data/StateNames.h"
 
 namespace rbtest {
 namespace {
@@ -141,6 +143,50 @@ TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
         if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
+}
+
+// Wins that queued while the database was held go in as one batch of many rows over many
+// states: each keeps its own values, and each state's counters add up to its wins.
+TEST_P(SqliteStorage, ABigBatchStoresEachWinWithItsOwnValues) {
+    constexpr int kClients = 70;
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "data" / "rallybrawl.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string expectedRows;  // (player, state, party, time), ...
+    std::vector<std::string> expectedStandings(rbdata::kStateCount);
+    std::vector<std::thread> clients;
+    std::atomic<int> stored{0};
+    for (int c = 0; c < kClients; ++c) {
+        const std::string state{rbdata::kStateNames[static_cast<std::size_t>(c % rbdata::kStateCount)]};
+        const std::string party = c < rbdata::kStateCount ? "democratic" : "republican";
+        const std::string player = "p" + std::to_string(c);
+        expectedRows += (c == 0 ? "('" : ",('") + player + "','" + state + "','" + party + "'," + std::to_string(c) + ")";
+        expectedStandings[static_cast<std::size_t>(c % rbdata::kStateCount)] =
+            state + (c < rbdata::kStateCount ? ",1,0" : ",1,1");
+        clients.emplace_back([&, state, party, player, c] {
+            const auto r = httpGet(server->port(), kBase + "savewin.php?statename=" + state + "&party=" + party +
+                                                       "&fighttime=" + std::to_string(c) + "&playerid=DEVICEID:" + player);
+            stored += r.status == 200;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // every win waits behind the lock
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(stored.load(), kClients);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), kClients);
+    EXPECT_EQ(count("SELECT COUNT(DISTINCT player_id) FROM wins WHERE (player_id, state_name, party, fight_time_s) IN (VALUES " +
+                    expectedRows + ")"),
+              kClients);
+    const auto standings = httpGet(server->port(), kBase + "getstatestandings.php").body;
+    std::string expected;
+    for (int i = 0; i < rbdata::kStateCount; ++i)
+        expected += (expectedStandings[static_cast<std::size_t>(i)].empty()
+                         ? std::string{rbdata::kStateNames[static_cast<std::size_t>(i)]} + ",0,0"
+                         : expectedStandings[static_cast<std::size_t>(i)]) + "\n";
+    EXPECT_EQ(standings, expected);
 }
 
 TEST_P(SqliteStorage, ASecondServerOnTheSameDataFolderIsRefused) {
