@@ -27,9 +27,9 @@ HttpReply errorReply(unsigned status, std::string_view reason) {
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
                          ListenerRole role, std::string connectionKey)
-    : stream_(std::move(socket)), server_(server), context_(context), role_(role),
-      connectionKey_(std::move(connectionKey)),
-      buffer_(server.limits().maxRequestLineBytes + server.limits().maxHeaderBytes + 4096) {
+    : stream_(std::move(socket)), server_(server), context_(context),
+      buffer_(server.limits().maxRequestLineBytes + server.limits().maxHeaderBytes + 4096), role_(role),
+      connectionKey_(std::move(connectionKey)) {
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = unmapped(remote.address());
