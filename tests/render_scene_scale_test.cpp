@@ -78,4 +78,8 @@ TEST(SceneScale, ASizeThatProvedTooSlowIsRetriedAfterLongerAndLongerWaits) {
     }
     c.run(kLate, kVerdict);
     EXPECT_NEAR(c.secondsUntilLarger(120), rb::SceneScale::kLongestRetrySeconds, kSlack);
+    // Another scene: the long waits are forgotten.
+    c.run(kLate, kVerdict);
+    c.scale.forgetSlowSizes();
+    EXPECT_NEAR(c.secondsUntilLarger(120), rb::SceneScale::kFirstRetrySeconds, kSlack);
 }

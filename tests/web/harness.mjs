@@ -110,6 +110,25 @@ export async function control(page, name, timeoutMs = 15000) {
 
 export const centre = (b) => ({ x: b.x + b.width / 2, y: b.y + b.height / 2 });
 
+// The mean brightness (0 black to 1 white) of a rectangle of the page as shown, in CSS pixels.
+export async function brightness(page, clip) {
+  const png = await page.screenshot({ encoding: 'base64', clip });
+  return page.evaluate(async (data) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.width;
+    canvas.height = img.height;
+    const g = canvas.getContext('2d');
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, canvas.width, canvas.height).data;
+    let sum = 0;
+    for (let i = 0; i < px.length; i += 4) sum += px[i] + px[i + 1] + px[i + 2];
+    return sum / (px.length / 4) / (3 * 255);
+  }, png);
+}
+
 export async function scene(page) {
   return page.evaluate(() => window.rallybrawl.stats().scene);
 }

@@ -1,7 +1,8 @@
 // The page around the game: it fills the viewport at the device's pixel ratio and follows
 // rotation, asks for landscape on a phone held upright, and says plainly when WebGL2 is missing.
 import {
-  Fingers, centre, control, fail, launchBrowser, openGame, runTests, sleep, startService, waitFor, waitForScene,
+  Fingers, brightness, centre, control, fail, launchBrowser, openGame, runTests, sleep, startService, waitFor,
+  waitForScene,
 } from './harness.mjs';
 
 async function withGame(fn) {
@@ -66,6 +67,20 @@ async function capsThePixelRatio() {
   });
 }
 
+// The map stands still until a state is picked, and its view, shown again rather than drawn
+// again, stays on the screen (not a black picture under the interface).
+async function aStillViewStaysOnTheScreen() {
+  await withGame(async (browser, url) => {
+    const page = await openGame(browser, url, { viewport: { width: 960, height: 540 } });
+    const play = centre(await control(page, 'PlayButton'));
+    await page.mouse.click(play.x, play.y);
+    await waitForScene(page, 'map');
+    await sleep(2500);
+    const light = await brightness(page, { x: 380, y: 180, width: 200, height: 160 });
+    if (light < 0.15) fail(`the still map is dark under the interface: brightness ${light.toFixed(3)}`);
+  });
+}
+
 async function saysWhenWebGL2IsMissing() {
   await withGame(async (browser, url) => {
     const page = await browser.newPage();
@@ -88,5 +103,6 @@ async function saysWhenWebGL2IsMissing() {
 await runTests([
   ['page: fills the viewport, follows rotation, asks for landscape', fillsAndFollowsRotation],
   ['page: a phone of pixel ratio 3 draws at ratio 2, and taps land', capsThePixelRatio],
+  ['page: a still view (the map) stays on the screen', aStillViewStaysOnTheScreen],
   ['page: a clear message without WebGL2', saysWhenWebGL2IsMissing],
 ]);

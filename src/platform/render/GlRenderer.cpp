@@ -261,6 +261,14 @@ const OffscreenTarget* GlRenderer::sceneTarget(Vec2 size, float sceneScale, bool
 }
 
 void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo) {
+    // A browser clears the page's drawing buffer at the first draw or clear of a frame, and a blit
+    // is neither: clear one pixel first, or the interface's first draw would wipe the picture (a
+    // frame that draws no 3D, such as a still view shown again, would come out black).
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y),

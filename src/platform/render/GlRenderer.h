@@ -47,6 +47,7 @@ public:
     ~GlRenderer() override;
 
     void render(Scene& scene) override;
+    void sceneUnloading(Scene&) override { sceneScale_.forgetSlowSizes(); }
     // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels.
     void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const FrameOptions& options = {});
     const FrameStats& lastFrame() const { return stats_; }

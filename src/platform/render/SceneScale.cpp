@@ -9,6 +9,10 @@ SceneScale::SceneScale(float minimum) {
     while (maxLevel_ + 1 < kLevels && kSteps[maxLevel_ + 1] >= minimum - 1e-4f) ++maxLevel_;
 }
 
+void SceneScale::forgetSlowSizes() {
+    for (double& wait : retrySeconds_) wait = 0;
+}
+
 void SceneScale::frameDrawn(double frameSeconds, double now) {
     if (fixed()) return;
     if (frameSeconds > kPauseSeconds) {
@@ -31,7 +35,7 @@ void SceneScale::frameDrawn(double frameSeconds, double now) {
         ++level_;
     } else if (mean < kOnTimeSeconds) {
         if (onTimeSince_ < 0) onTimeSince_ = now;
-        if (level_ > 0 && now - onTimeSince_ >= retrySeconds_[level_ - 1]) {
+        if (level_ > 0 && now - onTimeSince_ >= std::max(retrySeconds_[level_ - 1], kFirstRetrySeconds)) {
             --level_;
             onTimeSince_ = now;
         }

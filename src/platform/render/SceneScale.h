@@ -13,6 +13,8 @@ public:
     // Takes the wall time since the previous drawn frame; `now` is a monotonic clock in seconds.
     void frameDrawn(double frameSeconds, double now);
     float scale() const { return kSteps[level_]; }
+    // A new scene costs what it costs: sizes that were too slow before may be tried again soon.
+    void forgetSlowSizes();
     bool fixed() const { return maxLevel_ == 0; }
 
     static constexpr int kLevels = 6;
@@ -31,7 +33,7 @@ private:
     int frames_ = 0;
     double sum_ = 0;
     double onTimeSince_ = -1;                         // when frames last became on time; -1: not on time
-    double retrySeconds_[kLevels] = {};               // per level: on time this long before trying it again
+    double retrySeconds_[kLevels] = {};  // per level: on time this long (at least kFirstRetrySeconds) before trying it again
 };
 
 }  // namespace rb
