@@ -74,10 +74,23 @@ stop_server() {
   server_pid=""
 }
 
+# write_counters: the server's stored wins, its writers' transactions and their seconds (/metrics).
+write_counters() {
+  python3 - "$port" <<'PY'
+import sys, urllib.request
+text = urllib.request.urlopen(f"http://127.0.0.1:{sys.argv[1]}/metrics", timeout=10).read().decode()
+values = dict(line.split(" ", 1) for line in text.splitlines() if line and not line.startswith("#"))
+print(values["rallybrawl_wins_stored_total"], values["rallybrawl_write_transactions_total"],
+      values["rallybrawl_write_transaction_seconds_total"])
+PY
+}
+
 # measure LABEL TARGET [LUA]: one wrk run; prints requests/s, p50, p99 and anything unexpected.
+# A savewin run also shows how many wins shared a commit and how long a transaction took.
 measure() {
   local label=$1 target=$2 lua=${3:-}
-  local out
+  local out before=""
+  [ -n "$lua" ] && before=$(write_counters)
   if [ -n "$lua" ]; then
     out=$(wrk -t"$wrk_threads" -c"$conns" -d"${seconds}s" --latency -s "$lua" "http://127.0.0.1:$port" 2>&1)
   else
@@ -88,10 +101,15 @@ measure() {
   p50=$(awk '$1 == "50%" {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
   other=$(grep -E 'Non-2xx|Socket errors' <<<"$out" | tr -s ' ' | tr '\n' ';' || true)
-  local share=""
+  local share="" commits=""
+  if [ -n "$before" ]; then
+    commits=$(awk -v b="$before" -v a="$(write_counters)" 'BEGIN {
+      split(b, x, " "); split(a, y, " "); n = y[2] - x[2]
+      if (n > 0) printf "%.1f wins a transaction, %.2f ms each", (y[1] - x[1]) / n, 1000 * (y[3] - x[3]) / n }')
+  fi
   if [[ $label == 404* ]]; then limit_rps=$rps
   elif [ -n "${limit_rps:-}" ]; then share=$(awk -v a="$rps" -v b="$limit_rps" 'BEGIN {printf "%.0f%% of 404", 100 * a / b}'); fi
-  printf '%-12s %-34s %12s req/s   p50 %-9s p99 %-9s %-11s %s\n' "$backend" "$label" "$rps" "$p50" "$p99" "$share" "$other"
+  printf '%-12s %-34s %12s req/s   p50 %-9s p99 %-9s %-11s %s%s\n' "$backend" "$label" "$rps" "$p50" "$p99" "$share" "$other" "$commits"
 }
 
 count_wins() {

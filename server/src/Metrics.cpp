@@ -97,6 +97,13 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_wins_stored_total Wins committed to the database.\n"
            "# TYPE rallybrawl_wins_stored_total counter\n"
            "rallybrawl_wins_stored_total " + std::to_string(winsStored_.load()) + "\n";
+    out += "# HELP rallybrawl_write_transactions_total Database transactions of the writers, committed or failed.\n"
+           "# TYPE rallybrawl_write_transactions_total counter\n"
+           "rallybrawl_write_transactions_total " + std::to_string(transactions_.load()) + "\n";
+    std::snprintf(sum, sizeof sum, "%.6f", static_cast<double>(transactionNs_.load()) / 1e9);
+    out += "# HELP rallybrawl_write_transaction_seconds_total Time the writers spent in database transactions.\n"
+           "# TYPE rallybrawl_write_transaction_seconds_total counter\n"
+           "rallybrawl_write_transaction_seconds_total " + std::string{sum} + "\n";
     out += "# HELP rallybrawl_open_connections Client connections open now.\n"
            "# TYPE rallybrawl_open_connections gauge\n"
            "rallybrawl_open_connections " + std::to_string(openConnections_.load()) + "\n";

@@ -28,6 +28,12 @@ public:
 
     void recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency);
     void addWinsStored(std::uint64_t wins) { winsStored_.fetch_add(wins, std::memory_order_relaxed); }
+    // One database transaction of the writers, committed or not, and the time it took: with the
+    // wins stored, these show how many wins share a commit and what a commit costs.
+    void addTransaction(std::chrono::nanoseconds took) {
+        transactions_.fetch_add(1, std::memory_order_relaxed);
+        transactionNs_.fetch_add(static_cast<std::uint64_t>(took.count()), std::memory_order_relaxed);
+    }
     void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
     void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
 
@@ -51,6 +57,8 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Block>> blocks_;
     std::atomic<std::uint64_t> winsStored_{0};
+    std::atomic<std::uint64_t> transactions_{0};
+    std::atomic<std::uint64_t> transactionNs_{0};
     std::atomic<std::int64_t> openConnections_{0};
     const LogWriter* log_ = nullptr;
 };

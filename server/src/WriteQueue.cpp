@@ -89,6 +89,7 @@ bool WriteQueue::store(Store& st, Chunk& batch) {
     }
     bool stored = true;
     gate_.lockShared();
+    const auto started = std::chrono::steady_clock::now();
     try {
         st.applyBatch(ops, nowUs());
         if (wins > 0) cache_.add(delta);
@@ -96,6 +97,7 @@ bool WriteQueue::store(Store& st, Chunk& batch) {
         stored = false;
         writeFailed_.report(std::string{"database write failed: "} + e.what());
     }
+    metrics_.addTransaction(std::chrono::steady_clock::now() - started);
     gate_.unlockShared();
     if (stored) metrics_.addWinsStored(wins);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });

@@ -32,6 +32,12 @@ TEST_P(Operations, HealthAndMetricsReportRequestsAndStoredWins) {
     EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"other\",status=\"404\"} 1\n"), std::string::npos);
     EXPECT_NE(m.find("rallybrawl_http_requests_total{endpoint=\"healthz\",status=\"200\"} 1\n"), std::string::npos);
     EXPECT_NE(m.find("rallybrawl_wins_stored_total 1\n"), std::string::npos);
+    // The win and the health probe each went in a transaction of their own.
+    const std::string transactions = "\nrallybrawl_write_transactions_total ";
+    const auto at = m.find(transactions);
+    ASSERT_NE(at, std::string::npos) << m;
+    EXPECT_GE(std::stoul(m.substr(at + transactions.size())), 2u) << m;
+    EXPECT_NE(m.find("\nrallybrawl_write_transaction_seconds_total 0."), std::string::npos) << m;
     EXPECT_NE(m.find("# TYPE rallybrawl_http_request_duration_seconds histogram"), std::string::npos);
     EXPECT_NE(m.find("rallybrawl_http_request_duration_seconds_bucket{le=\"+Inf\"} 4\n"), std::string::npos) << m;
 }
