@@ -123,6 +123,10 @@ void HttpSession::onHeader(beast::error_code ec) {
     if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
         return send(errorReply(414, "request line too long"), false);
     if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
+    // Without a final chunked coding nobody can tell where such a body ends, and a proxy in front
+    // may read the bytes after the header differently: refused before anything of it is used.
+    if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
+        return send(errorReply(400, "a Transfer-Encoding must end in chunked"), false);
     // HEAD is answered like GET without the body, except where GET would store something.
     const bool readOnly = endpoint_ == Endpoint::getStateStandings || endpoint_ == Endpoint::healthz ||
                           endpoint_ == Endpoint::metrics || endpoint_ == Endpoint::other;

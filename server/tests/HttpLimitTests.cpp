@@ -63,6 +63,29 @@ TEST_P(HttpLimits, MalformedOrUnservedRequestsGetTheMatchingStatus) {
     EXPECT_EQ(httpGet(server->port(), kStandings).status, 200);
 }
 
+// A Transfer-Encoding that does not end in chunked leaves the body's end unknown: a front proxy
+// and this server could then disagree where the next request begins. Such a GET is refused and
+// its connection closed, and nothing of it or of the bytes after its header is stored.
+TEST_P(HttpLimits, AGetWithATransferEncodingIsRefusedAndNothingAfterItRuns) {
+    const std::vector<std::string> codings = {
+        "Transfer-Encoding: gzip\r\n",       "Transfer-Encoding: identity\r\n",
+        "Transfer-Encoding: xchunked\r\n",   "Transfer-Encoding: chunked, identity\r\n",
+        "Transfer-Encoding: chunked\r\n",    "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n",
+        "Transfer-Encoding: gzip\r\nContent-Length: 0\r\n",
+    };
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    for (std::size_t i = 0; i < codings.size(); ++i) {
+        HttpTestClient client(server->port());
+        client.sendRaw("GET " + winFrom("carrier" + std::to_string(i)) + " HTTP/1.1\r\nHost: x\r\n" + codings[i] +
+                       "\r\nGET " + winFrom("smuggled" + std::to_string(i)) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string raw = client.readToEnd();
+        EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 400") << codings[i] << raw;
+        EXPECT_EQ(raw.find("HTTP/1.1", 1), std::string::npos) << "one reply, then the connection ends: " << raw;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 0);
+}
+
 TEST_P(HttpLimits, AClientThatSendsTooSlowlyIsDroppedButAnIdleOneIsKept) {
     auto server = startServer({"--request-timeout", "1", "--idle-timeout", "30"});
     ASSERT_TRUE(server->started()) << server->log();
