@@ -186,6 +186,36 @@ TEST_P(HttpLimits, AFloodOfMadeUpPlayersDoesNotResetARealPlayersBucket) {
     EXPECT_EQ(client.get(winFrom("alice"))->status, 429);
 }
 
+// A few addresses that flood made-up players fill only their own share of the table: every other
+// address still gets its first win through.
+TEST_P(HttpLimits, AddressesFloodingMadeUpPlayersLeaveRoomForEveryoneElse) {
+    auto server = startServer({"--rate-limit-keys", "6400", "--trusted-proxy", "127.0.0.1", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const auto pipelined = [&](const std::vector<std::pair<std::string, std::string>>& wins) {  // address, player
+        std::string requests;
+        for (const auto& [address, player] : wins)
+            requests += "GET " + winFrom(player) + " HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + address + "\r\n\r\n";
+        EXPECT_TRUE(client.sendRaw(requests));
+        std::vector<int> statuses;
+        for (std::size_t i = 0; i < wins.size(); ++i) {
+            const auto r = client.read();
+            statuses.push_back(r ? r->status : 0);
+        }
+        return statuses;
+    };
+    std::vector<std::pair<std::string, std::string>> flood;
+    for (int a = 1; a <= 3; ++a)
+        for (int i = 0; i < 400; ++i) flood.emplace_back("203.0.113." + std::to_string(a), "made-up-" + std::to_string(i));
+    const auto flooded = pipelined(flood);
+    EXPECT_GT(std::count(flooded.begin(), flooded.end(), 429), 0) << "the flood reached its addresses' limits";
+    std::vector<std::pair<std::string, std::string>> others;
+    for (int a = 0; a < 200; ++a) others.emplace_back("198.51." + std::to_string(a / 100) + "." + std::to_string(a % 100), "player");
+    const auto answered = pipelined(others);
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), 200), 200)
+        << std::count(answered.begin(), answered.end(), 429) << " of 200 other addresses refused";
+}
+
 TEST_P(HttpLimits, OneAddressHoldsAtMostItsShareOfConnections) {
     auto server = startServer({"--max-connections-per-address", "3"});
     ASSERT_TRUE(server->started()) << server->log();
