@@ -83,7 +83,7 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     std::unique_ptr<DataDirLock> folderLock;
     if (!c.usesPostgres()) {
         std::filesystem::create_directories(c.dataDir);
-        folderLock = std::make_unique<DataDirLock>(c.dataDir);
+        folderLock = std::make_unique<DataDirLock>(c.dataDir, c.dataDir / SqliteStore::kFileName);
     }
     StandingsCache standings;
     Metrics metrics;

@@ -202,6 +202,22 @@ TEST_P(SqliteStorage, ASecondServerOnTheSameDataFolderIsRefused) {
     EXPECT_TRUE(third->started()) << "the folder is free again once the first has stopped: " << third->log();
 }
 
+// The lock is on the database itself: a lock file removed by hand (a clean-up script, a restore)
+// must not let a second server write the same database.
+TEST_P(SqliteStorage, ASecondServerIsRefusedEvenWhenTheLockFileWasRemoved) {
+    auto first = startServer();
+    ASSERT_TRUE(first->started()) << first->log();
+    std::filesystem::remove(dir_ / "data" / "rallybrawl.lock");
+    auto second = startServer();
+    ASSERT_FALSE(second->started()) << "two servers on one database";
+    EXPECT_EQ(second->waitForExit(), 1);
+    EXPECT_NE(second->log().find("another rallybrawl-server is using the data folder"), std::string::npos) << second->log();
+    HttpTestClient client(first->port());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.get(winFrom("w" + std::to_string(i)))->status, 200);
+    EXPECT_NE(client.get(kBase + "getstatestandings.php")->body.find("\nOHIO,3,0\n"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);
 
 }  // namespace
