@@ -1,5 +1,7 @@
 #include "ServerConfig.h"
 
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <thread>
@@ -7,6 +9,13 @@
 #include "ClientAddress.h"
 
 namespace rbserver {
+
+unsigned usableCpus() {
+    // A CPU mask (taskset, a container's cpuset) allows fewer CPUs than the machine has.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 bool ServerConfig::usesPostgres() const {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
@@ -27,7 +36,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--sqlite-sync", sync,
                    "SQLite synchronous mode: normal survives a crash of the process, full also a power loss")
         ->check(CLI::IsMember({"normal", "full"}))->envname("RALLYBRAWL_SQLITE_SYNC");
-    app.add_option("--threads", c.threads, "HTTP threads (0: one per core)")->envname("RALLYBRAWL_THREADS");
+    app.add_option("--threads", c.threads, "HTTP threads (0: one per CPU the process may run on)")->envname("RALLYBRAWL_THREADS");
     app.add_option("--db-connections", c.dbConnections, "PostgreSQL connections (writer threads)")
         ->check(CLI::Range(1u, 256u))->envname("RALLYBRAWL_DB_CONNECTIONS");
     std::string rate = "on";
@@ -84,7 +93,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     c.http.accessLog = accessLog == "on";
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);
-    if (c.threads == 0) c.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (c.threads == 0) c.threads = usableCpus();
     for (const auto& proxy : c.trustedProxies)
         if (!parseCidr(proxy)) {
             std::fprintf(stderr, "--trusted-proxy: %s is not an address or CIDR\n", proxy.c_str());

@@ -18,7 +18,7 @@ struct ServerConfig {
     std::string database = "sqlite";  // or a postgresql:// URL
     std::filesystem::path dataDir = "data";
     SqliteSync sqliteSync = SqliteSync::normal;
-    unsigned threads = 0;  // 0: one per core
+    unsigned threads = 0;  // 0: one per CPU the process may run on
     unsigned dbConnections = 4;  // PostgreSQL pool size (writer threads)
     bool rateLimit = true;
     RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
@@ -36,6 +36,9 @@ struct ServerConfig {
 
     bool usesPostgres() const;
 };
+
+// The CPUs this process may run on (its affinity mask), at least 1.
+unsigned usableCpus();
 
 // "127.0.0.1:9100", "[::1]:9100"; nullopt when malformed.
 std::optional<std::pair<std::string, unsigned short>> splitHostPort(const std::string& text);

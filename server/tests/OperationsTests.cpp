@@ -114,6 +114,18 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2");
 }
 
+// A server in a container or under taskset gets as many threads as it has CPUs to run them on.
+TEST_P(Operations, TheDefaultThreadCountFollowsTheCpusTheServerMayRunOn) {
+    constexpr unsigned kCpus = 3;
+    if (allowedCpus() <= kCpus) GTEST_SKIP() << "needs more than " << kCpus << " CPUs to tell";
+    std::vector<std::string> args{"--port", "0"};
+    if (GetParam() == Backend::postgres) args.insert(args.end(), {"--db", pgUrl_});
+    else args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+    ServerProcess server(args, dir_ / "server.log", {.cpus = kCpus});
+    ASSERT_TRUE(server.started()) << server.log();
+    EXPECT_NE(server.log().find(", 3 threads,"), std::string::npos) << server.log();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);
 
 class LogSink : public ServerTest {};

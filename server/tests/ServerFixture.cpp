@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <libpq-fe.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -66,6 +67,11 @@ std::string sqliteScalar(const std::filesystem::path& file, const std::string& s
 
 }  // namespace
 
+unsigned allowedCpus() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1;
+}
+
 std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
 }
@@ -87,6 +93,17 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
         if (options.descriptorLimit > 0) {
             const rlimit limit{options.descriptorLimit, options.descriptorLimit};
             setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (options.cpus > 0) {
+            cpu_set_t allowed, chosen;
+            CPU_ZERO(&chosen);
+            sched_getaffinity(0, sizeof allowed, &allowed);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(options.cpus); ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &chosen);
+                    ++taken;
+                }
+            sched_setaffinity(0, sizeof chosen, &chosen);
         }
         std::vector<char*> argv{const_cast<char*>(RB_SERVER_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

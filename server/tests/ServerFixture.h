@@ -20,7 +20,11 @@ struct ProcessOptions {
     bool stalledLog = false;         // its log goes to a pipe that stops being read once it has started
     std::uint64_t fileSizeLimit = 0;  // bytes (RLIMIT_FSIZE), 0: none; a full disk stand-in
     std::uint64_t descriptorLimit = 0;  // RLIMIT_NOFILE, soft and hard; 0: inherited
+    unsigned cpus = 0;  // runs on the first this many CPUs it may use now; 0: all of them
 };
+
+// How many CPUs this process may run on.
+unsigned allowedCpus();
 
 // The server binary as a child process; stopped with SIGTERM when it goes out of scope.
 class ServerProcess {
