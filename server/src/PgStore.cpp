@@ -120,13 +120,21 @@ Result run(PGconn* conn, const char* sql, const std::vector<std::string>& params
                                     nullptr, nullptr, 0), what);
 }
 
-PGconn* connect(const std::string& url) {
+// libpq would print these to stderr as they come; here they become log messages.
+void logNotice(void* log, const char* message) {
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    static_cast<LogWriter*>(log)->message("postgresql: " + text);
+}
+
+PGconn* connect(const std::string& url, LogWriter& log) {
     PGconn* conn = PQconnectdb(url.c_str());
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string why = errorOf(conn);
         PQfinish(conn);
         throw StoreError("cannot connect to postgresql: " + why);
     }
+    PQsetNoticeProcessor(conn, logNotice, &log);
     return conn;
 }
 
@@ -163,8 +171,8 @@ int processShardOffset() {
 
 }  // namespace
 
-void PgStore::migrate(const std::string& url) {
-    PGconn* conn = connect(url);
+void PgStore::migrate(const std::string& url, LogWriter& log) {
+    PGconn* conn = connect(url, log);
     std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn, &PQfinish);
     check(conn, PQexec(conn, "SET client_min_messages = warning"), "settings");
     check(conn, PQexec(conn, "BEGIN"), "begin");
@@ -184,23 +192,35 @@ void PgStore::migrate(const std::string& url) {
     check(conn, PQexec(conn, "COMMIT"), "commit");
 }
 
-PgStore::PgStore(const std::string& url, unsigned connectionIndex)
-    : url_(url), shard_(static_cast<int>((processShardOffset() + connectionIndex) % kCounterShards)) {
+PgStore::PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log)
+    : url_(url), log_(log), shard_(static_cast<int>((processShardOffset() + connectionIndex) % kCounterShards)) {
     ensureConnected();
 }
 
 PgStore::~PgStore() { PQfinish(conn_); }
 
+// A server that restarted, or an administrator, ends idle connections: reading what the server
+// sent shows that before a batch is spent on a dead connection. The first read takes the message
+// the server sent before it closed (parsed into a notice: why it ended the connection); the
+// second finds the end of the connection.
+bool PgStore::idleConnectionAlive() {
+    if (PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) != 1) return false;
+    PQisBusy(conn_);
+    return PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK;
+}
+
+void PgStore::dropConnection() {
+    PQfinish(conn_);
+    conn_ = nullptr;
+}
+
 void PgStore::ensureConnected() {
-    // A server that restarted ends idle connections; reading what it sent shows that before a
-    // batch is spent on a dead connection.
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK)
-        return;
+    if (conn_ && idleConnectionAlive()) return;
     if (conn_) {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
     } else {
-        conn_ = connect(url_);
+        conn_ = connect(url_, log_);
     }
     prepareStatements();
 }
@@ -310,6 +330,7 @@ std::string trimmed(std::string text) {
 // counted by the empty result that ends each one; the transaction id comes second, COMMIT last.
 PgStore::BatchResult PgStore::collectResults(int statements) {
     BatchResult out;
+    out.resultsRead = true;
     int index = 0;
     for (;;) {
         PGresult* r = PQgetResult(conn_);
@@ -373,8 +394,10 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         result = collectResults(statements);
         result.commitSent = true;
     } catch (const StoreError& e) {
+        // Only sending fails here, and libpq may report a broken connection later than the send
+        // that found it: the connection is not used again.
         result.error = e.what();
-        result.lost = PQstatus(conn_) != CONNECTION_OK;
+        result.lost = true;
     }
     PQexitPipelineMode(conn_);
     if (!result.committed && !result.lost && PQtransactionStatus(conn_) != PQTRANS_IDLE)
@@ -411,13 +434,15 @@ void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
         ensureConnected();
         const BatchResult r = sendBatch(ops, now);
         if (r.committed) return;
+        // A connection that failed mid-batch may still look open to libpq: never reuse it.
+        if (r.lost) dropConnection();
         if (r.lost && !r.xid.empty()) {
             if (settle(r.xid)) return;
             throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
         }
-        // The server never saw this batch's COMMIT (the connection was already gone): once more
-        // on a fresh connection.
-        const bool neverCommitted = !r.commitSent || (r.lost && r.xid.empty());
+        // The server never saw this batch's COMMIT (the connection was already gone, or its id
+        // never came back, which is sent before the COMMIT runs): once more on a fresh connection.
+        const bool neverCommitted = !r.commitSent || (r.lost && r.resultsRead && r.xid.empty());
         if (neverCommitted && r.lost && attempt == 0) continue;
         throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "LogWriter.h"
 #include "Store.h"
 
 struct pg_conn;
@@ -16,10 +17,12 @@ public:
     // Counter rows per state; a connection writes the one chosen by its shard.
     static constexpr int kCounterShards = 16;
 
-    // Creates or upgrades the schema; safe when several servers start at once.
-    static void migrate(const std::string& url);
+    // Creates or upgrades the schema; safe when several servers start at once. What the database
+    // tells a connection outside of a result (warnings, the reason it ends a connection) goes to
+    // `log`.
+    static void migrate(const std::string& url, LogWriter& log);
 
-    PgStore(const std::string& url, unsigned connectionIndex);
+    PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log);
     ~PgStore() override;
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
@@ -37,12 +40,15 @@ private:
         bool committed = false;   // COMMIT answered
         bool commitSent = false;  // COMMIT was handed to the connection
         bool lost = false;        // the connection failed before the pipeline's end
+        bool resultsRead = false; // the server's replies were read, as far as they came
         std::string xid;          // the transaction's id, once the server sent it
         std::string error;
     };
     static constexpr int kXidStatement = 1;  // after BEGIN
 
     void ensureConnected();
+    bool idleConnectionAlive();
+    void dropConnection();  // the next ensureConnected() opens a fresh one
     BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
     BatchResult collectResults(int statements);
     bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
@@ -54,6 +60,7 @@ private:
     int sendCounters(const StandingsCounts& delta);
 
     std::string url_;
+    LogWriter& log_;
     int shard_;
     pg_conn* conn_ = nullptr;
 };
