@@ -33,6 +33,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = unmapped(remote.address());
+    client_ = peer_;
     address_ = ec ? "-" : peer_.to_string();
     clientKey_ = ec ? "-" : limitKey(peer_);
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ec);
@@ -148,6 +149,7 @@ Endpoint HttpSession::route(std::string_view path) const {
 
 // Behind a trusted proxy the client is the one the proxy names, for the limits and the log.
 void HttpSession::identifyClient() {
+    client_ = peer_;
     if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return;
     std::string forwarded;
     const auto [first, last] = parser_->get().equal_range("X-Forwarded-For");
@@ -155,13 +157,17 @@ void HttpSession::identifyClient() {
         if (!forwarded.empty()) forwarded += ',';
         forwarded += it->value();
     }
-    const auto client = server_.proxies().clientOf(peer_, forwarded);
-    address_ = client.to_string();
-    clientKey_ = limitKey(client);
+    client_ = server_.proxies().clientOf(peer_, forwarded);
+    address_ = client_.to_string();
+    clientKey_ = limitKey(client_);
 }
 
 void HttpSession::dispatch() {
     const bool keepAlive = parser_->get().keep_alive();
+    // The game's port shows the counters to this machine only (a scraper beside the server, an
+    // operator's curl); --metrics-listen puts them on a port of their own instead.
+    if (endpoint_ == Endpoint::metrics && role_ == ListenerRole::game && !client_.is_loopback())
+        endpoint_ = Endpoint::other;
     // The web site is served on the game's port only, never beside a separate metrics port.
     if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
         return sendStaticFile(keepAlive);

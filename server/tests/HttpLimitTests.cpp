@@ -290,6 +290,27 @@ TEST_P(HttpLimits, MetricsListenMovesMetricsOffTheGamePort) {
     EXPECT_EQ(httpGet(metricsPort, kStandings).status, 404);
 }
 
+// The game's port shows /metrics to its own machine only: a client from outside, here one that a
+// trusted proxy on this machine forwards, gets the 404 of any unknown path.
+TEST_P(HttpLimits, MetricsOnTheGamePortAnswerOnlyClientsOnThisMachine) {
+    auto server = startServer({"--trusted-proxy", "127.0.0.1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto metricsFrom = [&](const std::string& method, const std::string& forwardedFor) {
+        HttpTestClient client(server->port());
+        client.sendRaw(method + " /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                       (forwardedFor.empty() ? "" : "X-Forwarded-For: " + forwardedFor + "\r\n") + "\r\n");
+        const std::string raw = client.readToEnd();  // a HEAD reply names a length it does not send
+        return raw.size() > 12 ? std::stoi(raw.substr(9, 3)) : 0;
+    };
+    EXPECT_EQ(metricsFrom("GET", ""), 200);
+    EXPECT_EQ(metricsFrom("GET", "127.0.0.1"), 200);
+    EXPECT_EQ(metricsFrom("GET", "::1"), 200);
+    EXPECT_EQ(metricsFrom("GET", "198.51.100.7"), 404);
+    EXPECT_EQ(metricsFrom("HEAD", "198.51.100.7"), 404);
+    EXPECT_EQ(metricsFrom("GET", "2001:db8::7"), 404);
+    EXPECT_EQ(httpGet(server->port(), "/healthz").status, 200);
+}
+
 TEST_P(HttpLimits, HeadAndHttp10KeepAliveAreAnsweredAsTheirClientsExpect) {
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
