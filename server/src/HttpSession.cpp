@@ -272,8 +272,12 @@ void HttpSession::countRequest(unsigned status) {
 }
 
 void HttpSession::logRequest(unsigned status) {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
     if (!server_.limits().accessLog) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - started_);
+    const AccessLogBudget::Verdict verdict = context_.logBudget.take(endpoint_, status, now);
+    if (verdict.leftOutBefore > 0) server_.noteLeftOutLogLines(verdict.leftOutBefore);
+    if (!verdict.write) return server_.metrics().countLeftOutLogLine();
     std::string line;
     line.reserve(160);
     LogWriter::appendTimestamp(line);

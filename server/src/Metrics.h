@@ -34,6 +34,8 @@ public:
         transactions_.fetch_add(1, std::memory_order_relaxed);
         transactionNs_.fetch_add(static_cast<std::uint64_t>(took.count()), std::memory_order_relaxed);
     }
+    // A request line the access log left out under a flood (AccessLogBudget).
+    void countLeftOutLogLine();
     void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
     void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
 
@@ -48,6 +50,8 @@ public:
                                                          0.005,  0.01,    0.025,  0.05,  0.1,
                                                          0.25,   0.5,     1.0};
     static constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::count);
+    // The slot of kStatuses a status is counted in; the last one takes every other status.
+    static std::size_t statusSlot(unsigned status);
 
     struct Block;
 

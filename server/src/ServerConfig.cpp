@@ -82,6 +82,10 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     std::string accessLog = "on";
     app.add_option("--access-log", accessLog, "One log line per request")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_ACCESS_LOG");
+    app.add_option("--access-log-rate", c.http.accessLogLinesPerSecond,
+                   "Request lines of one endpoint and status written a second at most; the rest are counted in "
+                   "/metrics (0: every line)")
+        ->envname("RALLYBRAWL_ACCESS_LOG_RATE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

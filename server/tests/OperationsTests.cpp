@@ -132,7 +132,7 @@ class LogSink : public ServerTest {};
 
 // A journal that stalls or a pipe nobody reads: requests go on, lines are dropped and counted.
 TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
-    auto server = startServer({}, {.stalledLog = true});
+    auto server = startServer({"--access-log-rate", "0"}, {.stalledLog = true});
     ASSERT_TRUE(server->started()) << server->log();
     constexpr int kRequests = 20'000;
     constexpr int kPipelined = 50;
@@ -154,6 +154,53 @@ TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(metrics->body, m, dropped)) << metrics->body;
     EXPECT_GT(std::stoll(m[1]), 0);
+}
+
+// Under a flood the log writes a bounded number of lines a second of each kind (endpoint and
+// status) and counts the rest, so a flood of one kind neither fills the disk nor hides the others.
+TEST_P(LogSink, AFloodWritesABoundedNumberOfLinesOfEachKindAndCountsTheRest) {
+    constexpr int kLinesPerSecond = 10;
+    constexpr int kEach = 3000;
+    auto server = startServer({"--access-log-rate", std::to_string(kLinesPerSecond)});
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto started = std::chrono::steady_clock::now();
+    HttpTestClient client(server->port());
+    std::string flood;
+    for (int i = 0; i < kEach; ++i)
+        flood += "GET /nothing HTTP/1.1\r\nHost: t\r\n\r\nGET " + kBase + "getstatestandings.php HTTP/1.1\r\nHost: t\r\n\r\n";
+    ASSERT_TRUE(client.sendRaw(flood));
+    for (int i = 0; i < 2 * kEach; ++i) ASSERT_TRUE(client.read()) << i;
+    const auto metrics = client.get("/metrics");
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(metrics);
+    const std::regex leftOut(R"(\nrallybrawl_access_log_lines_left_out_total ([0-9]+)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(metrics->body, m, leftOut)) << metrics->body;
+    const std::int64_t counted = std::stoll(m[1]);
+    // The log says how many it left out once the flood's second is over, at the next request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server->log().find("request lines left out since the last note") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(client.get(kBase + "getstatestandings.php?again"));
+    server.reset();
+    const std::string log = [&] {
+        std::ifstream in(dir_ / "server1.log");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    const auto linesOf = [&](const std::string& text) {
+        std::int64_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    const std::int64_t notFound = linesOf(" GET /nothing 404 ");
+    const std::int64_t standings = linesOf(" GET " + kBase + "getstatestandings.php 200 ");
+    EXPECT_GE(notFound, 1);
+    EXPECT_GE(standings, 1) << "the flood of 404s does not hide the other kinds";
+    // Two threads round their shares up; the seconds of the flood may straddle one more.
+    EXPECT_LE(notFound, (kLinesPerSecond + 2) * (seconds + 2)) << seconds << " s";
+    EXPECT_LE(standings, (kLinesPerSecond + 2) * (seconds + 2)) << seconds << " s";
+    EXPECT_EQ(notFound + standings + counted, 2 * kEach) << "every request of the flood written or counted";
+    EXPECT_NE(log.find("request lines left out since the last note"), std::string::npos) << log.substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LogSink, testing::Values(Backend::sqlite), backendName);
