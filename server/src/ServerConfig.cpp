@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <thread>
 
@@ -55,6 +56,9 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_ADDRESS_REPORTS_PER_MINUTE");
     app.add_option("--address-report-burst", c.addressReports.burst, "Such reports one client address may send at once")
         ->check(CLI::Range(1.0, 1e9))->envname("RALLYBRAWL_ADDRESS_REPORT_BURST");
+    app.add_option("--rate-limit-share", c.rateLimitShare,
+                   "Servers behind one balancer: each divides every rate limit (and burst) by this")
+        ->check(CLI::Range(1u, 10'000u))->envname("RALLYBRAWL_RATE_LIMIT_SHARE");
     app.add_option("--rate-limit-keys", c.rateLimitKeys,
                    "Buckets each limit keeps at most; when all are busy, new players or addresses wait")
         ->check(CLI::Range(std::size_t{64}, std::size_t{100'000'000}))->envname("RALLYBRAWL_RATE_LIMIT_KEYS");
@@ -94,6 +98,10 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     }
     c.sqliteSync = sync == "full" ? SqliteSync::full : SqliteSync::normal;
     c.rateLimit = rate == "on";
+    for (RateLimit* limit : {&c.playerWins, &c.addressWins, &c.addressReports}) {
+        limit->perMinute /= c.rateLimitShare;
+        limit->burst = std::max(1.0, limit->burst / c.rateLimitShare);  // one report at least
+    }
     c.http.accessLog = accessLog == "on";
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);

@@ -24,6 +24,9 @@ struct ServerConfig {
     RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
     RateLimit addressWins{600.0, 100.0}; // many players may share one address
     RateLimit addressReports{600.0, 100.0};  // registrations, push tokens, start reports
+    // Servers behind one balancer that each take this share of every limit, so that a client
+    // spread over all of them gets what one server alone would allow.
+    unsigned rateLimitShare = 1;
     std::size_t rateLimitKeys = 1'000'000;
     // Player buckets one address may hold. Its win limit lets at most about 1,100 players spend
     // tokens before the first of them has refilled, so real players always find room.

@@ -116,6 +116,21 @@ TEST_P(HttpLimits, WinsAreLimitedPerPlayerAndPerAddressWith429) {
     EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=alice")->status, 200);
 }
 
+// N servers behind one balancer each take an Nth of every limit, so a player spread over them
+// gets what one server alone would allow.
+TEST_P(HttpLimits, ARateLimitShareDividesEveryLimit) {
+    auto server = startServer({"--rate-limit-share", "3", "--address-report-burst", "6", "--address-reports-per-minute", "1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.get(winFrom("alice"))->status, 200) << "a third of a burst of 10";
+    const auto refused = client.get(winFrom("alice"));
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->headers.at("retry-after"), "20") << "the 2/3 token missing, at a third of 6 wins a minute";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=a")->status, 200);
+    EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=a")->status, 429);
+    EXPECT_NE(startServer({"--rate-limit-share", "0"})->waitForExit(), 0);
+}
+
 // One client cannot fill the disk with registrations, tokens or start reports either.
 TEST_P(HttpLimits, EveryReportIsLimitedPerAddressWith429AndRetryAfter) {
     auto server = startServer({"--address-report-burst", "3", "--address-reports-per-minute", "2"});
