@@ -103,6 +103,10 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_wins_stored_total Wins committed to the database.\n"
            "# TYPE rallybrawl_wins_stored_total counter\n"
            "rallybrawl_wins_stored_total " + std::to_string(winsStored_.load()) + "\n";
+    out += "# HELP rallybrawl_repeated_reports_total Wins sent again under a report id already stored: answered, "
+           "not stored again.\n"
+           "# TYPE rallybrawl_repeated_reports_total counter\n"
+           "rallybrawl_repeated_reports_total " + std::to_string(repeatedReports_.load()) + "\n";
     out += "# HELP rallybrawl_write_transactions_total Database transactions of the writers, committed or failed.\n"
            "# TYPE rallybrawl_write_transactions_total counter\n"
            "rallybrawl_write_transactions_total " + std::to_string(transactions_.load()) + "\n";

@@ -27,7 +27,11 @@ public:
     ~Metrics();
 
     void recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency);
-    void addWinsStored(std::uint64_t wins) { winsStored_.fetch_add(wins, std::memory_order_relaxed); }
+    // `repeats`: wins sent again under a report id already stored, answered and not stored.
+    void addWinsStored(std::uint64_t wins, std::uint64_t repeats = 0) {
+        winsStored_.fetch_add(wins, std::memory_order_relaxed);
+        if (repeats > 0) repeatedReports_.fetch_add(repeats, std::memory_order_relaxed);
+    }
     // One database transaction of the writers, committed or not, and the time it took: with the
     // wins stored, these show how many wins share a commit and what a commit costs.
     void addTransaction(std::chrono::nanoseconds took) {
@@ -61,6 +65,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Block>> blocks_;
     std::atomic<std::uint64_t> winsStored_{0};
+    std::atomic<std::uint64_t> repeatedReports_{0};
     std::atomic<std::uint64_t> transactions_{0};
     std::atomic<std::uint64_t> transactionNs_{0};
     std::atomic<std::int64_t> openConnections_{0};

@@ -2,6 +2,7 @@
 // The shared store: PostgreSQL through libpq. Any number of server processes may use one
 // database; each connection adds to its own counter row of a state (see docs/server.md).
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@ namespace rbserver {
 
 class PgStore final : public Store {
 public:
-    // Counter rows per state; a connection writes the one chosen by its shard.
-    static constexpr int kCounterShards = 16;
+    // Counter rows per state; a connection writes the one of its shard. Each connection claims a
+    // shard of its own from kFirstClaimedShard on (a PostgreSQL advisory lock held while it lives),
+    // so no two connections of any servers share one. Servers of earlier releases write shards
+    // 0 to 15 (a random offset per process plus the connection's index), and so does a
+    // connection that finds every claimable shard taken.
+    static constexpr int kSharedShards = 16;
+    static constexpr int kFirstClaimedShard = 16;
+    static constexpr int kClaimedShards = 1024;
 
     // Creates or upgrades the schema; safe when several servers start at once. What the database
     // tells a connection outside of a result (warnings, the reason it ends a connection) goes to
@@ -27,9 +34,11 @@ public:
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
 
-    void applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
+    BatchOutcome applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
     StandingsCounts readStandings() override;
     bool isShared() const override { return true; }
+    bool expire(std::int64_t beforeUs, std::size_t maxRows) override;
+    int shard() const { return shard_; }
 
     // How long a batch whose connection was lost after it was sent waits for its outcome.
     static constexpr auto kSettleTimeout = std::chrono::seconds(10);
@@ -43,6 +52,8 @@ private:
         bool resultsRead = false; // the server's replies were read, as far as they came
         std::string xid;          // the transaction's id, once the server sent it
         std::string error;
+        std::optional<BatchOutcome> counted;  // what the database says it stored
+        BatchOutcome local;                   // what it would store if no report id were known
     };
     static constexpr int kXidStatement = 1;  // after BEGIN
 
@@ -50,18 +61,22 @@ private:
     bool idleConnectionAlive();
     void dropConnection();  // the next ensureConnected() opens a fresh one
     BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
-    BatchResult collectResults(int statements);
+    // `countingStatement`: the index of the statement that answers what it stored, or -1.
+    BatchResult collectResults(int statements, int countingStatement);
     bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
     void prepareStatements();
+    void claimShard();
     std::vector<std::string> paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const;
     void send(const char* statement, const std::vector<std::string>& params);
     void sendPlain(const char* sql);
-    int sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);  // statements sent
+    // Statements sent; `withIds`: the last of them counts what it stored.
+    int sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds);
     int sendCounters(const StandingsCounts& delta);
 
     std::string url_;
     LogWriter& log_;
-    int shard_;
+    unsigned connectionIndex_;
+    int shard_ = 0;
     pg_conn* conn_ = nullptr;
 };
 

@@ -86,6 +86,10 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     std::string accessLog = "on";
     app.add_option("--access-log", accessLog, "One log line per request")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_ACCESS_LOG");
+    app.add_option("--wins-retention", c.winsRetentionDays,
+                   "Days a win is kept as it was reported (and a report id remembered); older wins are folded "
+                   "into daily counts per state and party (0: keep every win)")
+        ->check(CLI::Range(0u, 100'000u))->envname("RALLYBRAWL_WINS_RETENTION");
     app.add_option("--access-log-rate", c.http.accessLogLinesPerSecond,
                    "Request lines of one endpoint and status written a second at most; the rest are counted in "
                    "/metrics (0: every line)")

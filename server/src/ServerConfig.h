@@ -36,6 +36,7 @@ struct ServerConfig {
     std::string metricsListen;                // ADDR:PORT for /metrics alone; empty: the game's port
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
+    unsigned winsRetentionDays = 90;  // then wins fold into daily counts; 0: kept for ever
 
     bool usesPostgres() const;
 };

@@ -90,7 +90,8 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     Metrics metrics;
     metrics.watchLog(log);
     SqliteStore::LogRestartRequest restartLog;
-    WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log, 
+                      {.maxPending = c.maxPendingWrites, .winsRetention = std::chrono::days(c.winsRetentionDays)});
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())

@@ -93,13 +93,51 @@ TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins WHERE state_name = 'IOWA'"), 1);
 }
 
-TEST_P(Operations, ADatabaseFromANewerServerIsRefusedAtStart) {
+// A newer server's steps are recorded with the oldest server that can still run on them: one that
+// only added tables lets this server run (a rolling upgrade), one that raised the bar refuses it.
+TEST_P(Operations, ADatabaseFromANewerServerIsRefusedOnlyWhenItsStepsNeedANewerServer) {
     { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
-    query("UPDATE schema_version SET version = 999");
+    struct Case {
+        std::string change, undo;
+        const char* refusal;  // null: the server runs
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO schema_steps VALUES (4, 4)", "DELETE FROM schema_steps WHERE step = 4",
+         "database schema version 4 needs a server of schema version 4 or newer; this server's is 3"},
+        {"UPDATE schema_version SET version = 999", "UPDATE schema_version SET version = 2",
+         "needs a server of schema version 999 or newer"},
+        {"INSERT INTO schema_steps VALUES (4, 2)", "DELETE FROM schema_steps WHERE step = 4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        query(c.change);
+        auto server = startServer();
+        if (c.refusal) {
+            EXPECT_FALSE(server->started());
+            EXPECT_EQ(server->waitForExit(), 1);
+            EXPECT_NE(server->log().find(c.refusal), std::string::npos) << server->log();
+        } else {
+            ASSERT_TRUE(server->started()) << server->log();
+            EXPECT_EQ(httpGet(server->port(), kBase + "savewin.php?statename=UTAH&party=republican&fighttime=3&playerid=DEVICEID:n").status, 200);
+            server.reset();
+            EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "4") << "a newer schema is left as it is";
+        }
+        query(c.undo);
+    }
+}
+
+// A database of the release before schema_steps (its steps 1 and 2, schema_version 2) is brought up
+// to step 3, its steps recorded, and schema_version stays at 2, so that the servers of that release
+// still start on it.
+TEST_P(Operations, TheStepsOfTheReleaseBeforeAreRecordedAndItsServersStillAccepted) {
+    { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
+    for (const char* sql : {"DROP TABLE wins_daily", "DROP TABLE report_ids", "DROP TABLE schema_steps"}) query(sql);
     auto server = startServer();
-    EXPECT_FALSE(server->started());
-    EXPECT_EQ(server->waitForExit(), 1);
-    EXPECT_NE(server->log().find("schema version 999 is newer"), std::string::npos) << server->log();
+    ASSERT_TRUE(server->started()) << server->log();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM schema_steps WHERE step <= 3"), "3");
+    EXPECT_EQ(query("SELECT MAX(oldest_server) FROM schema_steps"), "1");
+    EXPECT_EQ(query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_ids"), 0);
 }
 
 TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
@@ -111,7 +149,8 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     auto second = startServer();
     ASSERT_TRUE(second->started()) << second->log();
     EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
-    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2");
+    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "3");
+    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2") << "what the servers of the release before read";
 }
 
 // A server in a container or under taskset gets as many threads as it has CPUs to run them on.
