@@ -105,10 +105,10 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
                 }
             sched_setaffinity(0, sizeof chosen, &chosen);
         }
-        std::vector<char*> argv{const_cast<char*>(RB_SERVER_BINARY)};
+        std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(RB_SERVER_BINARY, argv.data());
+        execv(options.binary.c_str(), argv.data());
         _exit(127);
     }
     if (options.stalledLog) {

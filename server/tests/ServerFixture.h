@@ -21,6 +21,7 @@ struct ProcessOptions {
     std::uint64_t fileSizeLimit = 0;  // bytes (RLIMIT_FSIZE), 0: none; a full disk stand-in
     std::uint64_t descriptorLimit = 0;  // RLIMIT_NOFILE, soft and hard; 0: inherited
     unsigned cpus = 0;  // runs on the first this many CPUs it may use now; 0: all of them
+    std::string binary = RB_SERVER_BINARY;  // another build of the server (an earlier release)
 };
 
 // How many CPUs this process may run on.
