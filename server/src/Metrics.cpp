@@ -121,6 +121,11 @@ std::string Metrics::render() const {
            "had its lines of the second already.\n"
            "# TYPE rallybrawl_access_log_lines_left_out_total counter\n"
            "rallybrawl_access_log_lines_left_out_total " + std::to_string(logLinesLeftOut) + "\n";
+    if (waitingWrites_) {
+        out += "# HELP rallybrawl_writes_waiting Reports and health probes received and not yet stored.\n"
+               "# TYPE rallybrawl_writes_waiting gauge\n"
+               "rallybrawl_writes_waiting " + std::to_string(waitingWrites_()) + "\n";
+    }
     if (log_) {
         out += "# HELP rallybrawl_log_lines_dropped_total Log lines dropped because the log's reader fell behind.\n"
                "# TYPE rallybrawl_log_lines_dropped_total counter\n"

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,8 @@ public:
 
     // Lines the log had to drop are shown too.
     void watchLog(const LogWriter& log) { log_ = &log; }
+    // And the writes waiting to be stored, as told by `waiting` (called at each scrape).
+    void watchWrites(std::function<std::size_t()> waiting) { waitingWrites_ = std::move(waiting); }
 
     std::string render() const;
 
@@ -70,6 +73,7 @@ private:
     std::atomic<std::uint64_t> transactionNs_{0};
     std::atomic<std::int64_t> openConnections_{0};
     const LogWriter* log_ = nullptr;
+    std::function<std::size_t()> waitingWrites_;
 };
 
 }  // namespace rbserver

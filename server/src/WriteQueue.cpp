@@ -55,6 +55,11 @@ bool WriteQueue::submit(WriteOp&& op, Done&& done, OutcomeSink* sink) {
     return true;
 }
 
+std::size_t WriteQueue::waiting() {
+    std::lock_guard lock(mutex_);
+    return pending_ + storing_.load(std::memory_order_relaxed);
+}
+
 void WriteQueue::stop() {
     {
         std::lock_guard lock(mutex_);
@@ -185,10 +190,13 @@ void WriteQueue::run(Store& st) {
         if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_.front()));
         chunks_.pop_front();
         pending_ -= batch.size();
+        storing_.fetch_add(batch.size(), std::memory_order_relaxed);
         // More chunks than one writer: the next writer starts on them while this one stores.
         if (!chunks_.empty()) wake_.notify_one();
         lock.unlock();
+        const std::size_t taken = batch.size();
         store(st, batch);
+        storing_.fetch_sub(taken, std::memory_order_relaxed);
         batch.clear();
         lock.lock();
     }

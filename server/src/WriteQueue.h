@@ -48,6 +48,8 @@ public:
     bool submit(WriteOp&& op, Done&& done, OutcomeSink* sink = nullptr);
     // Stores what is waiting, then ends the writer threads.
     void stop();
+    // Writes submitted and not yet answered: waiting for a writer or being stored.
+    std::size_t waiting();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that
     // takes a small probe row may still refuse the game's writes (a disk nearly full).
     bool writesFailing() const;
@@ -96,6 +98,7 @@ private:
     std::deque<Chunk> chunks_;
     std::vector<Chunk> spare_;  // emptied chunks, kept for their capacity
     std::size_t pending_ = 0;
+    std::atomic<std::size_t> storing_{0};  // taken by writers, not yet handed back
     bool stopping_ = false;
     std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point nextExpiry_ = std::chrono::steady_clock::now();  // at start

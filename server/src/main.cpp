@@ -90,8 +90,9 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     Metrics metrics;
     metrics.watchLog(log);
     SqliteStore::LogRestartRequest restartLog;
-    WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log, 
+    WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log,
                       {.maxPending = c.maxPendingWrites, .winsRetention = std::chrono::days(c.winsRetentionDays)});
+    metrics.watchWrites([&writes] { return writes.waiting(); });
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())

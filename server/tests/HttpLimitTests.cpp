@@ -1,4 +1,5 @@
 // Abuse at the HTTP level: unknown paths, other methods, oversized heads, slow clients, floods.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -243,11 +244,10 @@ TEST_P(HttpLimits, OneAddressHoldsAtMostItsShareOfConnections) {
     EXPECT_TRUE(extra.closedByPeer(std::chrono::seconds(2)));
     held.pop_back();
     std::optional<HttpResponse> again;
-    for (int i = 0; i < 20 && !again; ++i) {  // the server notices the closed one a moment later
+    waitFor([&] {  // the server notices the closed one a moment later
         HttpTestClient next(server->port());
-        again = next.get(kStandings);
-        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return (again = next.get(kStandings)).has_value();
+    });
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
 }
@@ -262,14 +262,23 @@ TEST_P(HttpLimits, TheConnectionCapFitsTheDescriptorLimitAndAcceptFailuresAreThr
         ASSERT_TRUE(server->started()) << server->log();
         HttpTestClient first(server->port());
         ASSERT_TRUE(first.get(kStandings));
+        constexpr int kCrowd = 300;
         std::vector<std::unique_ptr<HttpTestClient>> crowd;
-        for (int i = 0; i < 300; ++i) crowd.push_back(std::make_unique<HttpTestClient>(server->port()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < kCrowd; ++i) crowd.push_back(std::make_unique<HttpTestClient>(server->port()));
+        // Within its cap the server takes every connection and closes at once those beyond it;
+        // past the descriptors it can hold, accept fails and says so.
+        std::vector<bool> closed(kCrowd, false);
+        const bool settled = waitFor([&] {
+            if (explicitCap) return server->log().find("accept failed") != std::string::npos;
+            for (int i = 0; i < kCrowd; ++i) closed[i] = closed[i] || crowd[i]->closedByPeer(std::chrono::milliseconds(0));
+            const auto open = metricValue(first.get("/metrics")->body, "rallybrawl_open_connections");
+            return std::count(closed.begin(), closed.end(), true) + open - 1 == kCrowd;
+        });
+        EXPECT_TRUE(settled) << "explicit cap " << explicitCap;
         const auto r = first.get(kStandings);
         ASSERT_TRUE(r) << "explicit cap " << explicitCap;
         EXPECT_EQ(r->status, 200);
         crowd.clear();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         server.reset();
         const std::string log = [&] {
             std::ifstream in(dir_ / ("server" + std::to_string(logCounter_) + ".log"));

@@ -81,7 +81,7 @@ TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
     ASSERT_TRUE(idle.get(kBase + "getstatestandings.php"));
     HttpTestClient busy(server->port());
     busy.sendRaw("GET " + kBase + "savewin.php?statename=IOWA&party=democratic&fighttime=33&playerid=DEVICEID:z HTTP/1.1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(busy.peerHasRead()) << "the request has begun";
     server->signal(SIGTERM);
     EXPECT_TRUE(idle.closedByPeer(std::chrono::seconds(5)));
     busy.sendRaw("Host: x\r\n\r\n");

@@ -72,6 +72,21 @@ unsigned allowedCpus() {
     return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1;
 }
 
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::int64_t metricValue(const std::string& metrics, const std::string& name) {
+    const std::string start = "\n" + name + " ";
+    const std::size_t at = metrics.find(start);
+    return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + start.size()));
+}
+
 std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
 }

@@ -3,7 +3,9 @@
 // database in the PostgreSQL cluster of the CTest fixture) and the real server binary on it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,6 +28,13 @@ struct ProcessOptions {
 
 // How many CPUs this process may run on.
 unsigned allowedCpus();
+
+// Polls `condition` every few milliseconds until it holds or `timeout` has passed; its last result.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A counter or gauge of /metrics (the value of the line that starts with `name` and a space), -1
+// when the text has none.
+std::int64_t metricValue(const std::string& metrics, const std::string& name);
 
 // The server binary as a child process; stopped with SIGTERM when it goes out of scope.
 class ServerProcess {
