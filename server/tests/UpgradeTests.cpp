@@ -35,7 +35,7 @@ protected:
     // puts `binary` in its place.
     void replace(Slot& slot, const std::string& binary) {
         slot.inService = false;
-        while (slot.inFlight.load() > 0) std::this_thread::yield();
+        ASSERT_TRUE(waitFor([&] { return slot.inFlight.load() == 0; })) << "the requests in flight finish";
         slot.process->signal(SIGTERM);
         EXPECT_EQ(slot.process->waitForExit(), 0);
         slot.process = start(binary);
@@ -99,7 +99,7 @@ TEST_P(RollingUpgrade, OneServerIsUpgradedWhileTheOtherTwoServe) {
         });
     const auto serveAWhile = [&] {
         const int before = acknowledged.load();
-        while (acknowledged.load() < before + 2000) std::this_thread::yield();
+        EXPECT_TRUE(waitFor([&] { return acknowledged.load() >= before + 2000; }, std::chrono::seconds(60)));
     };
     serveAWhile();
     replace(slots[0], RB_SERVER_BINARY);  // the upgrade: it migrates while the old two serve
