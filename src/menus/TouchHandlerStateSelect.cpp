@@ -1,7 +1,6 @@
 #include "menus/TouchHandlerStateSelect.h"
 
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -25,7 +24,7 @@ void TouchHandlerStateSelect::awake() {
 }
 
 void TouchHandlerStateSelect::start() {
-    menus::requestBanner();
+    menus::requestBanner(GameSession::of(*this));
     if (bigmessage) {
         bigmessage->text.clear();
         bigmessage->gameObject().setActive(false);
@@ -96,8 +95,9 @@ void TouchHandlerStateSelect::zoomToogle() {
 }
 
 void TouchHandlerStateSelect::showSelectFighterScreen() {
-    if (!ControllerScript::currentState) ControllerScript::currentState = menus::randomState();
-    const std::shared_ptr<State> state = ControllerScript::currentState;
+    GameSession& session = GameSession::of(*this);
+    if (!session.currentState) session.currentState = menus::randomState(session);
+    const std::shared_ptr<State> state = session.currentState;
     const std::string name = state ? state->name : std::string();
     menus::logAnalyticsEvent("State Played " + name);
     if (bigmessage) {
@@ -105,8 +105,8 @@ void TouchHandlerStateSelect::showSelectFighterScreen() {
         bigmessage->text = "Clash in " + name;
     }
     menus::playSound(sounds, kButtonSound);
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) ControllerScript::lastMenuMusicTime = music->time();
-    menus::dropBanner();
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.lastMenuMusicTime = music->time();
+    menus::dropBanner(session);
     startTask(loadSelectionLater());
 }
 

@@ -60,7 +60,7 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
 
 }  // namespace
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     if (!Registry::scene(options.scene)) {
         std::string names;
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -109,6 +109,7 @@ int runGame(const Options& options) {
     if (!options.headless && !context) return 1;
 
     Engine eng;
+    eng.setSession(std::move(session));
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
     if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));

@@ -43,7 +43,7 @@ void frameCallback(void* runner) { static_cast<WebRunner*>(runner)->frame(); }
 
 }  // namespace
 
-WebRunner::WebRunner(Options options)
+WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     : options_(std::move(options)), consoleSink_([](std::string_view line) { std::cout << line << std::endl; }) {
     setenv("RALLYBRAWL_ASSETS", kAssetsDir, 0);
     options_.dataDir = kDataDir;
@@ -63,6 +63,7 @@ WebRunner::WebRunner(Options options)
         return;
     }
     auto engine = std::make_unique<Engine>();
+    engine->setSession(std::move(session));
     engine->setScreenSize(context_->drawableSize());
     installSystems(*engine, options_);
     if (!engine->loadSceneNow(options_.scene)) {
@@ -123,9 +124,9 @@ void WebRunner::frame() {
 
 void WebRunner::reportFirstFrame() const { rb_first_frame_drawn(); }
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     // The browser runs the loop; the runner lives as long as the page.
-    auto* runner = new WebRunner(options);
+    auto* runner = new WebRunner(options, std::move(session));
     if (!runner->ok()) return 1;
     emscripten_set_main_loop_arg(frameCallback, runner, 0, 1);
     return 0;

@@ -10,7 +10,7 @@
 
 namespace rb {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name, Engine& engine) : name_(std::move(name)), engine_(engine) {}
 
 Scene::~Scene() { unload(); }
 
