@@ -109,14 +109,14 @@ void MainScreenController::startMusic() {
 }
 
 void MainScreenController::update() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (in.getKey(rb::Key::P))
-        rb::captureScreenshot("shot" + rb::formatFloat(rb::engine().time().levelTime) + ".png", kShotScale);
+        rb::captureScreenshot("shot" + rb::formatFloat(engine().time().levelTime) + ".png", kShotScale);
     turnTurntable();
 }
 
 void MainScreenController::turnTurntable() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (!cube || in.touchCount() != 1) return;
     const rb::Touch& touch = in.getTouch(0);
     if (touch.phase != rb::TouchPhase::Moved) return;
@@ -156,21 +156,21 @@ void MainScreenController::gotoMapScreen() {
 
 rb::Task MainScreenController::delayedScreenChange() {
     co_await rb::WaitSeconds{kScreenChangeDelaySeconds};
-    rb::engine().loadScene("map");
+    engine().loadScene("map");
 }
 
-void MainScreenController::gotoPrivacyPolicy() { rb::engine().loadScene("privacyScene"); }
+void MainScreenController::gotoPrivacyPolicy() { engine().loadScene("privacyScene"); }
 
-void MainScreenController::gotoMainScreen() { rb::engine().loadScene("mainMenu"); }
+void MainScreenController::gotoMainScreen() { engine().loadScene("mainMenu"); }
 
-void MainScreenController::OnHideGame(bool isGameShown) { rb::engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
+void MainScreenController::OnHideGame(bool isGameShown) { engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void MainScreenController::askToQuit() {
     if (quitDialog) quitDialog->setActive(true);
 }
 
 // The progress is already on disk (every bout saves it); the stores write anything left at exit.
-void MainScreenController::confirmQuit() { rb::engine().requestQuit(); }
+void MainScreenController::confirmQuit() { engine().requestQuit(); }
 
 void MainScreenController::cancelQuit() {
     if (quitDialog) quitDialog->setActive(false);

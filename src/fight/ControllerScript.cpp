@@ -139,8 +139,8 @@ void ControllerScript::start() {
 // ---- every frame ----------------------------------------------------------------------------------
 
 void ControllerScript::update() {
-    if (rb::engine().input().getKey(rb::Key::P))
-        rb::captureScreenshot("shot" + rb::formatFloat(rb::engine().time().levelTime) + ".png", kScreenshotScale);
+    if (engine().input().getKey(rb::Key::P))
+        rb::captureScreenshot("shot" + rb::formatFloat(engine().time().levelTime) + ".png", kScreenshotScale);
     separate();
     faceEachOther();
     fillBars();
@@ -341,7 +341,7 @@ void ControllerScript::submitScore() {
 
 rb::Task ControllerScript::submitter() {
     FightServices& out = services();
-    const float fighttime = rb::engine().time().levelTime - timeSinceFightStart;
+    const float fighttime = engine().time().levelTime - timeSinceFightStart;
     const std::string url = fight::winReportUrl(out.webServiceBaseUrl(), statenametoupload, whowontoupload,
                                                 fighttime, out.deviceUniqueIdentifier());
     rb::log("** Calling " + url);
@@ -356,7 +356,7 @@ void ControllerScript::RequestInterstitial() { services().requestInterstitial(rb
 
 void ControllerScript::leaveFor(const char* sceneName) {
     services().showInterstitialIfLoaded();
-    rb::engine().loadScene(sceneName);
+    engine().loadScene(sceneName);
 }
 
 void ControllerScript::goHome() { leaveFor("map"); }

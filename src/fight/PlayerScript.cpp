@@ -113,8 +113,8 @@ rb::Transform* PlayerScript::SearchHierarchyForBone(rb::Transform& current, cons
 // ---- helpers --------------------------------------------------------------------------------------
 
 const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
-float PlayerScript::now() const { return rb::engine().time().levelTime; }
-float PlayerScript::frameTime() const { return rb::engine().time().deltaTime; }
+float PlayerScript::now() const { return engine().time().levelTime; }
+float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 float PlayerScript::ownX() const { return transform().position().x; }
 float PlayerScript::otherX() const { return otherPlayer->transform().position().x; }
 PlayerScript& PlayerScript::other() const { return *otherPlayer->getComponent<PlayerScript>(); }
@@ -410,7 +410,7 @@ void PlayerScript::arenaLimitsPush() {
 }
 
 void PlayerScript::playerInput() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (in.getAxis("Vertical") > kStickJump) jump();
     const float h = in.getAxis("Horizontal");
     const bool busy = fisting || kicking || blocking || dying || beinghitonbody || beinghitonhead || spelling || jumping;
@@ -446,7 +446,7 @@ void PlayerScript::bounceRelease() {
 }
 
 void PlayerScript::playerRunOuts() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     const float h = in.getAxis("Horizontal");
     if (movingbackward && ranOut(timeSinceLastBackward)) {
         if (h == 0) idle();

@@ -83,7 +83,7 @@ void SelectPlayerSceneScript::start() {
 }
 
 void SelectPlayerSceneScript::update() {
-    const float turn = kTurnDegreesPerSecond * rb::engine().time().deltaTime;
+    const float turn = kTurnDegreesPerSecond * engine().time().deltaTime;
     if (player1) player1->transform().rotate({0, turn, 0});
     if (player2) player2->transform().rotate({0, turn, 0});
     const GameSession& session = GameSession::of(*this);
@@ -136,7 +136,7 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
 void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_view candidate,
                                            std::string_view timingLabel) {
     menus::logAnalyticsEvent("Player2 Selected " + std::string(candidate));
-    const float began = rb::engine().time().levelTime;
+    const float began = engine().time().levelTime;
     GameSession& session = GameSession::of(*this);
     session.selectedPlayer2 = rosterEntry(session, rosterIndex);
     player2 = placeModel(rosterIndex, kOpponentSpot, kOpponentTurn);
@@ -145,7 +145,7 @@ void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_
     removeObject("QuestionMark2");
     show(confettee2, true);
     show(loadingScreen, false);
-    rb::log(std::string(timingLabel) + rb::formatFloat(rb::engine().time().levelTime - began));
+    rb::log(std::string(timingLabel) + rb::formatFloat(engine().time().levelTime - began));
 }
 
 rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, const rb::Vec3& spot, float turnDegrees) {
@@ -169,12 +169,12 @@ void SelectPlayerSceneScript::letsPlay() {
 
 rb::Task SelectPlayerSceneScript::loadArenaLater() {
     co_await rb::WaitSeconds{kLeaveDelay};
-    rb::engine().loadScene("fightScene");
+    engine().loadScene("fightScene");
 }
 
 void SelectPlayerSceneScript::back() {
     if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) GameSession::of(*this).lastMenuMusicTime = music->time();
-    rb::engine().loadScene("map");
+    engine().loadScene("map");
 }
 
 rb::GameObject* SelectPlayerSceneScript::findAndStore(std::string_view name) const {

@@ -24,7 +24,7 @@ void StateHighlightScript::lateUpdate() {
         if (current) mark(current);
     }
     constexpr float kTwoPi = 6.2831853f;
-    const float share = kLighten + kPulse * std::sin(kTwoPi * kPulseHz * rb::engine().time().levelTime);
+    const float share = kLighten + kPulse * std::sin(kTwoPi * kPulseHz * engine().time().levelTime);
     for (const Piece& p : pieces_) p.renderer->color = lighter(p.painted, share);
 }
 

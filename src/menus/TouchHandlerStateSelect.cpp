@@ -43,7 +43,7 @@ void TouchHandlerStateSelect::update() {
         if (!handleTouch(*press)) return;
     if (camera) {
         rb::Transform& t = camera->transform();
-        t.setPosition(rb::moveTowards(t.position(), targetPosition, kCameraSpeed * rb::engine().time().deltaTime));
+        t.setPosition(rb::moveTowards(t.position(), targetPosition, kCameraSpeed * engine().time().deltaTime));
     }
     if (zoomedIn)
         targetPosition.y = kZoomedInHeight;
@@ -51,15 +51,15 @@ void TouchHandlerStateSelect::update() {
         targetPosition = kOverviewPosition;
 }
 
-std::optional<rb::Vec2> TouchHandlerStateSelect::primaryPress() {
-    const rb::Input& in = rb::engine().input();
+std::optional<rb::Vec2> TouchHandlerStateSelect::primaryPress() const {
+    const rb::Input& in = engine().input();
     if (in.getMouseButtonDown(0)) return in.mousePosition();
     if (in.touchCount() > 0 && in.getTouch(0).phase == rb::TouchPhase::Began) return in.getTouch(0).position;
     return std::nullopt;
 }
 
 bool TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
-    if (const auto* ui = rb::engine().system<rb::UiSystem>(); ui && ui->selected()) return false;
+    if (const auto* ui = engine().system<rb::UiSystem>(); ui && ui->selected()) return false;
     const rb::Camera* cam = camera ? camera->getComponent<rb::Camera>() : nullptr;
     if (!cam || !rayCaster) return true;
     const std::optional<rb::RaycastHit> hit = rayCaster(*cam, screenPoint);
@@ -112,7 +112,7 @@ void TouchHandlerStateSelect::showSelectFighterScreen() {
 
 rb::Task TouchHandlerStateSelect::loadSelectionLater() {
     co_await rb::WaitSeconds{kLeaveDelay};
-    rb::engine().loadScene("charSelect");
+    engine().loadScene("charSelect");
 }
 
 std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -90,6 +91,9 @@ AnimationClip parseClip(const nlohmann::json& doc) {
 }
 
 std::shared_ptr<const AnimationClip> loadClip(std::string_view name) {
+    // Shared by the engines of every thread: read-only once loaded, the map itself under a lock.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const auto path = assetsDir() / "animations" / (std::string(name) + ".json");

@@ -100,7 +100,6 @@ int runGame(const Options& options, std::unique_ptr<Session> session) {
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
     if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
-    if (seeded) Random::seed(seed);
 
     auto settings = std::make_unique<SettingsStore>(options.dataDir / "settings.json");
     std::unique_ptr<GlContext> context;
@@ -110,6 +109,7 @@ int runGame(const Options& options, std::unique_ptr<Session> session) {
 
     Engine eng;
     eng.setSession(std::move(session));
+    if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
     if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));

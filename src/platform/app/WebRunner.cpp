@@ -14,7 +14,6 @@
 #include "platform/app/SdlInput.h"
 #include "platform/app/WebPageHooks.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
 #include "platform/render/GlContext.h"
 
 namespace rb {
@@ -51,7 +50,6 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     if (options_.server.empty()) options_.server = pageOrigin();
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
-    if (options_.seeded) Random::seed(options_.seed);
 
     WindowSettings ws;
     ws.width = options_.windowWidth;
@@ -64,6 +62,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     }
     auto engine = std::make_unique<Engine>();
     engine->setSession(std::move(session));
+    if (options_.seeded) engine->random().seed(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     installSystems(*engine, options_);
     if (!engine->loadSceneNow(options_.scene)) {

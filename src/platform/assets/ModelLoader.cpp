@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -240,6 +241,9 @@ void addBurst(GameObject& root, const Burst& b, const Node& n) {
 }
 
 std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
+    // Shared by the engines of every thread: read-only once loaded, the map itself under a lock.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::ifstream in(modelPath(name));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "platform/assets/ModelLoader.h"
 #include "platform/core/Log.h"
@@ -86,6 +87,9 @@ std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& b) {
 }
 
 std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
+    // Shared by the engines of every thread: read-only once loaded, the map itself under a lock.
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
     static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     const auto base = assetsDir() / "sounds" / std::string(name);

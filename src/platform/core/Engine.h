@@ -4,12 +4,14 @@
 // Component::engine(); several engines may run side by side, one per thread.
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
 #include "platform/core/Session.h"
 #include "platform/input/Input.h"
 
@@ -50,6 +52,8 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    // The engine's random generator (Random draws from the one of this thread's engine).
+    std::mt19937& random() { return random_; }
     Scene* scene() const { return scene_.get(); }
 
     // The game-wide state of this run (null until one is handed over); kept for the engine's life.
@@ -102,6 +106,7 @@ private:
 
     Time time_;
     Input input_;
+    std::mt19937 random_{Random::kDefaultSeed};
     std::unique_ptr<Session> session_;  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
