@@ -1,6 +1,6 @@
 // The balance report's bouts: each plays to a knock-out in a fresh engine with a session of its
 // own and stays quiet (no win report, no point for a party).
-// Bouts played on worker processes come back as one process plays them.
+// Bouts played on worker threads come back as one thread plays them in order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
