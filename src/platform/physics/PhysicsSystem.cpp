@@ -23,7 +23,6 @@ btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b)
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
 
-
 constexpr float kMaxRayLength = 1e5f;    // metres: "unlimited" rays stay finite for Bullet
 constexpr float kMinMass = 1e-4f;        // kg: a body of mass 0 would be static in Bullet
 constexpr float kBoxMargin = 0.04f;      // Bullet's default margin, m
@@ -598,8 +597,6 @@ void PhysicsSystem::remove(Rigidbody& b) {
         }
     w.bodies.erase(it);
 }
-
-void PhysicsSystem::syncFromObjects() { world_->sync(); }
 
 void PhysicsSystem::fixedStep(Scene&, float step) {
     World& w = *world_;

@@ -37,8 +37,6 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
     return best;
 }
 
-bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const { return pressTargetAt(scene, point) != nullptr; }
-
 const Component* UiSystem::pressTargetAt(Scene& scene, Vec2 point) const {
     if (const Button* b = topmostAt<Button>(scene, point)) return b;
     if (const HoldButton* h = topmostAt<HoldButton>(scene, point)) return h;
