@@ -120,9 +120,9 @@ private:
     bool gamepadConnected_ = false;
 };
 
-// The engine of this thread, for the platform's edges that no component calls (services reached
-// by free functions, the browser page's hooks). Per thread, so engines on threads side by side
-// each find their own; components use Component::engine().
+// The engine of this thread, for the platform's edges that have no scene at hand (services reached
+// by free functions, deferred waits, the browser page's hooks). Per thread, so engines on threads
+// side by side each find their own; components use Component::engine(), systems their scene's.
 Engine& engine();
 bool hasEngine();
 
