@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <thread>
 
 #include <sched.h>
 
 #include "platform/app/Options.h"
+#include "platform/assets/AssetPreload.h"
 
 namespace Tournament {
 namespace {
@@ -20,17 +22,31 @@ struct Slot {
     bool played = false;
 };
 
-// A worker's life: take the next bout until none is left. A bout that throws ends the worker; the
-// bouts it did not finish are played again afterwards.
-void work(std::atomic<std::size_t>& next, std::vector<Slot>& slots, const std::vector<Bout>& bouts,
-          const rb::Options& options, std::atomic<bool>& failed) {
+// What the workers share: the asset loads and the bouts still to take, one slot per bout (each
+// written by the one worker that took its bout), and whether a worker failed.
+struct Shared {
+    std::vector<std::function<void()>> loads;
+    std::atomic<std::size_t> nextLoad{0};
+    std::atomic<std::size_t> nextBout{0};
+    std::vector<Slot> slots;
+    std::atomic<bool> failed{false};
+};
+
+// A worker's life: help load the assets (side by side, rather than every worker's first bout
+// waiting for them one after another), then take the next bout until none is left. A bout that
+// throws ends the worker; the bouts it did not finish are played again afterwards.
+void work(Shared& shared, const std::vector<Bout>& bouts, const rb::Options& options) {
+    std::vector<Slot>& slots = shared.slots;
+    std::atomic<std::size_t>& next = shared.nextBout;
     try {
+        for (std::size_t i = shared.nextLoad.fetch_add(1); i < shared.loads.size(); i = shared.nextLoad.fetch_add(1))
+            shared.loads[i]();
         for (std::size_t i = next.fetch_add(1); i < bouts.size(); i = next.fetch_add(1)) {
             slots[i].result = playBout(bouts[i].p1, bouts[i].p2, bouts[i].seed, options);
             slots[i].played = true;
         }
     } catch (...) {
-        failed = true;
+        shared.failed = true;
     }
 }
 
@@ -53,9 +69,9 @@ int availableCores() {
 std::vector<BoutResult> playAll(const std::vector<Bout>& bouts, const rb::Options& options, int workers) {
     workers = std::min(workers, static_cast<int>(bouts.size()));
     if (workers <= 1) return playHere(bouts, options);
-    std::vector<Slot> slots(bouts.size());  // each written by the one worker that took its bout
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> failed{false};
+    Shared shared;
+    shared.loads = rb::assetLoads();
+    shared.slots.resize(bouts.size());
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         rb::Options own = options;
@@ -63,7 +79,7 @@ std::vector<BoutResult> playAll(const std::vector<Bout>& bouts, const rb::Option
         std::error_code ec;
         std::filesystem::create_directories(own.dataDir, ec);
         try {
-            threads.emplace_back(work, std::ref(next), std::ref(slots), std::cref(bouts), own, std::ref(failed));
+            threads.emplace_back(work, std::ref(shared), std::cref(bouts), own);
         } catch (const std::system_error&) {
             break;  // fewer workers; the bouts they would have played are played below
         }
@@ -72,14 +88,14 @@ std::vector<BoutResult> playAll(const std::vector<Bout>& bouts, const rb::Option
     std::vector<BoutResult> results(bouts.size());
     int replayed = 0;
     for (std::size_t i = 0; i < bouts.size(); ++i) {
-        if (slots[i].played) {
-            results[i] = slots[i].result;
+        if (shared.slots[i].played) {
+            results[i] = shared.slots[i].result;
         } else {
             results[i] = playBout(bouts[i].p1, bouts[i].p2, bouts[i].seed, options);
             ++replayed;
         }
     }
-    if (failed || replayed > 0)
+    if (shared.failed || replayed > 0)
         std::fprintf(stderr, "rallybrawl: a tournament worker failed; %d bouts were played again here\n", replayed);
     return results;
 }

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <mutex>
 
 #include "platform/assets/ModelLoader.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 
 namespace rb {
@@ -86,12 +85,9 @@ std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& b) {
     return std::nullopt;
 }
 
-std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
-    // Shared by the engines of every thread: read-only once loaded, the map itself under a lock.
-    static std::mutex lock;
-    const std::lock_guard<std::mutex> hold(lock);
-    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+namespace {
+
+std::shared_ptr<const AudioClip> readSound(std::string_view name) {
     const auto base = assetsDir() / "sounds" / std::string(name);
     std::optional<AudioClip> clip;
     if (std::ifstream in{base.string() + ".wav", std::ios::binary}) {
@@ -108,9 +104,14 @@ std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
         return nullptr;
     }
     clip->name = std::string(name);
-    auto shared = std::make_shared<const AudioClip>(std::move(*clip));
-    cache.emplace(std::string(name), shared);
-    return shared;
+    return std::make_shared<const AudioClip>(std::move(*clip));
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
+    static AssetCache<AudioClip> cache;
+    return cache.get(name, [name] { return readSound(name); });
 }
 
 }  // namespace rb
