@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/assets/ModelLoader.h"
 #include "platform/core/AssetCache.h"
@@ -23,7 +24,14 @@ constexpr std::uint16_t kPcmFormat = 1;
 std::optional<AudioClip> decodeOgg(const std::filesystem::path& path) {
     int channels = 0, rate = 0;
     short* data = nullptr;
-    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+    int frames = 0;
+    {
+        // Every decoder start rewrites stb_vorbis's process-wide CRC table: one decode at a time,
+        // as engines on threads side by side may load sounds at once.
+        static std::mutex decoding;
+        const std::lock_guard<std::mutex> hold(decoding);
+        frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+    }
     if (frames < 0 || !data) return std::nullopt;
     AudioClip clip;
     clip.channels = channels;
