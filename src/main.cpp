@@ -8,8 +8,11 @@
 
 int main(int argc, char** argv) {
     const rb::Options options = rb::parseCommandLine(argc, argv);
+    if (options.tournament > 0) {
+        registerArenaScene();  // the bouts need no menu, and so no campaign map to parse first
+        return Tournament::run(options.tournament, options);
+    }
     registerGameScenes();
-    if (options.tournament > 0) return Tournament::run(options.tournament, options);
     auto session = std::make_unique<GameSession>();
     if (const int status = DirectStart::prepare(options, *session); status != 0) return status;
     return rb::runGame(options, std::move(session));
