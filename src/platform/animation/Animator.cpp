@@ -136,8 +136,6 @@ void Animator::addState(std::string name, std::shared_ptr<const AnimationClip> c
     impl_->states.insert_or_assign(std::move(name), std::move(s));
 }
 
-bool Animator::hasState(std::string_view name) const { return impl_->find(name) != nullptr; }
-
 void Animator::setDefaultState(std::string name) { impl_->defaultState = std::move(name); }
 
 bool Animator::loadController(std::string_view controllerName) {

@@ -60,7 +60,7 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
 
 }  // namespace
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     if (!Registry::scene(options.scene)) {
         std::string names;
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -100,7 +100,6 @@ int runGame(const Options& options) {
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
     if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
-    if (seeded) Random::seed(seed);
 
     auto settings = std::make_unique<SettingsStore>(options.dataDir / "settings.json");
     std::unique_ptr<GlContext> context;
@@ -109,6 +108,8 @@ int runGame(const Options& options) {
     if (!options.headless && !context) return 1;
 
     Engine eng;
+    eng.setSession(std::move(session));
+    if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
     if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/assets/ModelLabels.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -239,9 +239,7 @@ void addBurst(GameObject& root, const Burst& b, const Node& n) {
     }
 }
 
-std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+std::shared_ptr<const ModelFile> readModelFile(std::string_view name) {
     std::ifstream in(modelPath(name));
     if (!in) {
         log("Model not found: " + std::string(name));
@@ -254,12 +252,16 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
         file->root = parseNode(doc.at("root"));
         for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
         if (doc.contains("particles")) file->burst = parseBurst(doc.at("particles"));
-        cache.emplace(std::string(name), file);
         return file;
     } catch (const std::exception& e) {
         log("Model " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
+    static AssetCache<ModelFile> cache;
+    return cache.get(name, [name] { return readModelFile(name); });
 }
 
 }  // namespace

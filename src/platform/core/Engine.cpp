@@ -12,7 +12,8 @@
 
 namespace rb {
 namespace {
-Engine* gCurrent = nullptr;
+// One engine per thread at a time: the tournament plays bouts on threads, each in an engine of its own.
+thread_local Engine* gCurrent = nullptr;
 }
 
 Engine& engine() {
@@ -23,7 +24,7 @@ Engine& engine() {
 bool hasEngine() { return gCurrent != nullptr; }
 
 Engine::Engine() {
-    assert(!gCurrent && "one engine at a time");
+    assert(!gCurrent && "one engine per thread at a time");
     gCurrent = this;
 }
 
@@ -64,7 +65,7 @@ void Engine::changeScene(const std::string& name) {
     }
     time_.levelTime = 0;
     physicsAccumulator_ = 0;
-    scene_ = std::make_unique<Scene>(name);
+    scene_ = std::make_unique<Scene>(name, *this);
     scene_->setBuilding(true);
     (*builder)(*scene_);
     scene_->setBuilding(false);

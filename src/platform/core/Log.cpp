@@ -10,8 +10,9 @@ struct Sinks {
     int next = 1;
 };
 
+// Per thread: engines on threads side by side (the tournament's bouts) each log to their own.
 Sinks& sinks() {
-    static Sinks s;
+    thread_local Sinks s;
     return s;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The game's log: free-text lines, exactly as the game writes them, sent to every sink.
+// The game's log: free-text lines, exactly as the game writes them, sent to every sink added on
+// the same thread (the game runs on one; engines on other threads keep their lines apart).
 #include <functional>
 #include <string_view>
 

@@ -37,8 +37,6 @@ public:
     SDL_Window* window() const { return window_; }
     // Size of the drawable surface in pixels (larger than the window size on HiDPI screens).
     Vec2 drawableSize() const;
-    // Pixels per screen coordinate of the window.
-    Vec2 pixelScale() const;
     void swap();
     void toggleFullscreen();
     void setFullscreen(bool on);

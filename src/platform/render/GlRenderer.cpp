@@ -99,12 +99,12 @@ void GlRenderer::render(Scene& scene) {
         lastPresentAt_ = now;
     }
     const GlProfile& profile = glProfile();
-    drawFrame(scene, engine().screenSize(), 0,
+    drawFrame(scene, scene.engine().screenSize(), 0,
               {sceneScale_.scale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene});
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
-    const Vec2 screen = engine().screenSize();
+    const Vec2 screen = scene.engine().screenSize();
     for (const auto& req : capture_->takeRequests()) {
         const int w = static_cast<int>(screen.x) * req.scale, h = static_cast<int>(screen.y) * req.scale;
         const OffscreenTarget target(w, h);
