@@ -95,7 +95,7 @@ std::shared_ptr<const AnimationClip> loadClip(std::string_view name) {
     const auto path = assetsDir() / "animations" / (std::string(name) + ".json");
     std::ifstream in(path);
     if (!in) {
-        log("Animation clip not found: " + std::string(name));
+        log(LogLevel::Warning, "Animation clip not found: " + std::string(name));
         return nullptr;
     }
     try {
@@ -103,7 +103,7 @@ std::shared_ptr<const AnimationClip> loadClip(std::string_view name) {
         cache.emplace(std::string(name), clip);
         return clip;
     } catch (const std::exception& e) {
-        log("Animation clip " + std::string(name) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Animation clip " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
 }

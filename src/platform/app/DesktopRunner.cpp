@@ -23,7 +23,7 @@ namespace rb {
 namespace {
 
 constexpr float kScrollPerNotch = 0.1f;    // "Mouse ScrollWheel" units per wheel notch
-constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
+constexpr double kStatsEverySeconds = 5.0;  // frame-time line in the log
 // Taken while the program initialises, before main(): the start the first-frame time counts from.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
@@ -158,9 +158,11 @@ int DesktopRunner::run() {
         if (std::chrono::duration<double>(now - statsStart).count() >= kStatsEverySeconds) {
             const FrameStats st = engine_.system<GlRenderer>() ? engine_.system<GlRenderer>()->lastFrame() : FrameStats{};
             const double span = std::chrono::duration<double>(now - statsStart).count();
-            std::fprintf(stderr, "frame: %.2f ms cpu+gpu submit, %.1f drawn/s, %.1f steps/s, %d draw calls, %ld triangles\n",
-                         workSum / static_cast<double>(statsFrames) * 1000.0, statsFrames / span, statsSteps / span,
-                         st.drawCalls, st.triangles);
+            char line[160];
+            std::snprintf(line, sizeof line, "frame: %.2f ms cpu+gpu submit, %.1f drawn/s, %.1f steps/s, %d draw calls, %ld triangles",
+                          workSum / static_cast<double>(statsFrames) * 1000.0, statsFrames / span, statsSteps / span,
+                          st.drawCalls, st.triangles);
+            log(line);  // the log file's: the terminal stays quiet
             statsStart = now;
             workSum = 0;
             statsFrames = statsSteps = 0;

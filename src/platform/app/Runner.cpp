@@ -94,8 +94,13 @@ int runGame(const Options& options) {
     }
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
-    ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
-    log("Assets from " + assetsDir().string());
+    // A window's terminal shows the start, the folders and address used, warnings and errors; the
+    // game's own lines go to the file alone. Headless runs print every line.
+    ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
+                             options.headless ? LogLevel::Detail : LogLevel::Info);
+    log(LogLevel::Info, "Assets from " + assetsDir().string());
+    log(LogLevel::Info, "Data in " + options.dataDir.string());
+    log(LogLevel::Info, "Web service at " + webServiceAddress(options));
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();

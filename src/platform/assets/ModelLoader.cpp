@@ -244,7 +244,7 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     std::ifstream in(modelPath(name));
     if (!in) {
-        log("Model not found: " + std::string(name));
+        log(LogLevel::Warning, "Model not found: " + std::string(name));
         return nullptr;
     }
     try {
@@ -257,7 +257,7 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
         cache.emplace(std::string(name), file);
         return file;
     } catch (const std::exception& e) {
-        log("Model " + std::string(name) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Model " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
 }

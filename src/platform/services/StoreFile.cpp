@@ -1,0 +1,46 @@
+#include "platform/services/StoreFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/services/AtomicFile.h"
+
+namespace rb {
+
+StoreFile::StoreFile(std::filesystem::path file, std::string what) : file_(std::move(file)), what_(std::move(what)) {}
+
+std::optional<std::string> StoreFile::read() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return std::nullopt;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void StoreFile::setAside(std::string_view fallback) {
+    const std::string head = what_ + " " + file_.string() + " could not be read; " + std::string(fallback);
+    if (const auto bad = keepAside(file_)) {
+        log(LogLevel::Warning, head + ", old file kept as " + bad->string());
+        return;
+    }
+    untouchable_ = true;
+    failure_ = "cannot move the damaged " + file_.filename().string() + " aside";
+    log(LogLevel::Warning, head + "; it could not be moved aside, so nothing is saved over it");
+}
+
+bool StoreFile::write(const std::string& text) {
+    if (untouchable_) return false;
+    std::string error;
+    if (!writeFileAtomically(file_, text, error)) {
+        if (failure_.empty()) log(LogLevel::Warning, what_ + ": " + error);
+        failure_ = error;
+        return false;
+    }
+    if (!failure_.empty()) log(LogLevel::Info, what_ + ": saved again in " + file_.string());
+    failure_.clear();
+    return true;
+}
+
+}  // namespace rb
