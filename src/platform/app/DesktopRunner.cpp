@@ -10,6 +10,7 @@
 
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
+#include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -36,9 +37,11 @@ DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& 
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
         if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
-        record_ << seedLine(seed) << '\n';
+        // Each line reaches the file at once: a run that ends without warning (the display gone,
+        // the process killed) keeps everything recorded up to its last step.
+        record_ << seedLine(seed) << '\n' << std::flush;
         loop_.setRecorder([this](const ScriptEvent& e) {
-            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n';
+            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n' << std::flush;
         });
     }
     updateScreenSize();
@@ -139,7 +142,8 @@ int DesktopRunner::run() {
     auto statsStart = last;
     double workSum = 0;
     long statsFrames = 0, statsSteps = 0;
-    for (long f = 1; !closed_ && !engine_.quitRequested() && (stopAfter < 0 || f <= stopAfter); ++f) {
+    for (long f = 1; !closed_ && !engine_.quitRequested() && !StopSignals::raised() && (stopAfter < 0 || f <= stopAfter);
+         ++f) {
         const auto t0 = Clock::now();
         pollEvents();
         pollGamepads();

@@ -12,6 +12,7 @@
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -113,6 +114,7 @@ int runGame(const Options& options) {
         context = openContext(options, settings->settings(), options.headless);
     if (!options.headless && !context) return 1;
 
+    const StopSignals stopSignals;  // after the window opened: these handlers win over the video system's
     Engine eng;
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
@@ -128,7 +130,7 @@ int runGame(const Options& options) {
                                           : kDefaultHeadlessFrames;
     const float frameSeconds = 1.0f / options.fps;
     std::size_t next = 0;
-    for (long f = 1; f <= frames && !eng.quitRequested(); ++f) {
+    for (long f = 1; f <= frames && !eng.quitRequested() && !StopSignals::raised(); ++f) {
         while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
         eng.frame(frameSeconds);
     }
