@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "data/ConstantsScript.h"
-#include "data/StateNames.h"
+#include "data/StateLookup.h"
 #include "fight/ControllerScript.h"
 #include "fight/PlayerScript.h"
 #include "platform/app/Options.h"
@@ -75,12 +75,13 @@ int prepare(const rb::Options& options) {
                          flag, given->c_str());
             return 2;
         }
-    if (!options.state.empty() && rbdata::stateIndex(options.state) < 0) {
-        std::fprintf(stderr, "rallybrawl: --state: no state named %s (write it as the state table does, e.g. OHIO)\n",
+    const std::string state = rbdata::stateKeyFor(options.state);
+    if (!options.state.empty() && state.empty()) {
+        std::fprintf(stderr, "rallybrawl: --state: no state named %s (a state's name in any case, e.g. ohio or \"new york\")\n",
                      options.state.c_str());
         return 2;
     }
-    request(p1, p2, options.state);
+    request(p1, p2, state);
     return 0;
 }
 

@@ -100,8 +100,10 @@ int runGame(const Options& options) {
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
                              options.headless ? LogLevel::Detail : LogLevel::Info);
     log(LogLevel::Info, "Assets from " + assetsDir().string());
-    log(LogLevel::Info, "Data in " + options.dataDir.string());
-    log(LogLevel::Info, "Web service at " + webServiceAddress(options));
+    if (!options.headless) {  // a headless run's output stays the same from one data folder to the next
+        log(LogLevel::Info, "Data in " + options.dataDir.string());
+        log(LogLevel::Info, "Web service at " + webServiceAddress(options));
+    }
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
