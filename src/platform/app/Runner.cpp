@@ -9,6 +9,7 @@
 
 #include "platform/app/DesktopRunner.h"
 #include "platform/app/WindowSettingsSystem.h"
+#include "platform/assets/AssetFolder.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
@@ -67,6 +68,11 @@ int runGame(const Options& options) {
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
         std::fprintf(stderr, "rallybrawl: --scene: no scene named %s (%s)\n", options.scene.c_str(), names.c_str());
         return 2;
+    }
+    // Without every file it ships with the game cannot play: say where it looked and stop.
+    if (const std::string problem = assetProblem(assetsDir()); !problem.empty()) {
+        std::fprintf(stderr, "rallybrawl: %s\n", problem.c_str());
+        return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,7 +12,6 @@
 #include <vector>
 
 #include "platform/assets/ModelLabels.h"
-#include "platform/core/BuildSettings.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -263,20 +261,6 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
 }
 
 }  // namespace
-
-std::filesystem::path assetsDir() {
-    if (const char* env = std::getenv("RALLYBRAWL_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    // Installed: PREFIX/bin/rallybrawl reads PREFIX/share/rallybrawl/assets, from any working folder.
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "rallybrawl" / "assets";
-        if (std::filesystem::is_directory(installed, ec)) return installed;
-    }
-    const std::filesystem::path source = std::filesystem::path(settings::kSourceDir) / "assets";
-    if (std::filesystem::is_directory(source, ec)) return source;
-    return "assets";
-}
 
 bool loadModelInto(GameObject& root, std::string_view modelName) {
     const auto model = loadModelFile(modelName);
