@@ -13,6 +13,7 @@
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/app/SdlWindowPlace.h"
 #include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -49,6 +50,8 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
     }
     ws.fullscreen = (o.fullscreen || settings.fullscreen) && !headless;
     ws.icon = assetsDir() / "ui" / "icon.png";
+    // A size of the player's own fits the display, frame included; --window is taken as given.
+    if (!o.windowGiven && !headless) ws.place = placeNewWindow;
     ws.hidden = headless;
     ws.vsync = !headless;
     // Headless never shows a window; without any display the offscreen driver still draws.

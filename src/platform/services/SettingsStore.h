@@ -25,6 +25,12 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// The largest window inside (screen coordinates) the display has room for, its frame included.
+struct WindowRoom {
+    int width = 0, height = 0;
+    bool operator==(const WindowRoom&) const = default;
+};
+
 class SettingsStore : public EngineSystem {
 public:
     explicit SettingsStore(std::filesystem::path file);
@@ -41,6 +47,11 @@ public:
     bool save();
     void endFrame(Scene&) override;
 
+    // Told by the window's runner, for the settings screen's list of window sizes; none where
+    // there is no desktop to fit (headless, the browser). Never saved.
+    const std::optional<WindowRoom>& windowRoom() const { return windowRoom_; }
+    void setWindowRoom(std::optional<WindowRoom> room) { windowRoom_ = room; }
+
     const std::filesystem::path& file() const { return file_.path(); }
     // Why the settings are not on disk; empty while saves go through.
     const std::string& saveFailure() const { return file_.failure(); }
@@ -52,6 +63,7 @@ private:
     Settings settings_;
     bool dirty_ = false;       // save at the end of the frame
     bool lazyDirty_ = false;   // save with the next save or at exit
+    std::optional<WindowRoom> windowRoom_;
 };
 
 // The settings of the running engine (null when none was added).
