@@ -102,6 +102,21 @@ TEST_F(StorageTest, AFolderThatCannotBeWrittenIsWarnedAboutOnceAndNamedOnScreen)
     EXPECT_NE(cap.lines[1].find("saved again"), std::string::npos) << cap.lines[1];
 }
 
+TEST_F(StorageTest, AFolderThatCannotTakeTheFileIsKnownBeforeTheFirstSave) {
+    // A bout started from the command line saves only at its end: the player is told at once.
+    const fs::path prefsFile = dir / "prefs.json";
+    blockSaves(prefsFile);
+    LogCapture cap;
+    rb::Engine engine;
+    auto& store = engine.addSystem(std::make_unique<rb::PrefStore>(prefsFile));
+    rbtest::loadScene(engine, "storageProbe", [](rb::Scene&) {});
+    EXPECT_EQ(rb::saveFailureNotice().rfind("Progress cannot be saved in ", 0), 0u) << rb::saveFailureNotice();
+    store.setInt("state0tscore", 1);
+    rbtest::runFrames(engine, 30);
+    EXPECT_EQ(cap.lines.size(), 1u) << "the warning of the opening, and no other";
+    EXPECT_TRUE(fs::is_directory(prefsFile.string() + ".tmp")) << "the probe leaves nothing of its own";
+}
+
 TEST_F(StorageTest, SettingsThatCannotBeSavedAreNamedTooWhenTheProgressIsSafe) {
     rb::Engine engine;
     engine.addSystem(std::make_unique<rb::PrefStore>(dir / "prefs.json"));

@@ -1,5 +1,10 @@
 #include "platform/services/StoreFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -8,7 +13,25 @@
 
 namespace rb {
 
-StoreFile::StoreFile(std::filesystem::path file, std::string what) : file_(std::move(file)), what_(std::move(what)) {}
+StoreFile::StoreFile(std::filesystem::path file, std::string what) : file_(std::move(file)), what_(std::move(what)) {
+    probeFolder();
+}
+
+void StoreFile::probeFolder() {
+    // A folder that cannot take the file is known before the first save (a bout's point is only
+    // saved at its end): its temporary file is made and removed again.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(file_.parent_path(), ec)) return;  // the first save makes it
+    const std::string tmp = file_.string() + ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return;
+    }
+    failure_ = "cannot write " + tmp + ": " + std::strerror(errno);
+    log(LogLevel::Warning, what_ + ": " + failure_);
+}
 
 std::optional<std::string> StoreFile::read() const {
     std::error_code ec;

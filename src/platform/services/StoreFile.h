@@ -1,9 +1,9 @@
 #pragma once
 // The one file a store keeps in the data folder (prefs.json, settings.json): read whole, written
 // crash-safe (AtomicFile). A damaged file is kept aside under a name of its own, never over an
-// earlier copy; one that cannot be moved aside is never written over. A write that fails is
-// logged once, not on every retry, and its reason stays readable for the notice on screen until a
-// write goes through again.
+// earlier copy; one that cannot be moved aside is never written over. A folder that cannot take
+// the file is found when the store opens; that and a write that fails are logged once, not on
+// every retry, and the reason stays readable for the notice on screen until a write goes through.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,6 +29,8 @@ public:
     const std::filesystem::path& path() const { return file_; }
 
 private:
+    void probeFolder();
+
     std::filesystem::path file_;
     std::string what_;
     std::string failure_;
