@@ -147,6 +147,7 @@ TEST(PrefStore, UnreadableFileStartsEmptyAndIsKeptAside) {
         std::ifstream kept(dir / "prefs.json.bad");
         std::string back((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_EQ(back, content);
+        std::filesystem::remove(dir / "prefs.json.bad");
     }
     std::filesystem::remove_all(dir);
 }

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "data/GameSession.h"
-#include "data/StateNames.h"
+#include "data/StateLookup.h"
 #include "platform/app/Options.h"
 
 namespace {
@@ -69,12 +69,13 @@ int prepare(const rb::Options& options, GameSession& session) {
                          flag, given->c_str());
             return 2;
         }
-    if (!options.state.empty() && rbdata::stateIndex(options.state) < 0) {
-        std::fprintf(stderr, "rallybrawl: --state: no state named %s (write it as the state table does, e.g. OHIO)\n",
+    const std::string state = rbdata::stateKeyFor(options.state);
+    if (!options.state.empty() && state.empty()) {
+        std::fprintf(stderr, "rallybrawl: --state: no state named %s (a state's name in any case, e.g. ohio or \"new york\")\n",
                      options.state.c_str());
         return 2;
     }
-    request(session, p1, p2, options.state);
+    request(session, p1, p2, state);
     return 0;
 }
 

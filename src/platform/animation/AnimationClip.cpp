@@ -95,13 +95,13 @@ std::shared_ptr<const AnimationClip> readClip(std::string_view name) {
     const auto path = assetsDir() / "animations" / (std::string(name) + ".json");
     std::ifstream in(path);
     if (!in) {
-        log("Animation clip not found: " + std::string(name));
+        log(LogLevel::Warning, "Animation clip not found: " + std::string(name));
         return nullptr;
     }
     try {
         return std::make_shared<const AnimationClip>(parseClip(nlohmann::json::parse(in)));
     } catch (const std::exception& e) {
-        log("Animation clip " + std::string(name) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Animation clip " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
 }

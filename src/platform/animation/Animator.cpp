@@ -142,7 +142,7 @@ bool Animator::loadController(std::string_view controllerName) {
     const auto path = assetsDir() / "animators" / (std::string(controllerName) + ".json");
     std::ifstream in(path);
     if (!in) {
-        log("Animator controller not found: " + std::string(controllerName));
+        log(LogLevel::Warning, "Animator controller not found: " + std::string(controllerName));
         return false;
     }
     try {
@@ -157,7 +157,7 @@ bool Animator::loadController(std::string_view controllerName) {
         setDefaultState(doc.value("default", ""));
         return complete;
     } catch (const std::exception& e) {
-        log("Animator controller " + std::string(controllerName) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Animator controller " + std::string(controllerName) + " is malformed: " + e.what());
         return false;
     }
 }

@@ -104,11 +104,11 @@ std::shared_ptr<const AudioClip> readSound(std::string_view name) {
     } else if (std::filesystem::exists(base.string() + ".ogg")) {
         clip = decodeOgg(base.string() + ".ogg");
     } else {
-        log("Sound not found: " + std::string(name));
+        log(LogLevel::Warning, "Sound not found: " + std::string(name));
         return nullptr;
     }
     if (!clip) {
-        log("Sound " + std::string(name) + " is not a readable PCM WAV or OGG file");
+        log(LogLevel::Warning, "Sound " + std::string(name) + " is not a readable PCM WAV or OGG file");
         return nullptr;
     }
     clip->name = std::string(name);

@@ -15,7 +15,7 @@ namespace {
 std::unique_ptr<AudioMixer> pickMixer(bool silent) {
     if (silent) return std::make_unique<NullMixer>();
     if (auto al = OpenAlMixer::open()) return al;
-    log("Audio: no sound device opened, playing silently");
+    log(LogLevel::Warning, "Audio: no sound device opened, playing silently");
     return std::make_unique<NullMixer>();
 }
 

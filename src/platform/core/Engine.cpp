@@ -41,7 +41,7 @@ void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name
 
 bool Engine::loadSceneNow(std::string_view name) {
     if (!Registry::scene(name)) {
-        log("No scene named " + std::string(name));
+        log(LogLevel::Warning, "No scene named " + std::string(name));
         return false;
     }
     changeScene(std::string(name));
@@ -51,7 +51,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 void Engine::changeScene(const std::string& name) {
     const SceneBuilder* builder = Registry::scene(name);
     if (!builder) {
-        log("No scene named " + name);
+        log(LogLevel::Warning, "No scene named " + name);
         return;
     }
     if (scene_) {

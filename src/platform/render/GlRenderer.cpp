@@ -109,7 +109,7 @@ void GlRenderer::serveCaptures(const Scene& scene) {
         const int w = static_cast<int>(screen.x) * req.scale, h = static_cast<int>(screen.y) * req.scale;
         const OffscreenTarget target(w, h);
         if (!target.complete()) {
-            log("Screenshot skipped: no offscreen buffer of " + std::to_string(w) + "x" + std::to_string(h));
+            log(LogLevel::Warning, "Screenshot skipped: no offscreen buffer of " + std::to_string(w) + "x" + std::to_string(h));
             continue;
         }
         drawFrame(scene, {static_cast<float>(w), static_cast<float>(h)}, target.framebuffer());

@@ -51,7 +51,7 @@ unsigned TextureCache::get(const std::string& sprite) {
         stbi_image_free(pixels);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     } else {
-        log("No picture " + path + ": drawn as a plain colour");
+        log(LogLevel::Warning, "No picture " + path + ": drawn as a plain colour");
     }
     textures_.emplace(sprite, tex);
     return tex;
