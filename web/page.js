@@ -53,7 +53,20 @@
       return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
         Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
     },
-    // {drawnFrames, steps, workMs, scene, sceneScale, heapBytes}
+    // The texts drawn now: [{name, text, x, y, width, height}], rectangles as buttons() gives them.
+    texts() {
+      if (!Module._rb_texts_json) return [];
+      const box = Module.canvas.getBoundingClientRect();
+      return JSON.parse(Module.UTF8ToString(Module._rb_texts_json())).map((t) =>
+        Object.assign(t, { x: t.x + box.left, y: t.y + box.top }));
+    },
+    // The game's last log lines, oldest first (the console does not get them).
+    log() {
+      if (!Module._rb_log_json) return [];
+      return JSON.parse(Module.UTF8ToString(Module._rb_log_json()));
+    },
+    // {drawnFrames, steps, workMs, scene, sceneScale, camera, heapBytes}; camera: the scene's main
+    // camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null.
     stats() {
       if (!Module._rb_stats_json) return null;
       const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));

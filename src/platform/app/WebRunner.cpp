@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include "platform/app/Runner.h"
 #include "platform/app/ScriptPlayback.h"
@@ -44,7 +43,8 @@ void frameCallback(void* runner) { static_cast<WebRunner*>(runner)->frame(); }
 }  // namespace
 
 WebRunner::WebRunner(Options options)
-    : options_(std::move(options)), consoleSink_([](std::string_view line) { std::cout << line << std::endl; }) {
+    : options_(std::move(options)), logSink_([this](std::string_view line) { log_.add(line); }) {
+    setPageLog(&log_);
     setenv("RALLYBRAWL_ASSETS", kAssetsDir, 0);
     options_.dataDir = kDataDir;
     // The web service is the one that served the page.
@@ -75,7 +75,7 @@ WebRunner::WebRunner(Options options)
     loop_ = std::make_unique<StepLoop>(*engine_, std::vector<ScriptEvent>{});
 }
 
-WebRunner::~WebRunner() = default;
+WebRunner::~WebRunner() { setPageLog(nullptr); }
 
 void WebRunner::pollEvents() {
     int ww = 0, wh = 0;

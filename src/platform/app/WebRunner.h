@@ -14,6 +14,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/WebDataFolder.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogRing.h"
 
 namespace rb {
 
@@ -38,8 +39,12 @@ private:
     void windowEvent(int sdlWindowEvent);
     void reportFirstFrame() const;
 
+    // The game's log stays off the page's console (a line a step would cost the frame time); the
+    // page reads the last lines back when asked.
+    static constexpr std::size_t kLogLinesKept = 4096;
     Options options_;
-    ScopedLogSink consoleSink_;
+    LogRing log_{kLogLinesKept};
+    ScopedLogSink logSink_;
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<WebDataFolder> data_;
