@@ -11,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/services/Ads.h"
+#include "platform/services/BannerView.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -90,6 +91,20 @@ std::string shownTextsJson(Scene& scene, Vec2 screen, float scale) {
     return out.dump();
 }
 
+std::string shownOverlaysJson(Vec2 screen, float scale) {
+    nlohmann::json out = nlohmann::json::array();
+    const Ads* a = ads();
+    if (!a) return out.dump();
+    const auto add = [&](const char* name, const Rect& r) {
+        nlohmann::json entry = cssRect(r, screen, scale);
+        entry["name"] = name;
+        out.push_back(std::move(entry));
+    };
+    for (const BannerView* b : a->visibleBanners()) add("Banner", a->bannerRect(*b, screen));
+    if (a->shownInterstitial()) add("Interstitial", Rect{{0, 0}, screen});
+    return out.dump();
+}
+
 void setPageLog(const LogRing* log) { gLog = log; }
 
 void setFrameCounts(FrameCounts counts) { gCounts = counts; }
@@ -120,6 +135,12 @@ EMSCRIPTEN_KEEPALIVE const char* rb_buttons_json() {
 EMSCRIPTEN_KEEPALIVE const char* rb_texts_json() {
     if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
     rb::gReply = rb::shownTextsJson(*rb::engine().scene(), rb::engine().screenSize(), cssPerPixel());
+    return rb::gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rb_overlays_json() {
+    if (!rb::hasEngine()) return "[]";
+    rb::gReply = rb::shownOverlaysJson(rb::engine().screenSize(), cssPerPixel());
     return rb::gReply.c_str();
 }
 

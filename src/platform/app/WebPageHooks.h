@@ -2,7 +2,7 @@
 // What the browser build's page may ask the running game, for tests and tools: the shown, active
 // controls with their rectangles, the shown texts, the game's log and a few running figures.
 // Read-only: nothing here changes the game. The page calls the exported C functions
-// (rb_buttons_json, rb_texts_json, rb_log_json, rb_stats_json) through window.rallybrawl.
+// (rb_buttons_json, rb_texts_json, rb_overlays_json, rb_log_json, rb_stats_json) through window.rallybrawl.
 #include <string>
 
 #include "platform/core/Math.h"
@@ -23,6 +23,10 @@ std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screenPixel
 // JSON array of {"name", "text", "x", "y", "width", "height"}: every text drawn now (its object
 // and canvas shown, not empty), rectangles as above.
 std::string shownTextsJson(Scene& scene, Vec2 screenPixels, float cssPerPixel);
+
+// JSON array of {"name", "x", "y", "width", "height"}: what is drawn over the whole interface now
+// ("Banner", "Interstitial"), rectangles as above.
+std::string shownOverlaysJson(Vec2 screenPixels, float cssPerPixel);
 
 // The log the page reads back (window.rallybrawl.log()); the runner owns it.
 void setPageLog(const LogRing* log);
