@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
 using rbtest::ClientEngine;
@@ -73,6 +74,7 @@ TEST(ClientMainScreen, CandidatesFaceEachOtherOnTheTurntableWhichOnlyOneMovingTo
     registerGameScenes();
     for (const char* name : {"Emmerich", "Dunmere"}) rb::Registry::addTemplate(name, [](rb::GameObject&) {});
     ClientEngine c(rbtest::freshDataDir("turntable"), "http://127.0.0.1:1");
+    c.engine.addSystem(std::make_unique<rb::UiSystem>());
     c.engine.loadSceneNow("mainMenu");
     auto* screen = c.engine.scene()->find("MainScreen")->getComponent<MainScreenController>();
     ASSERT_TRUE(screen->player1 && screen->player2);
@@ -99,4 +101,14 @@ TEST(ClientMainScreen, CandidatesFaceEachOtherOnTheTurntableWhichOnlyOneMovingTo
     in.setTouch(1, {160, 100}, true);
     c.engine.frame(rbtest::kFrame);
     EXPECT_NEAR(screen->cube->transform().eulerAngles().y, start + 10.0f, 1e-3);  // 20 px at 0.5 degrees
+    in.setTouch(1, {160, 100}, false);
+    c.engine.frame(rbtest::kFrame);
+
+    // A drag over the quit question is the question's: the turntable stays.
+    screen->askToQuit();
+    in.setTouch(3, {200, 400}, true);
+    c.engine.frame(rbtest::kFrame);
+    in.setTouch(3, {260, 400}, true);
+    c.engine.frame(rbtest::kFrame);
+    EXPECT_NEAR(screen->cube->transform().eulerAngles().y, start + 10.0f, 1e-3);
 }

@@ -119,7 +119,8 @@ void MainScreenController::turnTurntable() {
     const rb::Input& in = rb::engine().input();
     if (!cube || in.touchCount() != 1) return;
     const rb::Touch& touch = in.getTouch(0);
-    if (touch.phase != rb::TouchPhase::Moved) return;
+    // A drag that began on a button or on the quit question leaves the turntable alone.
+    if (touch.phase != rb::TouchPhase::Moved || in.touchCaptured(touch.fingerId)) return;
     cube->transform().rotate(rb::Vec3(0, kTurnDegreesPerPixel * touch.deltaPosition.x, 0));
 }
 

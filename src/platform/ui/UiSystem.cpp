@@ -40,6 +40,7 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
 bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const { return pressTargetAt(scene, point) != nullptr; }
 
 const Component* UiSystem::pressTargetAt(Scene& scene, Vec2 point) const {
+    if (engine().overlayCovers(point)) return nullptr;
     if (const Button* b = topmostAt<Button>(scene, point)) return b;
     if (const HoldButton* h = topmostAt<HoldButton>(scene, point)) return h;
     return topmostAt<Joystick>(scene, point);
@@ -67,7 +68,11 @@ void UiSystem::routeInput(Scene& scene) {
     const Vec2 screen = engine().screenSize();
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began) {
-            if (Button* b = topmostAt<Button>(scene, t.position)) {
+            if (engine().overlayCovers(t.position)) {
+                // A banner or a full-screen card takes the press: nothing under it sees this finger.
+                in.capturePointer(t.fingerId);
+                selected_ = nullptr;
+            } else if (Button* b = topmostAt<Button>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 selected_ = &b->gameObject();
                 pressedButtons_[t.fingerId] = b;
