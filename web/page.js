@@ -119,6 +119,9 @@
     return Math.min(device, Math.max(1, Math.min(kMaxPixelRatio, byArea)));
   }
 
+  // A touch screen held upright: the turn card covers the game (page.css), which pauses a bout.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+
   function showProgress(text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
     if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
@@ -159,6 +162,7 @@
     printErr: (text) => console.warn(text),
     onAbort: (what) => showProblem('The game stopped: ' + what),
     rbSyncData: writeData,
+    rbUpright: () => upright.matches,
     rbFirstFrame: firstFrame,
     rbPixelRatio: pixelRatio,
   };

@@ -67,6 +67,7 @@ void MainScreenController::awake() {
 }
 
 void MainScreenController::start() {
+    if (quitButton && !rb::engine().canQuit()) quitButton->setActive(false);
     placeCandidates();
     if (rb::Ads* a = rb::ads()) a->initialize(ConstantsScript::adsAndroidAppId);
     if (rb::DeviceInfo* d = rb::device()) d->setScreenNeverSleeps(true);
@@ -164,7 +165,7 @@ void MainScreenController::gotoMainScreen() { rb::engine().loadScene("mainMenu")
 void MainScreenController::OnHideGame(bool isGameShown) { rb::engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void MainScreenController::askToQuit() {
-    if (quitDialog) quitDialog->setActive(true);
+    if (quitDialog && rb::engine().canQuit()) quitDialog->setActive(true);
 }
 
 // The progress is already on disk (every bout saves it); the stores write anything left at exit.

@@ -280,7 +280,7 @@ async function anUprightPhonePausesTheBoutThenShares() {
     await tap(share);
     await waitFor(page, () => window.rbShares.length === 1, 10000, 'the share sheet');
     const sent = await page.evaluate(() => window.rbShares[0]);
-    if (sent.title !== 'Osgood vs Vorhaus -- Game' || !/^I (lost a fight against|'ve just beaten) /.test(sent.text) ||
+    if (sent.title !== 'Osgood vs Vorhaus -- Game' || !/^I( lost a fight against|'ve just beaten) /.test(sent.text) ||
         !/^https?:\/\//.test(sent.url || ''))
       fail(`the share sheet got ${JSON.stringify(sent)}`);
     await page.evaluate(() => { window.rbShareAnswer = 'cancel'; });

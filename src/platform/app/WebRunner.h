@@ -37,6 +37,9 @@ private:
     void pollEvents();
     void pollGamepads();
     void windowEvent(int sdlWindowEvent);
+    // Tells the game when the page stops or starts being seen (hidden, unfocused, or covered by
+    // the turn card of a phone held upright).
+    void followPlayersEyes();
     void reportFirstFrame() const;
 
     // The game's log stays off the page's console (a line a step would cost the frame time); the
@@ -52,6 +55,8 @@ private:
     GamepadMapping padMapping_;
     std::unique_ptr<StepLoop> loop_;
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
+    bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
+    bool seen_ = true;         // as the game was last told
     long drawnFrames_ = 0;
     double workSeconds_ = 0;
 };
