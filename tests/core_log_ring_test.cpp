@@ -18,5 +18,6 @@ TEST(LogRing, KeepsTheLastLinesOldestFirst) {
         for (int i = 1; i <= c.written; ++i) ring.add(std::to_string(i));
         EXPECT_EQ(ring.lines(), c.kept) << c.written << " lines written";
         EXPECT_EQ(ring.dropped(), c.dropped);
+        EXPECT_EQ(ring.written(), static_cast<std::size_t>(c.written));
     }
 }

@@ -65,8 +65,9 @@
     overlays: () => ask('_rb_overlays_json'),
     // The game's last log lines, oldest first (the console does not get them).
     log: () => ask('_rb_log_json', { placed: false }),
-    // {drawnFrames, steps, workMs, scene, sceneScale, camera, heapBytes}; camera: the scene's main
-    // camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null.
+    // {drawnFrames, steps, workMs, scene, sceneScale, camera, logLines, heapBytes}; camera: the
+    // scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null;
+    // logLines: the game's log lines since the page opened.
     stats() {
       const s = ask('_rb_stats_json', { placed: false, none: null });
       if (!s) return null;

@@ -156,6 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
     s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
     const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
     s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
+    s["logLines"] = rb::gLog ? rb::gLog->written() : 0;
     s["camera"] = rb::hasEngine() && rb::engine().scene() ? rb::mainCamera(*rb::engine().scene()) : nullptr;
     rb::gReply = s.dump();
     return rb::gReply.c_str();

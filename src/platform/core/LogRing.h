@@ -16,8 +16,9 @@ public:
     void add(std::string_view line);
     // The kept lines, oldest first.
     std::vector<std::string> lines() const;
-    // Lines dropped to make room since the ring began.
+    // Lines dropped to make room since the ring began, and all lines it was given.
     std::size_t dropped() const { return dropped_; }
+    std::size_t written() const { return dropped_ + count_; }
     std::size_t capacity() const { return slots_.size(); }
 
 private:
