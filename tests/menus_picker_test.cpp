@@ -276,6 +276,24 @@ TEST_F(PickerTest, APinchZoomsBetweenTheZoomButtonsHeightsAndPicksNothing) {
     EXPECT_LT(cameraPosition().y, kOverview.y);
 }
 
+TEST_F(PickerTest, ATapAfterAPinchGlidesOnFromWhereTheCameraIsSeen) {
+    rb::Input& in = engine.input();
+    for (const float gap : {100.0f, 200.0f}) {
+        in.setTouch(1, {640 - gap / 2, 360}, true);
+        in.setTouch(2, {640 + gap / 2, 360}, true);
+        engine.frame(rbtest::kFrame);
+    }
+    in.setTouch(2, {740, 360}, false);
+    in.setTouch(1, {540, 360}, false);
+    engine.frame(rbtest::kFrame);
+    const rb::Vec3 pinched = cameraPosition();
+    fakeHit({{"OHIO", {2, 0.1f, 1}}});
+    tapScreen({640, 360});
+    EXPECT_LE(glm::distance(cameraPosition(), pinched), 5 * rbtest::kFrame + 1e-4f) << "no jump back up";
+    rbtest::runFrames(engine, 120);
+    EXPECT_NEAR(glm::distance(cameraPosition(), rb::Vec3(2, 3, 1)), 0, 1e-4f);
+}
+
 TEST_F(PickerTest, ATapOnTheBannerIsNoMapTouch) {
     auto& ads = engine.addSystem(std::make_unique<rb::Ads>());
     menus::requestBanner();  // again, now that there are ads to show it

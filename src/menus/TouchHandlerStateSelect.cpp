@@ -128,16 +128,26 @@ void TouchHandlerStateSelect::glide(float dt) {
         targetPosition = kOverviewPosition;
 }
 
+float TouchHandlerStateSelect::viewDistance() const {
+    // The pinched height, within the zoom button's heights (and never off the glide's own).
+    const float height = glidePosition_.y - kGroundHeight;
+    return std::clamp(height * zoom_, std::min(height, kZoomedInHeight - kGroundHeight),
+                      std::max(height, kOverviewPosition.y - kGroundHeight));
+}
+
+void TouchHandlerStateSelect::settlePinch() {
+    // The glide goes on from the height the camera is seen at, so the view does not jump.
+    glidePosition_.y = kGroundHeight + viewDistance();
+    zoom_ = 1;
+}
+
 void TouchHandlerStateSelect::placeCamera() const {
     // The camera turns about the point of the map under the glide, at the pinched height; unturned
     // and unpinched it stands exactly where the glide is.
-    const float height = glidePosition_.y - kGroundHeight;
-    const float distance = std::clamp(height * zoom_, std::min(height, kZoomedInHeight - kGroundHeight),
-                                      std::max(height, kOverviewPosition.y - kGroundHeight));
     const rb::Quat turn = turnRotation();
     const rb::Vec3 pivot{glidePosition_.x, kGroundHeight, glidePosition_.z};
     rb::Transform& t = camera->transform();
-    t.setPosition(pivot + turn * rb::Vec3(0, distance, 0));
+    t.setPosition(pivot + turn * rb::Vec3(0, viewDistance(), 0));
     t.setRotation(turn * baseRotation_);
 }
 
@@ -162,7 +172,7 @@ void TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
         targetPosition.x = hit->point.x;
         targetPosition.z = hit->point.z;
         zoomedIn = true;
-        zoom_ = 1;  // down onto the state at the zoom height, whatever the pinch
+        settlePinch();  // down onto the state at the zoom height, whatever the pinch
         showZoomButton(true);
     }
 }
@@ -181,7 +191,7 @@ void TouchHandlerStateSelect::zoomToogle() {
     menus::playSound(sounds, kButtonSound);
     if (!zoomedIn) {
         showZoomButton(false);
-        zoom_ = 1;  // back up to the whole country, level
+        settlePinch();  // back up to the whole country, level
         turningBack_ = true;
     }
 }

@@ -91,6 +91,8 @@ private:
     // A tap at the screen point: the title, the sound and the zoom of a map touch.
     void handleTouch(rb::Vec2 screenPoint);
     void glide(float dt);
+    float viewDistance() const;
+    void settlePinch();
     void placeCamera() const;
     rb::Quat turnRotation() const;
     void showZoomButton(bool shown);
