@@ -236,8 +236,8 @@ function fakeShareSheet(page) {
   });
 }
 
-// Turned upright mid-bout, the bout pauses and stays paused when the phone is turned back until
-// Resume; played to its end by touch, its result goes to the share sheet (the clipboard only when
+// Hidden for a moment, or turned upright mid-bout, the bout pauses, and stays paused when the phone
+// is turned back until Resume; played to its end by touch, its result goes to the share sheet (the clipboard only when
 // the sheet fails, not when it is cancelled). The game's log stays off the console all along.
 async function anUprightPhonePausesTheBoutThenShares() {
   let consoleLines = 0;
@@ -246,6 +246,18 @@ async function anUprightPhonePausesTheBoutThenShares() {
     const tap = (p) => fingers.tap(p);
     await walkToTheFight(page, tap);
     await control(page, 'PauseButton', 30000);
+    // A page hidden and shown again before it draws another frame (the browser draws none while it
+    // is hidden) still pauses the bout.
+    await page.evaluate(() => {
+      for (const hidden of [true, false]) {
+        Object.defineProperty(document, 'hidden', { value: hidden, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }
+    });
+    await control(page, 'ResumeButton', 10000);
+    await tap(centre(await control(page, 'ResumeButton')));
+    await control(page, 'PauseButton');
     await page.setViewport(kUpright);
     await waitFor(page, () => window.rallybrawl.buttons().some((b) => b.name === 'ResumeButton'), 10000,
       'the bout to pause when the phone is turned upright');
@@ -310,5 +322,5 @@ await runTests([
   ['phone: a tap on the interstitial card reaches nothing under it', theInterstitialTakesEveryTap],
   ['phone: the controls card shows the touch controls and takes taps; the first pick is marked', theControlsCardShowsTouchAndTakesTaps],
   ['phone: no Quit where the page cannot end the program', noQuitInTheBrowser],
-  ['phone: turned upright the bout pauses until Resume; the result goes to the share sheet', anUprightPhonePausesTheBoutThenShares],
+  ['phone: hidden or turned upright the bout pauses until Resume; the result goes to the share sheet', anUprightPhonePausesTheBoutThenShares],
 ]);

@@ -96,8 +96,16 @@ void WebRunner::pollEvents() {
 
 void WebRunner::windowEvent(int event) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
-    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) pageFocused_ = false;
-    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) pageFocused_ = true;
+    // Each change is told in turn: a page hidden and shown again within one frame (the browser
+    // draws no frames while it is hidden) still pauses the bout.
+    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) {
+        pageFocused_ = false;
+        followPlayersEyes();
+    }
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) {
+        pageFocused_ = true;
+        followPlayersEyes();
+    }
 }
 
 void WebRunner::followPlayersEyes() {
