@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -92,8 +93,16 @@ void SelectPlayerSceneScript::update() {
     } else if (menustate == MENU_STATE_READY) {
         setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs\n" + nameOf(session.selectedPlayer2));
         show(playbutton, true);
+        offerPlay();
     }
     if (session.currentState && lblState) lblState->text = "for " + session.currentState->name;
+}
+
+void SelectPlayerSceneScript::offerPlay() {
+    // Once, when both are chosen: the next press of Enter or the pad's south button plays.
+    if (playOffered_ || !playbutton) return;
+    playOffered_ = true;
+    if (auto* ui = engine().system<rb::UiSystem>()) ui->setFocus(playbutton->getComponent<rb::Button>());
 }
 
 void SelectPlayerSceneScript::select(std::string_view firstPick, std::string_view secondPick) {

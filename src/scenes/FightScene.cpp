@@ -152,6 +152,7 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-40, -30}, {440, 30}, kHealth);
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-40, -70}, {300, 16}, kConfidence);
     rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
 
@@ -179,6 +180,7 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
         caption(s, hints, o, {0, -34}, {150, 28}, h.key, h.pad);
     }
     d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
+    d.spellButton->navigable = false;
     caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, "key F", "pad Y");
 }
 
@@ -223,7 +225,8 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     winner.resultCanvas = d.gameOverCanvas;
     const rb::Vec2 kResultButton{220, 80};
     menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-250, 100}, kResultButton}, "Share", gc, "share");
-    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 100}, kResultButton}, "Fight again", gc, "restartFight");
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 100}, kResultButton}, "Fight again", gc, "restartFight")
+        .defaultFocus = true;
     menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {250, 100}, kResultButton}, "Map", gc, "goHome");
 }
 

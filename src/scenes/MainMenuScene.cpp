@@ -88,7 +88,7 @@ void registerMainMenuScene() {
         addSettingsPanel(s, screenObject);
         screen.quitDialog = &addQuitDialog(s, screenObject);
         auto& keys = screenObject.addComponent<KeyShortcutScript>();
-        keys.shortcuts = {{rb::Key::Escape, {"closeSettings", "cancelQuit", "askToQuit"}},
-                          {rb::Key::Return, {"confirmQuit", "gotoMapScreen"}}};
+        // Enter presses the focused button: PLAY at first, Quit in the quit question.
+        keys.shortcuts = {{rb::Key::Escape, {"closeSettings", "cancelQuit", "askToQuit"}}};
     });
 }
