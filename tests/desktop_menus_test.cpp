@@ -179,3 +179,13 @@ TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIs
     EXPECT_FLOAT_EQ(ohio->color.g, painted.g);
     EXPECT_FLOAT_EQ(ohio->color.b, painted.b);
 }
+
+// The title names the state as people write it; the title text the map reads keeps the key.
+TEST_F(MenuKeysTest, TheMapsTitleShowsTheProperNameAndTheMapStillFindsTheState) {
+    load("map");
+    engine.scene()->find("StateTitle")->getComponent<rb::Text>()->text = "SOUTH-CAROLINA";  // as a tap writes it
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(engine.scene()->find("StateTitleShown")->getComponent<rb::Text>()->text, "South Carolina");
+    ASSERT_TRUE(session.currentState);
+    EXPECT_EQ(session.currentState->name, "SOUTH-CAROLINA");
+}

@@ -1,6 +1,7 @@
 #include "menus/MapScript.h"
 
 #include "data/GameSession.h"
+#include "data/StateNames.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -108,7 +109,12 @@ void MapScript::paintStates() {
 
 void MapScript::update() {
     followStateTitle();
+    showTitle();
     showPartyTexts();
+}
+
+void MapScript::showTitle() {
+    if (shownTitle && txtstate) shownTitle->text = std::string(rbdata::properStateName(txtstate->text));
 }
 
 void MapScript::followStateTitle() {

@@ -2,7 +2,9 @@
 // The campaign map (scene "map"), on the map's root object. When the scene starts it paints every
 // state object in the colour of the party leading that state, counts the states each party leads
 // and resumes the menu music; every frame it turns the state title into the match context's
-// current state and keeps the two party texts up to date. The standings are only read here.
+// current state and keeps the two party texts up to date. The standings are only read here. The
+// title the player reads names the state as people write it ("New Hampshire"), while the title
+// text the picker writes and the map reads keeps the state table's key.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +29,8 @@ public:
     std::int32_t republicanWinCount = 0;
     rb::Text* sct = nullptr;       // scene data: the Republican text
     rb::Text* sch = nullptr;       // scene data: the Democratic text
-    rb::Text* txtstate = nullptr;  // scene data: the text of "StateTitle"
+    rb::Text* txtstate = nullptr;  // scene data: the text of "StateTitle", which holds the state's key
+    rb::Text* shownTitle = nullptr;  // scene data: the title the player reads, the state's proper name
     std::string laststate;
     rb::Color yello;
     rb::Color red;
@@ -52,6 +55,7 @@ private:
     void setBaseColours();
     void paintStates();
     void followStateTitle();
+    void showTitle();
     void showPartyTexts();
     bool zoomedIn() const;
 };

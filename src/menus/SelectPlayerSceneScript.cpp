@@ -1,6 +1,7 @@
 #include "menus/SelectPlayerSceneScript.h"
 
 #include "data/ConstantsScript.h"
+#include "data/StateNames.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -95,7 +96,8 @@ void SelectPlayerSceneScript::update() {
         show(playbutton, true);
         offerPlay();
     }
-    if (session.currentState && lblState) lblState->text = "for " + session.currentState->name;
+    if (session.currentState && lblState)
+        lblState->text = "for " + std::string(rbdata::properStateName(session.currentState->name));
 }
 
 void SelectPlayerSceneScript::offerPlay() {

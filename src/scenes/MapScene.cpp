@@ -126,10 +126,14 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
 
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
-    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
-                                   kTitleSize);
+    // The key of the state picked, read by the map; not drawn: the title under it names the state.
+    const menuui::Placement titleAt{{0.5f, 1}, {0, -50}, {800, 70}};
+    rb::Text& key = menuui::text(s, canvas, "StateTitle", titleAt, "Select a state!", kTitleSize);
+    key.setEnabled(false);
+    map.txtstate = &key;
+    rb::Text& title = menuui::text(s, canvas, "StateTitleShown", titleAt, "Select a state!", kTitleSize);
     title.title = true;
-    map.txtstate = &title;
+    map.shownTitle = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.
     const menuui::Placement republicanPlate{{0, 1}, {230, -62}, kPlateSize};
     const menuui::Placement democraticPlate{{1, 1}, {-230, -62}, kPlateSize};
