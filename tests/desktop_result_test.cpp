@@ -18,8 +18,8 @@ TEST(PointLine, NamesTheStateThePartyAndWhyALossCountsToo) {
         const char* line;
     };
     for (const Case c : {Case{"TEXAS", "Republican", false, "Texas: +1 for the Republicans. Every fight campaigns."},
-                         Case{"TEXAS", "Republican", true, "Texas: +1 for the Republicans."},
-                         Case{"NEW-HAMPAHIRE", "Democratic", true, "New Hampshire: +1 for the Democrats."},
+                         Case{"TEXAS", "Republican", true, "Texas: +1 for the Republicans. You won the rally."},
+                         Case{"NEW-HAMPAHIRE", "Democratic", true, "New Hampshire: +1 for the Democrats. You won the rally."},
                          Case{"OHIO", "democratic", false, ""}})  // no point for an unknown party
         EXPECT_EQ(fight::pointLine(c.state, c.party, c.won), c.line) << c.state << " " << c.party;
     EXPECT_EQ(fight::pointLine("TEXAS", "Republican", false, "\n"), "Texas: +1 for the Republicans.\nEvery fight campaigns.");
@@ -51,7 +51,7 @@ TEST_F(ResultTest, TheLineSaysWhereThePointWentOnBothOutcomes) {
     EXPECT_EQ(text("GameOverTitle"), "You Lose!");
     EXPECT_EQ(text("PointLine"), "Texas: +1 for the Republicans.\nEvery fight campaigns.");
     endBout(true);
-    EXPECT_EQ(text("PointLine"), "Texas: +1 for the Republicans.");
+    EXPECT_EQ(text("PointLine"), "Texas: +1 for the Republicans.\nYou won the rally.");
 }
 
 TEST_F(ResultTest, ThePanelStandsOnTheSideAwayFromTheWinner) {

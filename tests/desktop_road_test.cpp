@@ -98,6 +98,7 @@ public:
                 GameSession& s = GameSession::of(e);
                 player1 = s.selectedPlayer1 ? s.selectedPlayer1->name : "";
                 player2 = s.selectedPlayer2 ? s.selectedPlayer2->name : "";
+                if (const auto* line = component<rb::Text>(e, "PointLine")) pointLine = line->text;
                 e.requestQuit();
             }
             return;
@@ -117,6 +118,7 @@ public:
     bool finished() const { return next_ == moves_.size(); }
 
     std::string player1, player2;  // the candidates the session held at the end
+    std::string pointLine;         // the result screen's line at the report
 
 private:
     bool reported() const { return !report().empty(); }
@@ -207,6 +209,7 @@ TEST_F(RoadTest, ByKeyboardFromTheMainScreenToTheChosenStatesReport) {
     EXPECT_NE(road.report().find("statename=ILLINOIS&party=republican&"), std::string::npos) << road.report();
     EXPECT_EQ(road.player1, "Emmerich Vorhaus");
     EXPECT_EQ(road.player2, "Osgood Quillfeather");
+    EXPECT_EQ(road.pointLine.substr(0, road.pointLine.find('\n')), "Illinois: +1 for the Republicans.");
 }
 
 // ---- the pad road -----------------------------------------------------------------------------
@@ -285,4 +288,5 @@ TEST_F(RoadTest, ByGamepadFromTheMainScreenToTheChosenStatesReport) {
     EXPECT_NE(road.report().find("statename=IOWA&party=democratic&"), std::string::npos) << road.report();
     EXPECT_EQ(road.player1, "Marisol Pemberly");
     EXPECT_EQ(road.player2, "Lyle Dunmere");
+    EXPECT_EQ(road.pointLine.substr(0, road.pointLine.find('\n')), "Iowa: +1 for the Democrats.");
 }

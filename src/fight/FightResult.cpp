@@ -48,9 +48,8 @@ std::string_view urlTail(std::string_view url) {
 std::string pointLine(std::string_view stateKey, std::string_view partyname, bool won, std::string_view between) {
     const char* party = partyname == "Republican" ? "the Republicans" : partyname == "Democratic" ? "the Democrats" : nullptr;
     if (!party) return {};
-    std::string line = std::string(rbdata::properStateName(stateKey)) + ": +1 for " + party + ".";
-    if (!won) line += std::string(between) + "Every fight campaigns.";
-    return line;
+    return std::string(rbdata::properStateName(stateKey)) + ": +1 for " + party + "." + std::string(between) +
+           (won ? "You won the rally." : "Every fight campaigns.");
 }
 
 }  // namespace fight
