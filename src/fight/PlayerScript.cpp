@@ -15,6 +15,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/HitMarks.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -410,6 +411,10 @@ void PlayerScript::arenaLimitsPush() {
 }
 
 void PlayerScript::playerInput() {
+    // The bout's keys as the player bound them in the settings; they feed the stick's axes too.
+    const rb::KeyBindings keys = rb::keyBindings();
+    using A = rb::BoundAction;
+    engine().input().setAxisKeys({keys[A::Left], keys[A::Right], keys[A::Jump], rb::Key::DownArrow});
     const rb::Input& in = engine().input();
     if (in.getAxis("Vertical") > kStickJump) jump();
     const float h = in.getAxis("Horizontal");
@@ -424,14 +429,14 @@ void PlayerScript::playerInput() {
     if (in.getButton("fist")) fist();
     if (in.getButton("kick")) kick();
     if (in.getButton("block")) block();
-    if (in.getKeyDown(rb::Key::UpArrow)) jump();
-    if (in.getKey(rb::Key::LeftArrow)) anim->addForce({-kArrowForce * frameTime(), 0, 0});
-    if (in.getKey(rb::Key::RightArrow)) anim->addForce({kArrowForce * frameTime(), 0, 0});
-    if (in.getKeyDown(rb::Key::A)) fist();
-    if (in.getKeyDown(rb::Key::S)) kick();
-    if (in.getKeyDown(rb::Key::D)) block();
+    if (in.getKeyDown(keys[A::Jump])) jump();
+    if (in.getKey(keys[A::Left])) anim->addForce({-kArrowForce * frameTime(), 0, 0});
+    if (in.getKey(keys[A::Right])) anim->addForce({kArrowForce * frameTime(), 0, 0});
+    if (in.getKeyDown(keys[A::Fist])) fist();
+    if (in.getKeyDown(keys[A::Kick])) kick();
+    if (in.getKeyDown(keys[A::Block])) block();
     // Like the spell button, the key casts only when the spell is offered.
-    if (in.getKeyDown(rb::Key::F) && confidence >= kFullConfidence) spell();
+    if (in.getKeyDown(keys[A::Spell]) && confidence >= kFullConfidence) spell();
 }
 
 // The stick still points the way of a step that has run out: the next step follows at once, so

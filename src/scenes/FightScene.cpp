@@ -15,7 +15,9 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
+#include "platform/app/ControlsTable.h"
 #include "platform/render/Camera.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/ControlsCard.h"
 #include "scenes/MenuUi.h"
@@ -157,23 +159,34 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
 
+// The stick's caption for the keys that move and jump: "arrows: move, up: jump" for the arrows.
+std::string moveCaption(const rb::KeyBindings& keys) {
+    using A = rb::BoundAction;
+    if (keys[A::Left] == rb::Key::LeftArrow && keys[A::Right] == rb::Key::RightArrow && keys[A::Jump] == rb::Key::UpArrow)
+        return "arrows: move, up: jump";
+    return rb::moveKeysLabel(keys) + ": move, " + rb::keyLabel(keys[A::Jump]) + ": jump";
+}
+
+// The on-screen controls, each captioned with its key as the player bound it, or its pad button.
 void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
+    const rb::KeyBindings keys = rb::keyBindings();
+    auto keyCaption = [&](rb::BoundAction a) { return "key " + rb::keyLabel(keys[a]); };
     auto& c = canvasObject(s, "ControlsCanvas", 2);
     d.controllsCanvas = c.getComponent<rb::Canvas>();
     auto& stick = element(s, "Joystick", c, {0, 0}, {60, 60}, {240, 240});
     image(stick, kBarBack).cornerRadius = 120;
     stick.addComponent<rb::Joystick>();
-    caption(s, hints, stick, {0, 140}, {300, 28}, "arrows: move, up: jump", "stick: move, up: jump");
+    caption(s, hints, stick, {0, 140}, {300, 28}, moveCaption(keys), "stick: move, up: jump");
     struct Hold {
         const char* name;
         const char* input;
         rb::Vec2 offset;
-        const char* key;
+        std::string key;
         const char* pad;
     };
-    for (const Hold h : {Hold{"FistButton", "fist", {-250, 60}, "key A", "pad A"},
-                         Hold{"KickButton", "kick", {-60, 60}, "key S", "pad B"},
-                         Hold{"BlockButton", "block", {-155, 220}, "key D", "pad X"}}) {
+    for (const Hold& h : {Hold{"FistButton", "fist", {-250, 60}, keyCaption(rb::BoundAction::Fist), "pad A"},
+                          Hold{"KickButton", "kick", {-60, 60}, keyCaption(rb::BoundAction::Kick), "pad B"},
+                          Hold{"BlockButton", "block", {-155, 220}, keyCaption(rb::BoundAction::Block), "pad X"}}) {
         auto& o = element(s, h.name, c, {1, 0}, h.offset, {150, 150});
         image(o, kPanel).cornerRadius = 75;
         o.addComponent<rb::HoldButton>().virtualButton = h.input;
@@ -182,7 +195,7 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
     }
     d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
     d.spellButton->navigable = false;
-    caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, "key F", "pad Y");
+    caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, keyCaption(rb::BoundAction::Spell), "pad Y");
 }
 
 void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameObject& card) {

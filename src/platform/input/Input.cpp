@@ -30,8 +30,9 @@ float Input::getAxis(std::string_view name) const {
     float v = 0;
     if (auto it = axes_.find(name); it != axes_.end()) v = it->second;
     if (arrowsFeedAxes_ && v == 0) {
-        if (name == "Horizontal") v = (getKey(Key::RightArrow) ? 1.0f : 0.0f) - (getKey(Key::LeftArrow) ? 1.0f : 0.0f);
-        if (name == "Vertical") v = (getKey(Key::UpArrow) ? 1.0f : 0.0f) - (getKey(Key::DownArrow) ? 1.0f : 0.0f);
+        const AxisKeys& k = axisKeys_;
+        if (name == "Horizontal") v = (getKey(k.right) ? 1.0f : 0.0f) - (getKey(k.left) ? 1.0f : 0.0f);
+        if (name == "Vertical") v = (getKey(k.up) ? 1.0f : 0.0f) - (getKey(k.down) ? 1.0f : 0.0f);
     }
     return v;
 }

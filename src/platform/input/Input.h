@@ -93,6 +93,11 @@ public:
 
     // Arrow keys also feed "Horizontal" and "Vertical" on the desktop.
     void setArrowKeysFeedAxes(bool on) { arrowsFeedAxes_ = on; }
+    // The keys that feed them, the arrows unless the player bound others to the bout's moves.
+    struct AxisKeys {
+        Key left = Key::LeftArrow, right = Key::RightArrow, up = Key::UpArrow, down = Key::DownArrow;
+    };
+    void setAxisKeys(const AxisKeys& keys) { axisKeys_ = keys; }
 
 private:
     static constexpr int kMouseButtons = 3;
@@ -121,6 +126,7 @@ private:
     bool captured_ = false;
     std::set<int> capturedFingers_;
     bool arrowsFeedAxes_ = true;
+    AxisKeys axisKeys_;
 };
 
 }  // namespace rb

@@ -31,9 +31,28 @@ void readBool(const nlohmann::json& doc, const char* key, bool& out) {
     if (it != doc.end() && it->is_boolean()) out = it->get<bool>();
 }
 
+// Each action by its name, each key by its script name; anything unknown keeps its default, and a
+// set that ends up binding a key twice (or a reserved one) is the defaults whole.
+void readKeys(const nlohmann::json& doc, KeyBindings& out) {
+    const auto it = doc.find("keys");
+    if (it == doc.end() || !it->is_object()) return;
+    KeyBindings read;
+    for (const auto& [name, value] : it->items()) {
+        const std::optional<BoundAction> action = actionFromName(name);
+        const std::optional<Key> key = value.is_string() ? keyFromName(value.get<std::string>()) : std::nullopt;
+        if (action && key) read.keys[static_cast<std::size_t>(*action)] = *key;
+    }
+    if (read.valid()) out = read;
+}
+
 }  // namespace
 
 SettingsStore* settingsStore() { return hasEngine() ? engine().system<SettingsStore>() : nullptr; }
+
+KeyBindings keyBindings() {
+    const SettingsStore* store = settingsStore();
+    return store ? store->settings().keys : KeyBindings{};
+}
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file), "Settings") { load(); }
 
@@ -59,6 +78,7 @@ void SettingsStore::load() {
     readOptionalInt(doc, "windowY", settings_.windowY);
     readBool(doc, "showFps", settings_.showFps);
     readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
+    readKeys(doc, settings_.keys);
 }
 
 void SettingsStore::change(const Settings& s) {
@@ -91,6 +111,10 @@ bool SettingsStore::save() {
     }
     doc["showFps"] = settings_.showFps;
     doc["controlsCardSeen"] = settings_.controlsCardSeen;
+    nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < kBoundActions; ++i)
+        keys[std::string(actionName(static_cast<BoundAction>(i)))] = keyName(settings_.keys.keys[i]);
+    doc["keys"] = keys;
     if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;
     return true;
