@@ -27,7 +27,7 @@ inline constexpr std::array<ControlRow, 11> kControls = {{
     {"Spell (confidence full)", "F", "Y (north)"},
     {"Pause / resume", "Esc", "Start"},
     {"Back, close", "Esc", "Back"},
-    {"Play, fight (menus)", "Enter", "-"},
+    {"Menus: move, press", "Arrows, Enter", "D-pad or stick, A"},
     {"Fullscreen", "F11", "-"},
     {"Screenshot", "P", "-"},
 }};
