@@ -11,6 +11,7 @@
 #include "menus/StateLookup.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/services/InterstitialAd.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -276,4 +277,18 @@ TEST_F(MapFocusTest, TheMarkNamesTheFocusedStateAndGoesWhileThePlayerPoints) {
     EXPECT_EQ(mark->shownName(), "Kansas");
     moveMouse({30, 30});
     EXPECT_FALSE(mark->shown());
+}
+
+TEST_F(MapFocusTest, AFullScreenAdvertisementTakesTheEnterThatClosesIt) {
+    load("map");
+    rb::InterstitialAd ad("focus");
+    ad.loadAd({});
+    rbtest::runFrames(engine, 31);  // the house advertisement loads
+    ad.show();
+    const std::string before = title();
+    press(rb::Key::Return);
+    EXPECT_FALSE(ad.isShowing());
+    EXPECT_EQ(title(), before) << "the map under it picked nothing";
+    press(rb::Key::Return);
+    EXPECT_EQ(title(), picker().focusedState()) << "the next Enter picks";
 }

@@ -129,8 +129,9 @@ void MapScript::showPartyTexts() {
     const std::shared_ptr<State>& s = GameSession::of(*this).currentState;
     // Zoomed in on the sea no state is current yet: the totals stay up.
     if (zoomedIn() && s) {
-        setText(sct, s->name + kWinsText + std::to_string(s->republicanCount));
-        setText(sch, s->name + kWinsText + std::to_string(s->democraticCount));
+        const std::string name(rbdata::properStateName(s->name));  // the table's key stays for lookups
+        setText(sct, name + kWinsText + std::to_string(s->republicanCount));
+        setText(sch, name + kWinsText + std::to_string(s->democraticCount));
     } else {
         setText(sct, kLeadingText + std::to_string(republicanWinCount));
         setText(sch, kLeadingText + std::to_string(democraticWinCount));

@@ -71,7 +71,9 @@ void StateFocusMark::lateUpdate() {
 }
 
 void StateFocusMark::place(rb::Vec2 centre, float scale, const std::string& name) {
-    const rb::Vec2 at = centre / scale;
+    // Above the centre, as a tag over the state: the state itself keeps showing its colour (the
+    // map that comes back after a bout has the focus on the state just fought for).
+    const rb::Vec2 at = centre / scale + rb::Vec2(0, kPillHeight * 0.5f + kLift);
     const float width = static_cast<float>(name.size()) * kNameSize * kTitleEm + 2 * kPillPadding;
     pillRect_->anchoredPosition = at;
     pillRect_->sizeDelta = {width, kPillHeight};

@@ -1,7 +1,7 @@
 #pragma once
 // Shows on the campaign map where the key focus is: while the player steers by keys or pad, the
-// focused state's name stands in a dark pill ringed in gold on the state's centre, in place of the
-// state's own small label. Hidden while the player points, and while the centre is off screen.
+// focused state's name stands in a dark pill ringed in gold just above the state's centre, where
+// it leaves the state's colour and its own small label in view. Hidden while the player points, and while the centre is off screen.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -23,6 +23,7 @@ public:
     static constexpr float kPillPadding = 22;     // either side of the name
     static constexpr float kTitleEm = 0.46f;      // the title face's mean advance, of its size
     static constexpr float kRingWidth = 3;
+    static constexpr float kLift = 8;             // from the state's centre to the pill's lower edge
 
     TouchHandlerStateSelect* picker = nullptr;  // scene data
     std::string cameraName = "Main Camera";

@@ -328,6 +328,13 @@ void UiPainter::drawInterstitial(Vec2 screen, const Rect& close) {
     bindTexture(white_);
     quad(btn, btn, {0, 0}, {1, 1}, {1, 1, 1, 0.92f}, btn.size().x * 0.5f, 0);
     drawText("X", btn, btn.size().y * 0.6f, kBannerBack, Text::Align::Center, Face::BodyBold);
+    // Keys and pads close it as they press a focused button, so it wears the focus ring.
+    const auto* ui = engine().system<UiSystem>();
+    if (ui && ui->focusVisible()) {
+        const RingShape r = ringShape(btn, nullptr, ppp);
+        bindTexture(white_);
+        quad(r.rect, r.rect, {0, 0}, {1, 1}, r.colour, r.rect.size().x * 0.5f, static_cast<float>(kRingMode) + kRingWidth * ppp);
+    }
 }
 
 void UiPainter::drawNotice(Vec2 screen) {

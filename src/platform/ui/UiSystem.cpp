@@ -188,12 +188,13 @@ void UiSystem::setFocus(Button* b) {
 
 void UiSystem::routeFocus(Scene& scene) {
     Input& in = scene.engine().input();
-    keysCaptured_ = captureKeys_;
+    keysCaptured_ = captureKeys_ || scene.engine().overlayTakesKeys();
     if (in.pointerMoved()) focusVisible_ = false;
     const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in);
     nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};
     const bool wasHidden = !focusVisible_;
-    if (!keysCaptured_ && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
+    // A key shows the focus, a full-screen card's included (it rings its own close button).
+    if (!captureKeys_ && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
     nav_.revealed = wasHidden && focusVisible_;
     const std::vector<Button*> buttons = focusableButtons(scene);
     settleFocus(scene, buttons);

@@ -47,6 +47,7 @@ public:
     // While a screen waits for a key to bind, keys neither move nor press the focus, and key
     // shortcuts stand still; takes effect from the next frame and is cleared with the scene.
     void captureKeys(bool on) { captureKeys_ = on; }
+    // Keys are held back this frame: one is being bound, or a full-screen card takes them.
     bool keysCaptured() const { return keysCaptured_; }
 
     // The selected element of the interface, or null.
