@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
 // size (of those the display has room for) and the frame counter. Every change applies at once
-// and is kept in settings.json.
+// and is kept in settings.json. Its Keys and Credits buttons open panels of their own
+// (KeysPanelScript, CreditsPanelScript).
 #include <array>
 #include <optional>
 #include <vector>
