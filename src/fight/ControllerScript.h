@@ -77,6 +77,8 @@ public:
     PlayerScript& fighter1() const;
     PlayerScript& fighter2() const;
     bool reportStarted() const { return hasSubmittedScoreAlready; }
+    // A fighter is down or has won (or the fight has ended).
+    bool boutDecided() const;
 
 private:
     void RequestInterstitial();

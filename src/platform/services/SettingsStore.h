@@ -6,6 +6,7 @@
 // wrong type or out of range falls back to its default alone.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/core/Engine.h"
 
@@ -20,6 +21,8 @@ struct Settings {
     std::optional<int> windowX, windowY;         // unset: the desktop places the window
     bool showFps = false;
     bool controlsCardSeen = false;
+    std::string difficulty = "classic";  // the computer's; the game knows the names
+
 
     bool operator==(const Settings&) const = default;
 };
@@ -35,6 +38,9 @@ public:
     // The window was moved or resized by the player: remembered, saved with the next save or at exit
     // (a drag moves the window on every frame; it is not worth a disk write each time).
     void rememberWindow(int x, int y, int width, int height);
+    // A difficulty given on the command line: in force for this run, never saved; a choice the
+    // player makes afterwards replaces it and is saved.
+    void holdDifficultyForThisRun(const std::string& difficulty);
 
     // Writes to disk now if anything changed; true when the file is up to date.
     bool save();
@@ -47,6 +53,7 @@ private:
 
     std::filesystem::path file_;
     Settings settings_;
+    std::optional<std::string> savedDifficulty_;  // the file's while a run's own is in force
     bool dirty_ = false;       // save at the end of the frame
     bool lazyDirty_ = false;   // save with the next save or at exit
 };
