@@ -1,6 +1,8 @@
 #include "fight/Difficulty.h"
 
 #include "fight/ClassicComputer.h"
+#include "fight/TacticalComputer.h"
+#include "platform/core/Random.h"
 #include "platform/services/SettingsStore.h"
 
 const char* difficultyKey(Difficulty d) {
@@ -50,4 +52,10 @@ void chooseDifficulty(Difficulty d) {
     store->change(s);
 }
 
-std::unique_ptr<CommandSource> makeComputer(Difficulty) { return std::make_unique<ClassicComputer>(); }
+std::unique_ptr<CommandSource> makeComputer(Difficulty d) {
+    if (d == Difficulty::Classic) return std::make_unique<ClassicComputer>();
+    // Its own decisions draw from a generator of their own, seeded from the game's.
+    const auto seed = static_cast<std::uint32_t>(rb::Random::range(0, 1 << 30));
+    return std::make_unique<TacticalComputer>(d == Difficulty::Tough ? TacticsStyle::tough() : TacticsStyle::champion(),
+                                              seed);
+}

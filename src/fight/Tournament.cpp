@@ -10,9 +10,11 @@
 
 #include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/Torso.h"
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
@@ -27,7 +29,7 @@ namespace {
 // Totals of one pairing.
 struct Tally {
     int bouts = 0, ended = 0, player1Wins = 0;
-    long fightTicks = 0, closeTicks = 0;
+    long fightTicks = 0, closeTicks = 0, overlapTicks = 0;
     double seconds = 0, player1Score = 0, player2Score = 0;
     std::vector<float> lengths;  // of the bouts that ended
 
@@ -35,6 +37,7 @@ struct Tally {
         ++bouts;
         fightTicks += r.fightTicks;
         closeTicks += r.closeTicks;
+        overlapTicks += r.overlapTicks;
         if (!r.ended) return;
         ++ended;
         lengths.push_back(r.seconds);
@@ -57,6 +60,9 @@ struct Tally {
     }
 };
 
+// Bouts a cell of the scripted players' table.
+constexpr int kPlayersBoutsPerCell = 40;
+
 // A bout should be decided by a knock-out within this much game time.
 constexpr float kPlayableSeconds = 180.0f;
 
@@ -66,9 +72,9 @@ NullFightServices gQuietServices;
 // Quiet services and attract mode for one bout; what was there before comes back afterwards.
 class ScopedServices {
 public:
-    ScopedServices() : before_(&FightServices::current()), autoplay_(PlayerScript::autoplay) {
+    explicit ScopedServices(bool attract = true) : before_(&FightServices::current()), autoplay_(PlayerScript::autoplay) {
         FightServices::install(&gQuietServices);
-        PlayerScript::autoplay = true;
+        PlayerScript::autoplay = attract;
     }
     ~ScopedServices() {
         FightServices::install(before_);
@@ -99,9 +105,13 @@ std::vector<std::string> candidates() {
     return names;
 }
 
-BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options) {
+namespace {
+
+// One bout from the loaded arena to the result screen or the cap; `player`, when given, plays
+// fighter 1 from the end of the opening taunt.
+BoutResult playOut(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options,
+                   ScriptedPlayer* player, float capSeconds) {
     BoutResult result;
-    const ScopedServices quiet;
     rb::Engine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(seed);
@@ -112,14 +122,19 @@ BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t 
     const ControllerScript* director = controller ? controller->getComponent<ControllerScript>() : nullptr;
     if (!director || !director->gameOverCanvas) return result;
     const float frameSeconds = 1.0f / options.fps;
-    const long maxFrames = static_cast<long>(kBoutCapSeconds * options.fps);
+    const long maxFrames = static_cast<long>(capSeconds * options.fps);
     const PlayerScript& one = director->fighter1();
     const PlayerScript& two = director->fighter2();
     for (long f = 0; f < maxFrames && !director->gameOverCanvas->enabled(); ++f) {
+        if (player && one.mystate == PlayerScript::PLAYER_STATE_PLAYING)
+            player->play(engine.input(), one, two, result.fightTicks);
         engine.frame(frameSeconds);
         if (one.mystate != PlayerScript::PLAYER_STATE_PLAYING) continue;
         ++result.fightTicks;
         result.closeTicks += director->getPlayerDistance() < kCloseMetres;
+        const auto torso1 = torsoOf(*director->player1);
+        const auto torso2 = torsoOf(*director->player2);
+        result.overlapTicks += torso1 && torso2 && torsoGap(*torso1, *torso2) < 0;
     }
     result.ended = director->gameOverCanvas->enabled();
     result.player1Won = result.ended && one.health > 0;
@@ -127,6 +142,57 @@ BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t 
     result.player1Score = one.score;
     result.player2Score = two.score;
     return result;
+}
+
+}  // namespace
+
+BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options) {
+    const ScopedServices quiet;
+    return playOut(p1, p2, seed, options, nullptr, kBoutCapSeconds);
+}
+
+BoutResult playScriptedBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options,
+                            ScriptedKind kind) {
+    const ScopedServices quiet(false);
+    const std::unique_ptr<ScriptedPlayer> player = makeScriptedPlayer(kind, seed);
+    return playOut(p1, p2, seed, options, player.get(), kScriptedCapSeconds);
+}
+
+void printDifficultyTable(int bouts, const rb::Options& options, int workers) {
+    const std::vector<std::string> names = candidates();
+    const std::uint32_t firstSeed = options.seeded ? options.seed : 1;
+    std::vector<Bout> schedule;
+    for (ScriptedKind kind : kScriptedKinds)
+        for (Difficulty d : kDifficulties)
+            for (int i = 0; i < bouts; ++i) {
+                // Every pairing in turn: the player's fighter changes every bout, the computer's every fourth.
+                const std::size_t n = names.size();
+                schedule.push_back({names[static_cast<std::size_t>(i) % n], names[static_cast<std::size_t>(i) / n % n],
+                                    firstSeed + static_cast<std::uint32_t>(i), kind, difficultyKey(d)});
+            }
+    const std::vector<BoutResult> results = playAll(schedule, options, workers);
+    std::printf("\nscripted players against the computer, %d bouts a cell: the player's win%% (undecided after %.0f s)\n",
+                bouts, static_cast<double>(kScriptedCapSeconds));
+    std::printf("%-11s", "player");
+    for (Difficulty d : kDifficulties) std::printf(" %9s", difficultyKey(d));
+    std::printf("\n");
+    std::size_t at = 0;
+    long ticks = 0, overlaps = 0;
+    for (ScriptedKind kind : kScriptedKinds) {
+        std::printf("%-11s", scriptedName(kind));
+        for (std::size_t d = 0; d < std::size(kDifficulties); ++d) {
+            Tally t;
+            for (int i = 0; i < bouts; ++i, ++at) {
+                t.add(results[at]);
+                ticks += results[at].fightTicks;
+                overlaps += results[at].overlapTicks;
+            }
+            std::printf(" %9.1f", t.percent(t.player1Wins));
+        }
+        std::printf("\n");
+    }
+    std::printf("torsos overlapping: %.2f%% of ticks\n",
+                ticks ? 100.0 * static_cast<double>(overlaps) / static_cast<double>(ticks) : 0.0);
 }
 
 int run(int bouts, const rb::Options& options) {
@@ -169,6 +235,9 @@ int run(int bouts, const rb::Options& options) {
                 all.player1Wins, all.ended - all.player1Wins);
     std::printf("fighters closer than %.1f m: %.1f%% of ticks\n", static_cast<double>(Tournament::kCloseMetres),
                 all.fightTicks ? 100.0 * static_cast<double>(all.closeTicks) / static_cast<double>(all.fightTicks) : 0.0);
+    std::printf("torsos overlapping: %.2f%% of ticks\n",
+                all.fightTicks ? 100.0 * static_cast<double>(all.overlapTicks) / static_cast<double>(all.fightTicks) : 0.0);
+    printDifficultyTable(kPlayersBoutsPerCell, quiet, workers);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%d bouts in %.2f s on %d %s\n", all.bouts, wall, std::min(workers, all.bouts),
                 std::min(workers, all.bouts) == 1 ? "core" : "cores");

@@ -64,7 +64,7 @@ private:
         for (int i = table.take(); i < static_cast<int>(bouts.size()); i = table.take()) {
             const Bout& b = bouts[static_cast<std::size_t>(i)];
             Slot& s = table.slot(static_cast<std::size_t>(i));
-            s.result = playBout(b.p1, b.p2, b.seed, options);
+            s.result = play(b, options);
             s.played = 1;
         }
     } catch (...) {
@@ -76,11 +76,18 @@ private:
 std::vector<BoutResult> playHere(const std::vector<Bout>& bouts, const rb::Options& options) {
     std::vector<BoutResult> results;
     results.reserve(bouts.size());
-    for (const Bout& b : bouts) results.push_back(playBout(b.p1, b.p2, b.seed, options));
+    for (const Bout& b : bouts) results.push_back(play(b, options));
     return results;
 }
 
 }  // namespace
+
+BoutResult play(const Bout& b, const rb::Options& options) {
+    if (!b.player) return playBout(b.p1, b.p2, b.seed, options);
+    rb::Options own = options;
+    if (!b.difficulty.empty()) own.difficulty = b.difficulty;
+    return playScriptedBout(b.p1, b.p2, b.seed, own, *b.player);
+}
 
 int availableCores() {
     cpu_set_t set;
@@ -120,7 +127,7 @@ std::vector<BoutResult> playAll(const std::vector<Bout>& bouts, const rb::Option
         if (s.played) {
             results[i] = s.result;
         } else {
-            results[i] = playBout(bouts[i].p1, bouts[i].p2, bouts[i].seed, options);
+            results[i] = play(bouts[i], options);
             ++replayed;
         }
     }

@@ -6,7 +6,9 @@
 // every worker has exited. A bout depends only on its pairing and seed, so the results are the same
 // whichever worker played them, and the same as one process playing them all in order.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fight/Tournament.h"
@@ -18,9 +20,17 @@ struct Options;
 namespace Tournament {
 
 struct Bout {
+    Bout(std::string one, std::string two, std::uint32_t boutSeed, std::optional<ScriptedKind> scripted = std::nullopt,
+         std::string computer = {})
+        : p1(std::move(one)), p2(std::move(two)), seed(boutSeed), player(scripted), difficulty(std::move(computer)) {}
     std::string p1, p2;
     std::uint32_t seed = 0;
+    std::optional<ScriptedKind> player;  // none: attract mode, the computer on both sides
+    std::string difficulty;              // the computer's; empty: the options'
 };
+
+// Plays one bout of the schedule.
+BoutResult play(const Bout& bout, const rb::Options& options);
 
 // The cores this process may run on (at least 1).
 int availableCores();
