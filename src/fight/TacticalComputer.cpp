@@ -21,6 +21,8 @@ void TacticalComputer::decide(PlayerScript& p) {
 void TacticalComputer::carryOut(PlayerScript& p, Intent intent) {
     const float towards = p.ownX() > p.otherX() ? -1.0f : 1.0f;
     const bool busy = p.fisting || p.kicking || p.blocking || p.spelling;
+    // Reeling from a blow keeps the next one off; only a guard is worth ending it for.
+    if ((p.beinghitonbody || p.beinghitonhead) && intent != Intent::Guard) return;
     switch (intent) {
         case Intent::Guard:
             p.command(Action::Block);

@@ -34,7 +34,7 @@ public:
     const TacticsStyle& style() const { return style_; }
 
 private:
-    void noteBlow(const FighterSight& foe);
+    void noteBlow(const FighterSight& foe, float now);
     bool expectsBlow(float now, float distance) const;
     Intent strike(float distance, float now);
     bool chance(float p);
@@ -44,6 +44,7 @@ private:
     std::mt19937 rng_;
     float lastBlowStart_ = 0, lastPeriod_ = 0;
     int repeats_ = 0;
+    int recentBlows_ = 0;  // blows of the opponent in a row, each soon after the last
     bool guardThisBlow_ = false;
     bool wasGuarding_ = false;
     float nextAttack_ = 0;
