@@ -3,6 +3,7 @@
 // mansion are copied in by the director when it is created.
 #include <string>
 
+#include "fight/ChestStopScript.h"
 #include "fight/ControlHintsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/FightCameraScript.h"
@@ -249,6 +250,7 @@ void buildFightScene(rb::Scene& s) {
     auto& keys = gc.addComponent<KeyShortcutScript>();
     keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
     gc.addComponent<FocusPauseScript>();
+    gc.addComponent<ChestStopScript>();
 }
 
 }  // namespace
