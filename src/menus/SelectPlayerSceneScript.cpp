@@ -2,6 +2,7 @@
 
 #include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -60,6 +61,7 @@ void SelectPlayerSceneScript::awake() {
     registerMethod("delayedDunmere2", [this] { delayedDunmere2(); });
     registerMethod("letsPlay", [this] { letsPlay(); });
     registerMethod("back", [this] { back(); });
+    registerMethod("nextDifficulty", [this] { nextDifficulty(); });
 }
 
 void SelectPlayerSceneScript::start() {
@@ -94,6 +96,12 @@ void SelectPlayerSceneScript::update() {
         show(playbutton, true);
     }
     if (ControllerScript::currentState && lblState) lblState->text = "for " + ControllerScript::currentState->name;
+    if (difficultyLabel) difficultyLabel->text = std::string("Computer: ") + difficultyTitle(currentDifficulty());
+}
+
+void SelectPlayerSceneScript::nextDifficulty() {
+    chooseDifficulty(::nextDifficulty(currentDifficulty()));
+    menus::playSound(sounds, kButtonSound);
 }
 
 void SelectPlayerSceneScript::select(std::string_view firstPick, std::string_view secondPick) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fight/Difficulty.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
@@ -39,6 +40,7 @@ void SettingsPanelScript::awake() {
     registerMethod("toggleFullscreen", [this] { toggleFullscreen(); });
     registerMethod("nextWindowSize", [this] { nextWindowSize(); });
     registerMethod("toggleFps", [this] { toggleFps(); });
+    registerMethod("nextDifficulty", [this] { nextDifficulty(); });
 }
 
 void SettingsPanelScript::update() {
@@ -83,6 +85,8 @@ void SettingsPanelScript::toggleFps() {
     changeSettings([](rb::Settings& s) { s.showFps = !s.showFps; });
 }
 
+void SettingsPanelScript::nextDifficulty() { chooseDifficulty(::nextDifficulty(currentDifficulty())); }
+
 void SettingsPanelScript::showValues() const {
     const rb::SettingsStore* store = rb::settingsStore();
     if (!store) return;
@@ -92,4 +96,5 @@ void SettingsPanelScript::showValues() const {
     setText(fullscreenValue, s.fullscreen ? "On" : "Off");
     setText(windowValue, std::to_string(s.windowWidth) + " x " + std::to_string(s.windowHeight));
     setText(fpsValue, s.showFps ? "On" : "Off");
+    setText(difficultyValue, difficultyTitle(currentDifficulty()));
 }

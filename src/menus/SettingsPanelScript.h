@@ -1,6 +1,6 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
-// size and the frame counter. Every change applies at once and is kept in settings.json.
+// size, the frame counter and the computer's difficulty. Every change applies at once and is kept in settings.json.
 #include <array>
 
 #include "platform/core/Component.h"
@@ -25,6 +25,7 @@ public:
     rb::Text* fullscreenValue = nullptr;
     rb::Text* windowValue = nullptr;
     rb::Text* fpsValue = nullptr;
+    rb::Text* difficultyValue = nullptr;
 
     void awake() override;
     void update() override;
@@ -36,6 +37,7 @@ public:
     void toggleFullscreen();
     void nextWindowSize();
     void toggleFps();
+    void nextDifficulty();  // the computer's: Classic, Tough, Champion, round again
 
 private:
     void showValues() const;
