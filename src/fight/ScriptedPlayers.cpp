@@ -103,7 +103,8 @@ public:
     void play(rb::Input& in, const PlayerScript& self, const PlayerScript& foe, int) override {
         taps_.releaseLast(in);
         sight_.record(sightOf(foe));
-        const Intent intent = tactics_.decide(sightOf(self), sight_.seen(), self.levelTime());
+        const FighterSight* seen = sight_.seen();
+        const Intent intent = seen ? tactics_.decide(sightOf(self), *seen, self.levelTime()) : Intent::Wait;
         const bool foeOnTheRight = foe.transform().position().x > self.transform().position().x;
         const rb::Key towards = foeOnTheRight ? rb::Key::RightArrow : rb::Key::LeftArrow;
         const rb::Key away = foeOnTheRight ? rb::Key::LeftArrow : rb::Key::RightArrow;

@@ -30,8 +30,7 @@ void SightDelay::record(const FighterSight& now) {
     if (count_ < ring_.size()) ++count_;
 }
 
-const FighterSight& SightDelay::seen() const {
-    // The oldest record kept: `steps` before the newest once the ring is full.
-    const std::size_t oldest = count_ < ring_.size() ? 0 : next_;
-    return ring_[oldest];
+const FighterSight* SightDelay::seen() const {
+    // The oldest record kept is `steps` before the newest once the ring is full.
+    return count_ < ring_.size() ? nullptr : &ring_[next_];
 }

@@ -25,8 +25,8 @@ class SightDelay {
 public:
     explicit SightDelay(int steps);  // at least 1
     void record(const FighterSight& now);
-    // What was seen `steps` records ago (the first record until that many were made).
-    const FighterSight& seen() const;
+    // What was seen `steps` records ago; null until that many have been made.
+    const FighterSight* seen() const;
 
 private:
     std::vector<FighterSight> ring_;

@@ -14,7 +14,8 @@ TacticalComputer::TacticalComputer(const TacticsStyle& style, std::uint32_t seed
 
 void TacticalComputer::decide(PlayerScript& p) {
     sight_.record(sightOf(p.other()));
-    intent_ = tactics_.decide(sightOf(p), sight_.seen(), p.levelTime());
+    const FighterSight* seen = sight_.seen();
+    intent_ = seen ? tactics_.decide(sightOf(p), *seen, p.levelTime()) : Intent::Wait;
     carryOut(p, intent_);
 }
 

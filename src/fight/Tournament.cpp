@@ -159,17 +159,13 @@ BoutResult playScriptedBout(const std::string& p1, const std::string& p2, std::u
 }
 
 void printDifficultyTable(int bouts, const rb::Options& options, int workers) {
-    const std::vector<std::string> names = candidates();
     const std::uint32_t firstSeed = options.seeded ? options.seed : 1;
     std::vector<Bout> schedule;
     for (ScriptedKind kind : kScriptedKinds)
-        for (Difficulty d : kDifficulties)
-            for (int i = 0; i < bouts; ++i) {
-                // Every pairing in turn: the player's fighter changes every bout, the computer's every fourth.
-                const std::size_t n = names.size();
-                schedule.push_back({names[static_cast<std::size_t>(i) % n], names[static_cast<std::size_t>(i) / n % n],
-                                    firstSeed + static_cast<std::uint32_t>(i), kind, difficultyKey(d)});
-            }
+        for (Difficulty d : kDifficulties) {
+            const std::vector<Bout> cell = playersCell(kind, difficultyKey(d), bouts, firstSeed);
+            schedule.insert(schedule.end(), cell.begin(), cell.end());
+        }
     const std::vector<BoutResult> results = playAll(schedule, options, workers);
     std::printf("\nscripted players against the computer, %d bouts a cell: the player's win%% (undecided after %.0f s)\n",
                 bouts, static_cast<double>(kScriptedCapSeconds));
@@ -193,6 +189,17 @@ void printDifficultyTable(int bouts, const rb::Options& options, int workers) {
     }
     std::printf("torsos overlapping: %.2f%% of ticks\n",
                 ticks ? 100.0 * static_cast<double>(overlaps) / static_cast<double>(ticks) : 0.0);
+}
+
+std::vector<Bout> playersCell(ScriptedKind player, const std::string& difficulty, int bouts, std::uint32_t firstSeed) {
+    const std::vector<std::string> names = candidates();
+    const std::size_t n = names.size();
+    std::vector<Bout> cell;
+    for (int i = 0; i < bouts; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        cell.push_back({names[k % n], names[k / n % n], firstSeed + static_cast<std::uint32_t>(i), player, difficulty});
+    }
+    return cell;
 }
 
 int run(int bouts, const rb::Options& options) {

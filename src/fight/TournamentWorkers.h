@@ -29,6 +29,11 @@ struct Bout {
     std::string difficulty;              // the computer's; empty: the options'
 };
 
+// One cell of the players' table: `bouts` bouts of a scripted player against a difficulty, through
+// every pairing in turn (the player's fighter changes every bout, the computer's every fourth),
+// with consecutive seeds from `firstSeed`.
+std::vector<Bout> playersCell(ScriptedKind player, const std::string& difficulty, int bouts, std::uint32_t firstSeed);
+
 // Plays one bout of the schedule.
 BoutResult play(const Bout& bout, const rb::Options& options);
 
