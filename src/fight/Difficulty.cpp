@@ -5,23 +5,21 @@
 #include "platform/core/Random.h"
 #include "platform/services/SettingsStore.h"
 
-const char* difficultyKey(Difficulty d) {
-    switch (d) {
-        case Difficulty::Tough: return "tough";
-        case Difficulty::Champion: return "champion";
-        case Difficulty::Classic: break;
-    }
-    return "classic";
-}
+namespace {
 
-const char* difficultyTitle(Difficulty d) {
-    switch (d) {
-        case Difficulty::Tough: return "Tough";
-        case Difficulty::Champion: return "Champion";
-        case Difficulty::Classic: break;
-    }
-    return "Classic";
-}
+struct Names {
+    const char* key;    // settings.json and the command line
+    const char* title;  // the screens
+};
+constexpr Names kNames[] = {{"classic", "Classic"}, {"tough", "Tough"}, {"champion", "Champion"}};
+
+const Names& namesOf(Difficulty d) { return kNames[static_cast<std::size_t>(d)]; }
+
+}  // namespace
+
+const char* difficultyKey(Difficulty d) { return namesOf(d).key; }
+
+const char* difficultyTitle(Difficulty d) { return namesOf(d).title; }
 
 std::optional<Difficulty> difficultyFromKey(std::string_view key) {
     for (Difficulty d : kDifficulties)
