@@ -36,3 +36,6 @@ rb_web_library(Threads::Threads)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/web/include)
+# The shim is the only coroutine library this compiler has; its note that LLVM 15 drops it is no
+# fault of the game's (the native build uses <coroutine>).
+add_compile_options(-Wno-deprecated-experimental-coroutine)

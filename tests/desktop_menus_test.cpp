@@ -2,8 +2,6 @@
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
 #include "menus/SelectPlayerSceneScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -15,11 +13,6 @@ namespace {
 
 class MenuKeysTest : public rbtest::GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ControllerScript::currentState.reset();
-    }
-
     void load(const char* scene) {
         ASSERT_TRUE(engine.loadSceneNow(scene));
         engine.frame(rbtest::kFrame);
@@ -139,9 +132,9 @@ TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {
     rbtest::runFrames(engine, 30);
     const auto* screen = engine.scene()->find("SelectPlayerScene")->getComponent<SelectPlayerSceneScript>();
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
-    ASSERT_TRUE(ConstantsScript::selectedPlayer1);
-    EXPECT_EQ(ConstantsScript::selectedPlayer1->prefabname, "Emmerich");
-    EXPECT_FALSE(ConstantsScript::selectedPlayer2);
+    ASSERT_TRUE(session.selectedPlayer1);
+    EXPECT_EQ(session.selectedPlayer1->prefabname, "Emmerich");
+    EXPECT_FALSE(session.selectedPlayer2);
 }
 
 TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIsPicked) {

@@ -90,7 +90,7 @@ TEST_F(DifficultyScreens, TheSelectionButtonNamesItAndCyclesIt) {
         EXPECT_EQ(label("DifficultyButton"), expected);
     }
     EXPECT_NE(saved().find("\"difficulty\": \"tough\""), std::string::npos);
-    EXPECT_EQ(currentDifficulty(), Difficulty::Tough);
+    EXPECT_EQ(currentDifficulty(engine), Difficulty::Tough);
 }
 
 TEST_F(DifficultyScreens, SettingsShowsAndChangesIt) {

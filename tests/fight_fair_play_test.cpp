@@ -6,6 +6,7 @@
 
 #include "FightRig.h"
 #include "TestEngine.h"
+#include "data/GameSession.h"
 #include "fight/DirectStart.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
@@ -51,7 +52,7 @@ Outcome boutAfterKnockOut(bool pressAfterKnockOut) {
     rb::Engine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(1);
-    DirectStart::request("Emmerich", "Osgood", "OHIO");
+    DirectStart::request(GameSession::of(engine), "Emmerich", "Osgood", "OHIO");
     Outcome out;
     if (!engine.loadSceneNow("fightScene")) return out;
     auto* director = engine.scene()->find("GameController")->getComponent<ControllerScript>();

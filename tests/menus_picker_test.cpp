@@ -95,9 +95,9 @@ TEST_F(PickerTest, StartHidesTheZoomButtonAndTheMessageAndShowsABanner) {
     EXPECT_FALSE(zoomButtonShown());
     EXPECT_EQ(picker->bigmessage->text, "");
     EXPECT_FALSE(picker->bigmessage->gameObject().activeSelf());
-    ASSERT_NE(ConstantsScript::bannerView, nullptr);
-    EXPECT_EQ(ConstantsScript::bannerView->adUnitId(), ConstantsScript::adsAndroidBannerId);
-    EXPECT_EQ(ConstantsScript::bannerView->position(), rb::AdPosition::Bottom);
+    ASSERT_NE(session.bannerView, nullptr);
+    EXPECT_EQ(session.bannerView->adUnitId(), session.adsAndroidBannerId);
+    EXPECT_EQ(session.bannerView->position(), rb::AdPosition::Bottom);
 }
 
 TEST_F(PickerTest, TouchOnAStateInsideTheRectanglePicksAndZooms) {
@@ -203,14 +203,14 @@ TEST_F(PickerTest, TheZoomButtonGlidesBackUp) {
 }
 
 TEST_F(PickerTest, LeavingAnnouncesThePickedStateAndLoadsTheSelectionHalfASecondLater) {
-    ControllerScript::currentState = state("NEW-YORK");  // as the map sets it from the title
+    session.currentState = state("NEW-YORK");  // as the map sets it from the title
     sound(0).setTime(21.25f);
     picker->showSelectFighterScreen();
     EXPECT_EQ(picker->bigmessage->text, "Clash in NEW-YORK");
     EXPECT_TRUE(picker->bigmessage->gameObject().activeSelf());
     EXPECT_TRUE(sound(1).isPlaying());
-    EXPECT_FLOAT_EQ(ControllerScript::lastMenuMusicTime, 21.25f);
-    EXPECT_TRUE(ConstantsScript::bannerView->isDestroyed());
+    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 21.25f);
+    EXPECT_TRUE(session.bannerView->isDestroyed());
     EXPECT_EQ(analyticsLines().back(), "event State Played NEW-YORK");
     rbtest::runFrames(engine, 29);  // 0.483 s
     EXPECT_EQ(engine.scene()->name(), "pickerTest");
@@ -220,16 +220,16 @@ TEST_F(PickerTest, LeavingAnnouncesThePickedStateAndLoadsTheSelectionHalfASecond
 
 TEST_F(PickerTest, LeavingWithoutAPickAnnouncesARandomState) {
     picker->showSelectFighterScreen();
-    ASSERT_NE(ControllerScript::currentState, nullptr);
-    EXPECT_EQ(picker->bigmessage->text, "Clash in " + ControllerScript::currentState->name);
-    EXPECT_EQ(state(ControllerScript::currentState->name), ControllerScript::currentState);
+    ASSERT_NE(session.currentState, nullptr);
+    EXPECT_EQ(picker->bigmessage->text, "Clash in " + session.currentState->name);
+    EXPECT_EQ(state(session.currentState->name), session.currentState);
 }
 
 TEST(PickerRandomState, EveryStateOfTheTableIsPossible) {
-    ConstantsScript holder;
-    holder.setupStates();
+    GameSession session;
+    session.setupStates();
     rb::Random::seed(11);
     std::set<std::string> seen;
-    for (int i = 0; i < 2000; ++i) seen.insert(menus::randomState()->name);
+    for (int i = 0; i < 2000; ++i) seen.insert(menus::randomState(session)->name);
     EXPECT_EQ(seen.size(), 50u);
 }

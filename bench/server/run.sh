@@ -118,8 +118,11 @@ count_wins() {
 }
 
 # seed N: adds N wins straight to the database (server stopped), log rows and counters together.
+# They are stamped with the time now: wins from long ago would be folded into daily counts by the
+# server's retention while it is measured.
 seed() {
-  local n=$1
+  local n=$1 now_us
+  now_us=$(date +%s%6N)
   local counters="INSERT INTO state_counters (state_name, shard, democratic, republican)
       SELECT state_name, 0, SUM(party = 'democratic'), SUM(party = 'republican') FROM wins
       WHERE player_id LIKE 'seed-%' GROUP BY state_name
@@ -135,7 +138,7 @@ CREATE TEMP TABLE seed_before AS SELECT state_name, SUM(party = 'democratic') AS
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < $n)
 INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
   SELECT json_extract(json_array($states), '\$[' || (i % 10) || ']'),
-         CASE i % 2 WHEN 0 THEN 'democratic' ELSE 'republican' END, 37.5, 'seed-' || i, 0 FROM n;
+         CASE i % 2 WHEN 0 THEN 'democratic' ELSE 'republican' END, 37.5, 'seed-' || i, $now_us FROM n;
 INSERT INTO state_counters (state_name, shard, democratic, republican)
   SELECT w.state_name, 0, SUM(w.party = 'democratic') - COALESCE(b.d, 0), SUM(w.party = 'republican') - COALESCE(b.r, 0)
   FROM wins w LEFT JOIN seed_before b ON b.state_name = w.state_name
@@ -152,7 +155,7 @@ CREATE TEMP TABLE seed_rows AS
   SELECT (ARRAY[$states])[1 + i % 10] AS state_name,
          CASE i % 2 WHEN 0 THEN 'democratic' ELSE 'republican' END AS party FROM generate_series(1, $n) AS i;
 INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
-  SELECT state_name, party, 37.5, 'seed-' || nextval('wins_id_seq'), 0 FROM seed_rows;
+  SELECT state_name, party, 37.5, 'seed-' || nextval('wins_id_seq'), $now_us FROM seed_rows;
 INSERT INTO state_counters (state_name, shard, democratic, republican)
   SELECT state_name, 15, COUNT(*) FILTER (WHERE party = 'democratic'), COUNT(*) FILTER (WHERE party = 'republican')
   FROM seed_rows GROUP BY state_name

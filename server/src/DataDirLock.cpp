@@ -10,25 +10,39 @@
 #include "Store.h"
 
 namespace rbserver {
+namespace {
 
-DataDirLock::DataDirLock(const std::filesystem::path& dataDir) {
-    const auto file = dataDir / kFileName;
-    fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) throw StoreError("cannot open " + file.string() + ": " + std::strerror(errno));
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+// An open descriptor of `file` (created if missing) that holds its exclusive lock.
+int lockFile(const std::filesystem::path& file, const std::filesystem::path& dataDir) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) throw StoreError("cannot open " + file.string() + ": " + std::strerror(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd_);
-        fd_ = -1;
+        ::close(fd);
         if (error == EWOULDBLOCK)
             throw StoreError("another rallybrawl-server is using the data folder " + dataDir.string() +
                              " (" + file.string() + " is locked); give each server its own --data-dir, or "
                              "use PostgreSQL to run several");
         throw StoreError("cannot lock " + file.string() + ": " + std::strerror(error));
     }
+    return fd;
+}
+
+}  // namespace
+
+DataDirLock::DataDirLock(const std::filesystem::path& dataDir, const std::filesystem::path& databaseFile) {
+    folderFd_ = lockFile(dataDir / kFileName, dataDir);
+    try {
+        databaseFd_ = lockFile(databaseFile, dataDir);  // an empty file is an empty SQLite database
+    } catch (...) {
+        ::close(folderFd_);
+        throw;
+    }
 }
 
 DataDirLock::~DataDirLock() {
-    if (fd_ >= 0) ::close(fd_);
+    ::close(databaseFd_);
+    ::close(folderFd_);
 }
 
 }  // namespace rbserver

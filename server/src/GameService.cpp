@@ -73,7 +73,11 @@ RateLimiter::Decision GameService::allow(const WriteOp& op, std::string_view cli
     const auto now = RateLimiter::Clock::now();
     const auto* win = std::get_if<WinRecord>(&op);
     if (!win) return limits_.addressReports ? limits_.addressReports->take(client, now) : RateLimiter::Decision{};
-    // The player first: a player over its own limit must not use up its address's share.
+    // The address is asked first, so that an address over its limit makes no new player buckets;
+    // its token is taken last, so that a player over its own limit does not use up its
+    // neighbours' share.
+    if (limits_.addressWins)
+        if (const auto d = limits_.addressWins->peek(client, now); !d.allowed) return d;
     if (limits_.perPlayer)
         if (const auto d = limits_.perPlayer->take(client, win->playerId, now); !d.allowed) return d;
     return limits_.addressWins ? limits_.addressWins->take(client, now) : RateLimiter::Decision{};

@@ -53,8 +53,10 @@ HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, H
                        TrustedProxies proxies, unsigned threads)
     : service_(service), metrics_(metrics), log_(log), limits_(limits), proxies_(std::move(proxies)),
       acceptFailed_(log) {
-    for (unsigned i = 0; i < std::max(1u, threads); ++i) {
-        contexts_.push_back(std::make_unique<Context>());
+    const unsigned count = std::max(1u, threads);
+    const unsigned logLinesPerThread = (limits_.accessLogLinesPerSecond + count - 1) / count;
+    for (unsigned i = 0; i < count; ++i) {
+        contexts_.push_back(std::make_unique<Context>(logLinesPerThread));
         guards_.push_back(asio::make_work_guard(contexts_.back()->io));
     }
 }
@@ -107,6 +109,18 @@ void HttpServer::sessionEnded(const std::string& addressKey) {
     std::lock_guard lock(perAddressMutex_);
     const auto it = perAddress_.find(addressKey);
     if (it != perAddress_.end() && --it->second == 0) perAddress_.erase(it);
+}
+
+void HttpServer::noteLeftOutLogLines(std::uint64_t lines) {
+    leftOutLogLines_.fetch_add(lines, std::memory_order_relaxed);
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::int64_t last = lastLeftOutNoteS_.load(std::memory_order_relaxed);
+    if (now == last || !lastLeftOutNoteS_.compare_exchange_strong(last, now)) return;
+    const std::uint64_t total = leftOutLogLines_.exchange(0, std::memory_order_relaxed);
+    log_.message("access log: " + std::to_string(total) + " request lines left out since the last note (at most " +
+                 std::to_string(limits_.accessLogLinesPerSecond) +
+                 " a second of each endpoint and status are written; /metrics counts every request)");
 }
 
 void HttpServer::accept(Listener& listener) {

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "AccessLogBudget.h"
 #include "ClientAddress.h"
 #include "GameService.h"
 #include "LogWriter.h"
@@ -30,6 +31,9 @@ struct HttpLimits {
     std::size_t maxConnections = 60'000;
     std::size_t maxConnectionsPerAddress = 256;  // trusted proxies are not held to it
     bool accessLog = true;
+    // Request lines of one endpoint and status written a second at most, spread over the threads;
+    // 0: every line.
+    unsigned accessLogLinesPerSecond = 100;
 };
 
 // What a listening port serves: everything, or only /metrics and /healthz (--metrics-listen).
@@ -55,8 +59,11 @@ public:
 
     // Shared with sessions.
     struct Context final : OutcomeSink {
+        explicit Context(unsigned logLinesPerSecond) : logBudget(logLinesPerSecond) {}
+
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
+        AccessLogBudget logBudget;                  // this thread's share of the access log
 
         // Sends the reply on this context's thread: at once when it was made while this thread
         // runs the outcomes of stored writes, else after whatever this thread is doing now.
@@ -88,6 +95,8 @@ public:
     bool stopping() const { return stopping_.load(std::memory_order_acquire); }
     // `addressKey` as given to the session: empty when the peer was not counted.
     void sessionEnded(const std::string& addressKey);
+    // Request lines an HTTP thread left out of the access log; said in the log at most once a second.
+    void noteLeftOutLogLines(std::uint64_t lines);
     // The web site served for paths the service does not answer (--web-root); null: none. Set
     // before start(); it must outlive the server.
     void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
@@ -118,6 +127,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
     const StaticFiles* staticFiles_ = nullptr;
+    std::atomic<std::uint64_t> leftOutLogLines_{0};
+    std::atomic<std::int64_t> lastLeftOutNoteS_{0};
     std::mutex perAddressMutex_;
     std::unordered_map<std::string, std::size_t> perAddress_;
 };

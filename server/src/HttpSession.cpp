@@ -33,6 +33,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = unmapped(remote.address());
+    client_ = peer_;
     address_ = ec ? "-" : peer_.to_string();
     clientKey_ = ec ? "-" : limitKey(peer_);
     stream_.socket().set_option(asio::ip::tcp::no_delay(true), ec);
@@ -123,6 +124,10 @@ void HttpSession::onHeader(beast::error_code ec) {
     if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
         return send(errorReply(414, "request line too long"), false);
     if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
+    // Without a final chunked coding nobody can tell where such a body ends, and a proxy in front
+    // may read the bytes after the header differently: refused before anything of it is used.
+    if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
+        return send(errorReply(400, "a Transfer-Encoding must end in chunked"), false);
     // HEAD is answered like GET without the body, except where GET would store something.
     const bool readOnly = endpoint_ == Endpoint::getStateStandings || endpoint_ == Endpoint::healthz ||
                           endpoint_ == Endpoint::metrics || endpoint_ == Endpoint::other;
@@ -144,6 +149,7 @@ Endpoint HttpSession::route(std::string_view path) const {
 
 // Behind a trusted proxy the client is the one the proxy names, for the limits and the log.
 void HttpSession::identifyClient() {
+    client_ = peer_;
     if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return;
     std::string forwarded;
     const auto [first, last] = parser_->get().equal_range("X-Forwarded-For");
@@ -151,13 +157,17 @@ void HttpSession::identifyClient() {
         if (!forwarded.empty()) forwarded += ',';
         forwarded += it->value();
     }
-    const auto client = server_.proxies().clientOf(peer_, forwarded);
-    address_ = client.to_string();
-    clientKey_ = limitKey(client);
+    client_ = server_.proxies().clientOf(peer_, forwarded);
+    address_ = client_.to_string();
+    clientKey_ = limitKey(client_);
 }
 
 void HttpSession::dispatch() {
     const bool keepAlive = parser_->get().keep_alive();
+    // The game's port shows the counters to this machine only (a scraper beside the server, an
+    // operator's curl); --metrics-listen puts them on a port of their own instead.
+    if (endpoint_ == Endpoint::metrics && role_ == ListenerRole::game && !client_.is_loopback())
+        endpoint_ = Endpoint::other;
     // The web site is served on the game's port only, never beside a separate metrics port.
     if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
         return sendStaticFile(keepAlive);
@@ -262,8 +272,12 @@ void HttpSession::countRequest(unsigned status) {
 }
 
 void HttpSession::logRequest(unsigned status) {
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
     if (!server_.limits().accessLog) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - started_);
+    const AccessLogBudget::Verdict verdict = context_.logBudget.take(endpoint_, status, now);
+    if (verdict.leftOutBefore > 0) server_.noteLeftOutLogLines(verdict.leftOutBefore);
+    if (!verdict.write) return server_.metrics().countLeftOutLogLine();
     std::string line;
     line.reserve(160);
     LogWriter::appendTimestamp(line);

@@ -54,6 +54,7 @@ private:
     ListenerRole role_;
     std::string connectionKey_;
     boost::asio::ip::address peer_;
+    boost::asio::ip::address client_;  // the peer, or the client a trusted proxy names
     std::string address_;    // the client's, for the log
     std::string clientKey_;  // the client's, for the limits
     std::string method_;

@@ -8,17 +8,19 @@ namespace {
 constexpr std::size_t kStatusSlots = Metrics::kStatuses.size();  // last slot: any other status
 constexpr std::size_t kBucketSlots = Metrics::kBucketsS.size() + 1;  // last: +Inf
 
-std::size_t statusSlot(unsigned status) {
+}  // namespace
+
+std::size_t Metrics::statusSlot(unsigned status) {
     for (std::size_t i = 0; i + 1 < kStatusSlots; ++i)
-        if (Metrics::kStatuses[i] == status) return i;
+        if (kStatuses[i] == status) return i;
     return kStatusSlots - 1;
 }
-}  // namespace
 
 struct Metrics::Block {
     std::array<std::array<std::atomic<std::uint64_t>, kStatusSlots>, kEndpoints> requests{};
     std::array<std::atomic<std::uint64_t>, kBucketSlots> buckets{};
     std::atomic<std::uint64_t> latencySumUs{0};
+    std::atomic<std::uint64_t> logLinesLeftOut{0};
 };
 
 std::string_view endpointLabel(Endpoint e) {
@@ -43,6 +45,8 @@ Metrics::Block& Metrics::threadBlock() {
     return *block;
 }
 
+void Metrics::countLeftOutLogLine() { threadBlock().logLinesLeftOut.fetch_add(1, std::memory_order_relaxed); }
+
 void Metrics::recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency) {
     Block& b = threadBlock();
     b.requests[static_cast<std::size_t>(endpoint)][statusSlot(status)].fetch_add(1, std::memory_order_relaxed);
@@ -57,9 +61,11 @@ std::string Metrics::render() const {
     std::array<std::array<std::uint64_t, kStatusSlots>, kEndpoints> requests{};
     std::array<std::uint64_t, kBucketSlots> buckets{};
     std::uint64_t sumUs = 0;
+    std::uint64_t logLinesLeftOut = 0;
     {
         std::lock_guard lock(mutex_);
         for (const auto& b : blocks_) {
+            logLinesLeftOut += b->logLinesLeftOut.load(std::memory_order_relaxed);
             for (std::size_t e = 0; e < kEndpoints; ++e)
                 for (std::size_t s = 0; s < kStatusSlots; ++s)
                     requests[e][s] += b->requests[e][s].load(std::memory_order_relaxed);
@@ -97,6 +103,10 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_wins_stored_total Wins committed to the database.\n"
            "# TYPE rallybrawl_wins_stored_total counter\n"
            "rallybrawl_wins_stored_total " + std::to_string(winsStored_.load()) + "\n";
+    out += "# HELP rallybrawl_repeated_reports_total Wins sent again under a report id already stored: answered, "
+           "not stored again.\n"
+           "# TYPE rallybrawl_repeated_reports_total counter\n"
+           "rallybrawl_repeated_reports_total " + std::to_string(repeatedReports_.load()) + "\n";
     out += "# HELP rallybrawl_write_transactions_total Database transactions of the writers, committed or failed.\n"
            "# TYPE rallybrawl_write_transactions_total counter\n"
            "rallybrawl_write_transactions_total " + std::to_string(transactions_.load()) + "\n";
@@ -107,6 +117,15 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_open_connections Client connections open now.\n"
            "# TYPE rallybrawl_open_connections gauge\n"
            "rallybrawl_open_connections " + std::to_string(openConnections_.load()) + "\n";
+    out += "# HELP rallybrawl_access_log_lines_left_out_total Request lines not written because their kind "
+           "had its lines of the second already.\n"
+           "# TYPE rallybrawl_access_log_lines_left_out_total counter\n"
+           "rallybrawl_access_log_lines_left_out_total " + std::to_string(logLinesLeftOut) + "\n";
+    if (waitingWrites_) {
+        out += "# HELP rallybrawl_writes_waiting Reports and health probes received and not yet stored.\n"
+               "# TYPE rallybrawl_writes_waiting gauge\n"
+               "rallybrawl_writes_waiting " + std::to_string(waitingWrites_()) + "\n";
+    }
     if (log_) {
         out += "# HELP rallybrawl_log_lines_dropped_total Log lines dropped because the log's reader fell behind.\n"
                "# TYPE rallybrawl_log_lines_dropped_total counter\n"

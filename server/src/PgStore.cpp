@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string_view>
+#include <unordered_set>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,8 @@ namespace rbserver {
 namespace {
 
 constexpr long kMigrationLockKey = 0x52424d47;  // held while one server migrates
+constexpr long kRetentionLockKey = 0x52425254;  // held while one server folds old wins
+constexpr int kShardLockClass = 0x52425348;     // with a shard number: that shard is taken
 
 constexpr std::array<const char*, kSchemaVersion> kMigrations = {
     R"sql(
@@ -50,7 +54,25 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         id         integer PRIMARY KEY,
         checked_us bigint NOT NULL);
     )sql",
+    // 3: wins past their retention, counted per day (UTC), state and party; the report ids seen.
+    R"sql(
+    CREATE TABLE wins_daily (
+        day        text NOT NULL,
+        state_name text NOT NULL,
+        party      text NOT NULL,
+        wins       bigint NOT NULL,
+        PRIMARY KEY (day, state_name, party));
+    CREATE TABLE report_ids (
+        report_id  text PRIMARY KEY,
+        created_us bigint NOT NULL);
+    CREATE INDEX report_ids_by_age ON report_ids (created_us);
+    )sql",
 };
+
+constexpr const char* kSchemaTables = R"sql(
+    CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL);
+    CREATE TABLE IF NOT EXISTS schema_steps (step integer PRIMARY KEY, oldest_server integer NOT NULL);
+    )sql";
 
 // An empty token means "none known yet" and never clears a stored one.
 constexpr const char* kUpsertPlayer = R"sql(
@@ -85,6 +107,65 @@ constexpr const char* kAddCounters = R"sql(
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = state_counters.democratic + EXCLUDED.democratic,
         republican = state_counters.republican + EXCLUDED.republican)sql";
+// A batch in which some wins carry a report id, in one statement: the ids not seen before are
+// recorded (in sorted order, so that two servers storing the same ids at once never wait on each
+// other in a cycle; the second waits for the first and then finds them), only the wins whose id
+// is new or absent are stored and counted, and the statement answers what it counted. A report
+// id of NULL is none.
+constexpr const char* kStoreWinsOnce = R"sql(
+    WITH batch AS (
+        SELECT * FROM unnest($2::text[], $3::text[], $4::double precision[], $5::text[], $6::text[])
+            AS w(state_name, party, fight_time_s, player_id, report_id)),
+    fresh AS (
+        INSERT INTO report_ids (report_id, created_us)
+        SELECT report_id, $1::bigint FROM batch WHERE report_id IS NOT NULL ORDER BY report_id
+        ON CONFLICT (report_id) DO NOTHING
+        RETURNING report_id),
+    stored AS (
+        INSERT INTO wins (state_name, party, fight_time_s, player_id, created_us)
+        SELECT b.state_name, b.party, b.fight_time_s, b.player_id, $1::bigint FROM batch b
+        WHERE b.report_id IS NULL OR b.report_id IN (SELECT report_id FROM fresh)
+        RETURNING state_name, party),
+    sums AS (
+        SELECT state_name, COUNT(*) FILTER (WHERE party = 'democratic') AS democratic,
+               COUNT(*) FILTER (WHERE party = 'republican') AS republican
+        FROM stored GROUP BY state_name),
+    counters AS (
+        INSERT INTO state_counters (state_name, shard, democratic, republican)
+        SELECT s.state_name, $7::smallint, s.democratic, s.republican FROM sums s
+        ORDER BY array_position($8::text[], s.state_name)
+        ON CONFLICT (state_name, shard) DO UPDATE SET
+            democratic = state_counters.democratic + EXCLUDED.democratic,
+            republican = state_counters.republican + EXCLUDED.republican)
+    SELECT state_name, democratic, republican FROM sums)sql";
+// Takes the first free shard of a range for this connection, for as long as it lives.
+constexpr const char* kClaimShard =
+    "SELECT s FROM generate_series($1::int, $2::int) AS s WHERE pg_try_advisory_lock($3::int, s) LIMIT 1";
+// Retention works from the oldest wins (lowest ids) up, a window of ids at a time, so that it
+// needs no index on the time stamp (building one on a table of millions would hold up the
+// servers still running during an upgrade). The first old win is looked for a little way past
+// the first win, so that a few wins out of time order (a server's clock behind) hold nothing up.
+constexpr const char* kFoldWins = R"sql(
+    WITH first AS (
+        SELECT id FROM wins WHERE id < (SELECT MIN(id) FROM wins) + $3::bigint AND created_us < $1::bigint
+        ORDER BY id LIMIT 1),
+    gone AS (
+        DELETE FROM wins WHERE id >= (SELECT id FROM first) AND id < (SELECT id FROM first) + $2::bigint
+            AND created_us < $1::bigint
+        RETURNING created_us, state_name, party),
+    days AS (
+        INSERT INTO wins_daily (day, state_name, party, wins)
+        SELECT to_char(timestamp 'epoch' + created_us * interval '1 microsecond', 'YYYY-MM-DD'),
+               state_name, party, COUNT(*)
+        FROM gone GROUP BY 1, 2, 3
+        ON CONFLICT (day, state_name, party) DO UPDATE SET wins = wins_daily.wins + EXCLUDED.wins)
+    SELECT COUNT(*) FROM gone)sql";
+constexpr const char* kForgetReportIds = R"sql(
+    WITH gone AS (
+        DELETE FROM report_ids WHERE report_id IN
+            (SELECT report_id FROM report_ids WHERE created_us < $1::bigint ORDER BY created_us LIMIT $2::bigint)
+        RETURNING 1)
+    SELECT COUNT(*) FROM gone)sql";
 constexpr const char* kWriteProbe = R"sql(
     INSERT INTO health_probe (id, checked_us) VALUES (1, $1)
     ON CONFLICT (id) DO UPDATE SET checked_us = EXCLUDED.checked_us)sql";
@@ -120,17 +201,27 @@ Result run(PGconn* conn, const char* sql, const std::vector<std::string>& params
                                     nullptr, nullptr, 0), what);
 }
 
-PGconn* connect(const std::string& url) {
+// libpq would print these to stderr as they come; here they become log messages.
+void logNotice(void* log, const char* message) {
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    static_cast<LogWriter*>(log)->message("postgresql: " + text);
+}
+
+PGconn* connect(const std::string& url, LogWriter& log) {
     PGconn* conn = PQconnectdb(url.c_str());
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string why = errorOf(conn);
         PQfinish(conn);
         throw StoreError("cannot connect to postgresql: " + why);
     }
+    PQsetNoticeProcessor(conn, logNotice, &log);
     return conn;
 }
 
 std::string partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
+
+int intOf(const Result& r) { return PQntuples(r.get()) > 0 ? std::atoi(PQgetvalue(r.get(), 0, 0)) : 0; }
 
 std::string secondsText(double s) {
     char text[32];
@@ -150,6 +241,7 @@ public:
         }
         text_ += '"';
     }
+    void addNull() { text_ += text_.empty() ? "{NULL" : ",NULL"; }
     std::string take() { return text_.empty() ? "{}" : std::move(text_) + "}"; }
 
 private:
@@ -157,50 +249,82 @@ private:
 };
 
 int processShardOffset() {
-    static const int offset = static_cast<int>(std::random_device{}() % PgStore::kCounterShards);
+    static const int offset = static_cast<int>(std::random_device{}() % PgStore::kSharedShards);
     return offset;
+}
+
+// Every state's name in table order, as an array: counter rows are locked in this order.
+const std::string& stateOrder() {
+    static const std::string order = [] {
+        ArrayLiteral names;
+        for (const auto name : rbdata::kStateNames) names.add(name);
+        return names.take();
+    }();
+    return order;
 }
 
 }  // namespace
 
-void PgStore::migrate(const std::string& url) {
-    PGconn* conn = connect(url);
+void PgStore::migrate(const std::string& url, LogWriter& log) {
+    PGconn* conn = connect(url, log);
     std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn, &PQfinish);
     check(conn, PQexec(conn, "SET client_min_messages = warning"), "settings");
     check(conn, PQexec(conn, "BEGIN"), "begin");
     run(conn, "SELECT pg_advisory_xact_lock($1)", {std::to_string(kMigrationLockKey)}, "migration lock");
-    check(conn, PQexec(conn, "CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)"), "schema");
-    const Result r = check(conn, PQexec(conn, "SELECT COALESCE(MAX(version), 0) FROM schema_version"), "schema");
-    const int current = std::atoi(PQgetvalue(r.get(), 0, 0));
-    if (current > kSchemaVersion)
-        throw StoreError("database schema version " + std::to_string(current) +
-                         " is newer than this server's " + std::to_string(kSchemaVersion));
-    for (int v = current; v < kSchemaVersion; ++v)
+    check(conn, PQexec(conn, kSchemaTables), "schema");
+    const int legacy = intOf(check(conn, PQexec(conn, "SELECT COALESCE(MAX(version), 0) FROM schema_version"), "schema"));
+    const Result recorded =
+        check(conn, PQexec(conn, "SELECT COALESCE(MAX(step), 0), COALESCE(MAX(oldest_server), 0) FROM schema_steps"), "schema");
+    const int recordedSteps = std::atoi(PQgetvalue(recorded.get(), 0, 0));
+    const SchemaState state = schemaStateOf(legacy, recordedSteps, std::atoi(PQgetvalue(recorded.get(), 0, 1)));
+    requireRunnable(state);
+    const auto recordStep = [&](int step) {
+        run(conn, "INSERT INTO schema_steps (step, oldest_server) VALUES ($1, $2)",
+            {std::to_string(step), std::to_string(oldestServerAfter(step))}, "schema");
+    };
+    // Steps a server from before schema_steps applied are recorded as the steps they were.
+    for (int v = recordedSteps; v < std::min(state.steps, kSchemaVersion); ++v) recordStep(v + 1);
+    for (int v = state.steps; v < kSchemaVersion; ++v) {
         check(conn, PQexec(conn, kMigrations[static_cast<std::size_t>(v)]), "migration");
-    if (current < kSchemaVersion) {
+        recordStep(v + 1);
+    }
+    const int wanted = legacyVersionFor(std::max(state.oldestServer, oldestServerAfter(kSchemaVersion)));
+    if (legacy != wanted) {
         check(conn, PQexec(conn, "DELETE FROM schema_version"), "schema");
-        run(conn, "INSERT INTO schema_version VALUES ($1)", {std::to_string(kSchemaVersion)}, "schema");
+        run(conn, "INSERT INTO schema_version VALUES ($1)", {std::to_string(wanted)}, "schema");
     }
     check(conn, PQexec(conn, "COMMIT"), "commit");
 }
 
-PgStore::PgStore(const std::string& url, unsigned connectionIndex)
-    : url_(url), shard_(static_cast<int>((processShardOffset() + connectionIndex) % kCounterShards)) {
+PgStore::PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log)
+    : url_(url), log_(log), connectionIndex_(connectionIndex) {
     ensureConnected();
 }
 
 PgStore::~PgStore() { PQfinish(conn_); }
 
+// A server that restarted, or an administrator, ends idle connections: reading what the server
+// sent shows that before a batch is spent on a dead connection. The first read takes the message
+// the server sent before it closed (parsed into a notice: why it ended the connection); the
+// second finds the end of the connection.
+bool PgStore::idleConnectionAlive() {
+    if (PQstatus(conn_) != CONNECTION_OK || PQconsumeInput(conn_) != 1) return false;
+    PQisBusy(conn_);
+    return PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK;
+}
+
+void PgStore::dropConnection() {
+    PQfinish(conn_);
+    conn_ = nullptr;
+}
+
 void PgStore::ensureConnected() {
-    // A server that restarted ends idle connections; reading what it sent shows that before a
-    // batch is spent on a dead connection.
-    if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQconsumeInput(conn_) == 1 && PQstatus(conn_) == CONNECTION_OK)
-        return;
+    if (conn_ && idleConnectionAlive()) return;
     if (conn_) {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
     } else {
-        conn_ = connect(url_);
+        conn_ = connect(url_, log_);
     }
     prepareStatements();
 }
@@ -217,6 +341,19 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "write_probe", kWriteProbe, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "store_wins_once", kStoreWinsOnce, 0, nullptr), "prepare");
+    claimShard();
+}
+
+// A connection of its own for each shard: writers never wait on each other's counter rows, in
+// this process or another. A fresh connection claims anew (the old one's claim ended with it).
+void PgStore::claimShard() {
+    const Result r = run(conn_, kClaimShard,
+                         {std::to_string(kFirstClaimedShard), std::to_string(kFirstClaimedShard + kClaimedShards - 1),
+                          std::to_string(kShardLockClass)},
+                         "claim a shard");
+    shard_ = PQntuples(r.get()) == 1 ? std::atoi(PQgetvalue(r.get(), 0, 0))
+                                      : static_cast<int>((processShardOffset() + connectionIndex_) % kSharedShards);
 }
 
 
@@ -256,22 +393,39 @@ void PgStore::sendPlain(const char* sql) {
         throw StoreError("postgresql send: " + errorOf(conn_));
 }
 
-int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta) {
-    ArrayLiteral states, parties, times, players;
-    bool any = false;
+// The batch's wins: a later one with a report id already in the batch is a repeat and left out.
+// Without report ids they go in with the counters' upsert after them (sendCounters); with some,
+// in one statement that also leaves out the ids stored before and counts what it stored.
+int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds) {
+    ArrayLiteral states, parties, times, players, reportIds;
+    std::unordered_set<std::string_view> idsInBatch;
+    withIds = false;
     for (const WriteOp& op : ops) {
         const auto* w = std::get_if<WinRecord>(&op);
         if (!w) continue;
-        any = true;
+        if (!w->reportId.empty() && !idsInBatch.insert(w->reportId).second) {
+            ++local.repeats;
+            continue;
+        }
+        withIds = withIds || !w->reportId.empty();
         states.add(rbdata::kStateNames[static_cast<std::size_t>(w->stateIndex)]);
         parties.add(partyWord(w->party));
         times.add(secondsText(w->fightTimeS));
         players.add(w->playerId);
-        StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
+        if (w->reportId.empty()) reportIds.addNull();
+        else reportIds.add(w->reportId);
+        StateCounts& c = local.added[static_cast<std::size_t>(w->stateIndex)];
         (w->party == Party::democratic ? c.democratic : c.republican) += 1;
+        ++local.wins;
     }
-    if (any) send("insert_wins", {now, states.take(), parties.take(), times.take(), players.take()});
-    return any ? 1 : 0;
+    if (local.wins == 0) return 0;
+    if (!withIds) {
+        send("insert_wins", {now, states.take(), parties.take(), times.take(), players.take()});
+        return 1 + sendCounters(local.added);
+    }
+    send("store_wins_once", {now, states.take(), parties.take(), times.take(), players.take(), reportIds.take(),
+                             std::to_string(shard_), stateOrder()});
+    return 1;
 }
 
 // Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
@@ -299,6 +453,20 @@ bool connectionLost(PGconn* conn, const PGresult* r) {
     return severity && (std::string_view{severity} == "FATAL" || std::string_view{severity} == "PANIC");
 }
 
+// The rows (state, democratic, republican) of the statement that counted what it stored.
+BatchOutcome countedWins(const PGresult* r) {
+    BatchOutcome out;
+    for (int row = 0; row < PQntuples(r); ++row) {
+        const int index = rbdata::stateIndex(PQgetvalue(r, row, 0));
+        if (index < 0) continue;
+        StateCounts& c = out.added[static_cast<std::size_t>(index)];
+        c.democratic = std::strtoll(PQgetvalue(r, row, 1), nullptr, 10);
+        c.republican = std::strtoll(PQgetvalue(r, row, 2), nullptr, 10);
+        out.wins += static_cast<std::uint64_t>(c.democratic + c.republican);
+    }
+    return out;
+}
+
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
@@ -308,8 +476,9 @@ std::string trimmed(std::string text) {
 
 // Reads every result up to the pipeline's sync, or until the connection is lost. Statements are
 // counted by the empty result that ends each one; the transaction id comes second, COMMIT last.
-PgStore::BatchResult PgStore::collectResults(int statements) {
+PgStore::BatchResult PgStore::collectResults(int statements, int countingStatement) {
     BatchResult out;
+    out.resultsRead = true;
     int index = 0;
     for (;;) {
         PGresult* r = PQgetResult(conn_);
@@ -334,6 +503,7 @@ PgStore::BatchResult PgStore::collectResults(int statements) {
         }
         if (status == PGRES_FATAL_ERROR && out.error.empty()) out.error = trimmed(PQresultErrorMessage(r));
         if (index == kXidStatement && status == PGRES_TUPLES_OK && PQntuples(r) == 1) out.xid = PQgetvalue(r, 0, 0);
+        if (index == countingStatement && status == PGRES_TUPLES_OK) out.counted = countedWins(r);
         if (index == statements - 1 && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
         PQclear(r);
     }
@@ -355,7 +525,6 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         // The id comes back before the rest runs: a batch whose id never arrives never reached COMMIT.
         if (PQsendFlushRequest(conn_) != 1) throw StoreError("flush: " + errorOf(conn_));
         statements = 2;
-        StandingsCounts delta{};
         for (const WriteOp& op : ops) {
             const char* statement = nullptr;
             const auto params = paramsOf(op, now, statement);
@@ -364,17 +533,26 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
                 ++statements;
             }
         }
-        statements += sendWins(ops, now, delta);
-        statements += sendCounters(delta);
+        BatchOutcome local;
+        bool withIds = false;
+        const int winStatements = sendWins(ops, now, local, withIds);
+        const int countingStatement = withIds ? statements : -1;
+        statements += winStatements;
         result.commitSent = true;
         sendPlain("COMMIT");
         ++statements;
         if (PQpipelineSync(conn_) != 1) throw StoreError("sync: " + errorOf(conn_));
-        result = collectResults(statements);
+        result = collectResults(statements, countingStatement);
         result.commitSent = true;
+        // Without report ids every win of the batch is stored; with some, the database says which.
+        if (!result.counted) result.counted = local;
+        else result.counted->repeats = local.repeats + (local.wins - result.counted->wins);
+        result.local = local;
     } catch (const StoreError& e) {
+        // Only sending fails here, and libpq may report a broken connection later than the send
+        // that found it: the connection is not used again.
         result.error = e.what();
-        result.lost = PQstatus(conn_) != CONNECTION_OK;
+        result.lost = true;
     }
     PQexitPipelineMode(conn_);
     if (!result.committed && !result.lost && PQtransactionStatus(conn_) != PQTRANS_IDLE)
@@ -405,21 +583,48 @@ bool PgStore::settle(const std::string& xid) {
     }
 }
 
-void PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+BatchOutcome PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
     const std::string now = std::to_string(nowUs);
     for (int attempt = 0;; ++attempt) {
         ensureConnected();
         const BatchResult r = sendBatch(ops, now);
-        if (r.committed) return;
+        if (r.committed) return *r.counted;
+        // A connection that failed mid-batch may still look open to libpq: never reuse it.
+        if (r.lost) dropConnection();
         if (r.lost && !r.xid.empty()) {
-            if (settle(r.xid)) return;
+            // Committed, but its answer was lost: what it counted is taken to be every win new to
+            // the batch. A report id stored before is then counted in the cache once more, until
+            // the next re-read of the counters (within a second) puts it right.
+            if (settle(r.xid)) return r.local;
             throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
         }
-        // The server never saw this batch's COMMIT (the connection was already gone): once more
-        // on a fresh connection.
-        const bool neverCommitted = !r.commitSent || (r.lost && r.xid.empty());
+        // The server never saw this batch's COMMIT (the connection was already gone, or its id
+        // never came back, which is sent before the COMMIT runs): once more on a fresh connection.
+        const bool neverCommitted = !r.commitSent || (r.lost && r.resultsRead && r.xid.empty());
         if (neverCommitted && r.lost && attempt == 0) continue;
         throw StoreError("postgresql write: " + (r.error.empty() ? std::string{"connection lost"} : r.error));
+    }
+}
+
+bool PgStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
+    ensureConnected();
+    const std::vector<std::string> params{std::to_string(beforeUs), std::to_string(maxRows),
+                                          std::to_string(static_cast<std::int64_t>(maxRows) * kRetentionLookAhead)};
+    check(conn_, PQexec(conn_, "BEGIN"), "begin");
+    try {
+        bool more = false;
+        // One server at a time; the others find the lock taken and leave it to that one.
+        const Result lock = run(conn_, "SELECT pg_try_advisory_xact_lock($1)", {std::to_string(kRetentionLockKey)}, "lock");
+        if (std::string_view{PQgetvalue(lock.get(), 0, 0)} == "t") {
+            more = intOf(run(conn_, kFoldWins, params, "retention")) > 0;
+            const std::vector<std::string> forget{params[0], params[1]};
+            more = intOf(run(conn_, kForgetReportIds, forget, "retention")) == static_cast<int>(maxRows) || more;
+        }
+        check(conn_, PQexec(conn_, "COMMIT"), "commit");
+        return more;
+    } catch (const StoreError&) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
     }
 }
 

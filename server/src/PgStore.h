@@ -2,9 +2,11 @@
 // The shared store: PostgreSQL through libpq. Any number of server processes may use one
 // database; each connection adds to its own counter row of a state (see docs/server.md).
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LogWriter.h"
 #include "Store.h"
 
 struct pg_conn;
@@ -13,20 +15,30 @@ namespace rbserver {
 
 class PgStore final : public Store {
 public:
-    // Counter rows per state; a connection writes the one chosen by its shard.
-    static constexpr int kCounterShards = 16;
+    // Counter rows per state; a connection writes the one of its shard. Each connection claims a
+    // shard of its own from kFirstClaimedShard on (a PostgreSQL advisory lock held while it lives),
+    // so no two connections of any servers share one. Servers of earlier releases write shards
+    // 0 to 15 (a random offset per process plus the connection's index), and so does a
+    // connection that finds every claimable shard taken.
+    static constexpr int kSharedShards = 16;
+    static constexpr int kFirstClaimedShard = 16;
+    static constexpr int kClaimedShards = 1024;
 
-    // Creates or upgrades the schema; safe when several servers start at once.
-    static void migrate(const std::string& url);
+    // Creates or upgrades the schema; safe when several servers start at once. What the database
+    // tells a connection outside of a result (warnings, the reason it ends a connection) goes to
+    // `log`.
+    static void migrate(const std::string& url, LogWriter& log);
 
-    PgStore(const std::string& url, unsigned connectionIndex);
+    PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log);
     ~PgStore() override;
     PgStore(const PgStore&) = delete;
     PgStore& operator=(const PgStore&) = delete;
 
-    void applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
+    BatchOutcome applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
     StandingsCounts readStandings() override;
     bool isShared() const override { return true; }
+    bool expire(std::int64_t beforeUs, std::size_t maxRows) override;
+    int shard() const { return shard_; }
 
     // How long a batch whose connection was lost after it was sent waits for its outcome.
     static constexpr auto kSettleTimeout = std::chrono::seconds(10);
@@ -37,24 +49,34 @@ private:
         bool committed = false;   // COMMIT answered
         bool commitSent = false;  // COMMIT was handed to the connection
         bool lost = false;        // the connection failed before the pipeline's end
+        bool resultsRead = false; // the server's replies were read, as far as they came
         std::string xid;          // the transaction's id, once the server sent it
         std::string error;
+        std::optional<BatchOutcome> counted;  // what the database says it stored
+        BatchOutcome local;                   // what it would store if no report id were known
     };
     static constexpr int kXidStatement = 1;  // after BEGIN
 
     void ensureConnected();
+    bool idleConnectionAlive();
+    void dropConnection();  // the next ensureConnected() opens a fresh one
     BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
-    BatchResult collectResults(int statements);
+    // `countingStatement`: the index of the statement that answers what it stored, or -1.
+    BatchResult collectResults(int statements, int countingStatement);
     bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
     void prepareStatements();
+    void claimShard();
     std::vector<std::string> paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const;
     void send(const char* statement, const std::vector<std::string>& params);
     void sendPlain(const char* sql);
-    int sendWins(std::span<const WriteOp> ops, const std::string& now, StandingsCounts& delta);  // statements sent
+    // Statements sent; `withIds`: the last of them counts what it stored.
+    int sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds);
     int sendCounters(const StandingsCounts& delta);
 
     std::string url_;
-    int shard_;
+    LogWriter& log_;
+    unsigned connectionIndex_;
+    int shard_ = 0;
     pg_conn* conn_ = nullptr;
 };
 

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace rbserver {
 
 RateLimiter::RateLimiter(RateLimit limit, std::size_t maxKeys, std::size_t maxKeysPerGroup)
     : limit_(limit),
       maxKeysPerShard_(std::max<std::size_t>(1, maxKeys / kShards)),
-      maxKeysPerGroup_(std::max<std::size_t>(1, maxKeysPerGroup)) {}
+      maxKeysPerGroup_(std::max<std::size_t>(1, std::min(maxKeysPerGroup, maxKeysPerShard_ / kGroupShareOfShard))) {}
 
 double RateLimiter::refilled(const Bucket& b, Clock::time_point now) const {
     const double minutes = std::chrono::duration<double, std::ratio<60>>(now - b.last).count();
@@ -27,9 +26,11 @@ std::size_t RateLimiter::sweep(Group& group, Clock::time_point now) const {
 }
 
 // Sweeps at most once a second each, so a flood against a full table costs a lookup, not a scan.
+// The asking group's own refilled buckets go first: a full shard is then often its own doing.
 bool RateLimiter::makeRoom(Shard& shard, Group& group, Clock::time_point now) {
-    if (group.buckets.size() >= maxKeysPerGroup_ && now - group.lastSweep >= kSweepInterval)
-        shard.keys -= sweep(group, now);
+    const bool full = group.buckets.size() >= maxKeysPerGroup_ || shard.keys >= maxKeysPerShard_;
+    if (full && now - group.lastSweep >= kSweepInterval) shard.keys -= sweep(group, now);
+    if (group.buckets.size() >= maxKeysPerGroup_) return false;
     if (shard.keys >= maxKeysPerShard_ && now - shard.lastSweep >= kSweepInterval) {
         shard.lastSweep = now;
         for (auto& [name, g] : shard.groups)
@@ -39,8 +40,20 @@ bool RateLimiter::makeRoom(Shard& shard, Group& group, Clock::time_point now) {
     return group.buckets.size() < maxKeysPerGroup_ && shard.keys < maxKeysPerShard_;
 }
 
+RateLimiter::Decision RateLimiter::peek(std::string_view group, Clock::time_point now) {
+    Shard& shard = shardOf(group);
+    std::lock_guard lock(shard.mutex);
+    const auto g = shard.groups.find(std::string{group});
+    if (g == shard.groups.end()) return {};
+    const auto it = g->second.buckets.find(std::string{});
+    if (it == g->second.buckets.end()) return {};
+    const double tokens = refilled(it->second, now);
+    if (tokens < 1.0) return {false, untilTokens(tokens)};
+    return {};
+}
+
 RateLimiter::Decision RateLimiter::take(std::string_view group, std::string_view key, Clock::time_point now) {
-    Shard& shard = shards_[std::hash<std::string_view>{}(group) % kShards];
+    Shard& shard = shardOf(group);
     std::lock_guard lock(shard.mutex);
     auto g = shard.groups.find(std::string{group});
     if (g == shard.groups.end()) g = shard.groups.emplace(std::string{group}, Group{}).first;

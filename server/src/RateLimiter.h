@@ -1,11 +1,14 @@
 #pragma once
 // Token buckets: `burst` tokens at most, refilled at `perMinute`; each allowed event takes one.
 // Buckets live in groups (a client address) and carry a key within the group (a player id, or
-// none). The table is bounded per group and in all: when it is full, buckets that have refilled
-// completely are forgotten (they hold nothing a fresh bucket would not), and while it stays full
-// of busy buckets a new key is refused rather than let a flood of made-up keys push out a real
-// one and hand it a fresh burst.
+// none). A group lives in one of 64 shards, and the table is bounded per shard and per group: a
+// group holds at most an eighth of its shard, so a few groups that flood made-up keys never fill
+// a shard for the others in it. When a group or a shard is full, buckets that have refilled
+// completely are forgotten (they hold nothing a fresh bucket would not), the asking group's own
+// first; while it stays full of busy buckets a new key is refused rather than let a flood of
+// made-up keys push out a real one and hand it a fresh burst.
 #include <array>
+#include <functional>
 #include <chrono>
 #include <cstddef>
 #include <limits>
@@ -35,8 +38,12 @@ public:
 
     Decision take(std::string_view group, std::string_view key, Clock::time_point now);
     Decision take(std::string_view group, Clock::time_point now) { return take(group, {}, now); }
+    // Whether take() would allow it now, without taking a token or making a bucket.
+    Decision peek(std::string_view group, Clock::time_point now);
 
     static constexpr auto kSweepInterval = std::chrono::seconds(1);  // per group and per shard
+    static constexpr std::size_t kShards = 64;
+    static constexpr std::size_t kGroupShareOfShard = 8;  // a group holds at most 1/8 of its shard
 
 private:
     struct Bucket {
@@ -53,8 +60,7 @@ private:
         std::size_t keys = 0;
         Clock::time_point lastSweep{};
     };
-    static constexpr std::size_t kShards = 64;
-
+    Shard& shardOf(std::string_view group) { return shards_[std::hash<std::string_view>{}(group) % kShards]; }
     double refilled(const Bucket& b, Clock::time_point now) const;
     std::chrono::seconds untilTokens(double tokens) const;
     std::size_t sweep(Group& group, Clock::time_point now) const;  // buckets forgotten

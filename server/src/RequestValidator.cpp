@@ -1,6 +1,7 @@
 #include "RequestValidator.h"
 
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -12,9 +13,10 @@ struct FieldRule {
     std::string_view key;
     std::size_t maxBytes;
     bool mayBeEmpty;
+    bool optional = false;  // the key may be left out
 };
 
-constexpr std::size_t kMaxFields = 4;
+constexpr std::size_t kMaxFields = 5;
 using Fields = std::array<std::string, kMaxFields>;
 
 constexpr std::array kUserInfoRules = {FieldRule{"pushtoken", kMaxIdentifierBytes, true},
@@ -27,7 +29,8 @@ constexpr std::array kAppStartRules = {FieldRule{"uniqueplayerid", kMaxIdentifie
 constexpr std::array kWinRules = {
     FieldRule{"statename", 64, false}, FieldRule{"party", 16, false},
     FieldRule{"fighttime", 64, false},
-    FieldRule{"playerid", kPlayerIdPrefix.size() + kMaxIdentifierBytes, false}};
+    FieldRule{"playerid", kPlayerIdPrefix.size() + kMaxIdentifierBytes, false},
+    FieldRule{"reportid", kReportIdDigits, false, true}};
 
 std::optional<std::string> checkValue(const FieldRule& rule, const std::string& value) {
     const std::string key{rule.key};
@@ -54,8 +57,21 @@ std::optional<std::string> collect(const std::array<FieldRule, N>& rules,
         fields[i] = p.value;
     }
     for (std::size_t i = 0; i < N; ++i)
-        if (!seen[i]) return "missing query key " + std::string{rules[i].key};
+        if (!seen[i] && !rules[i].optional) return "missing query key " + std::string{rules[i].key};
     return std::nullopt;
+}
+
+// The id in lower case; empty when none was sent (the rules refuse an empty value); nullopt when
+// it is not 32 hexadecimal digits.
+std::optional<std::string> normalReportId(std::string_view text) {
+    if (text.empty()) return std::string{};
+    if (text.size() != kReportIdDigits) return std::nullopt;
+    std::string id;
+    for (const char c : text) {
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        id += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return id;
 }
 
 ValidationResult makeWin(Fields& f) {
@@ -72,6 +88,8 @@ ValidationResult makeWin(Fields& f) {
     if (!id.starts_with(kPlayerIdPrefix)) return Rejection{"playerid must start with DEVICEID:"};
     if (id.size() == kPlayerIdPrefix.size()) return Rejection{"playerid has no identifier"};
     win.playerId = std::string{id.substr(kPlayerIdPrefix.size())};
+    if (auto reportId = normalReportId(f[4])) win.reportId = std::move(*reportId);
+    else return Rejection{"reportid must be 32 hexadecimal digits"};
     return win;
 }
 

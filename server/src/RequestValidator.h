@@ -14,6 +14,7 @@ inline constexpr std::size_t kMaxIdentifierBytes = 256;   // player ids and push
 inline constexpr std::size_t kMaxDeviceFieldBytes = 128;  // device model and name
 inline constexpr double kMaxFightTimeS = 86'400.0;
 inline constexpr std::string_view kPlayerIdPrefix = "DEVICEID:";
+inline constexpr std::size_t kReportIdDigits = 32;  // hexadecimal, either case
 
 enum class ReportKind { saveUserInfo, updatePushToken, reportAppStarted, saveWin };
 

@@ -1,12 +1,22 @@
 #include "ServerConfig.h"
 
+#include <sched.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <thread>
 
 #include "ClientAddress.h"
 
 namespace rbserver {
+
+unsigned usableCpus() {
+    // A CPU mask (taskset, a container's cpuset) allows fewer CPUs than the machine has.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 bool ServerConfig::usesPostgres() const {
     return database.starts_with("postgresql://") || database.starts_with("postgres://");
@@ -27,7 +37,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--sqlite-sync", sync,
                    "SQLite synchronous mode: normal survives a crash of the process, full also a power loss")
         ->check(CLI::IsMember({"normal", "full"}))->envname("RALLYBRAWL_SQLITE_SYNC");
-    app.add_option("--threads", c.threads, "HTTP threads (0: one per core)")->envname("RALLYBRAWL_THREADS");
+    app.add_option("--threads", c.threads, "HTTP threads (0: one per CPU the process may run on)")->envname("RALLYBRAWL_THREADS");
     app.add_option("--db-connections", c.dbConnections, "PostgreSQL connections (writer threads)")
         ->check(CLI::Range(1u, 256u))->envname("RALLYBRAWL_DB_CONNECTIONS");
     std::string rate = "on";
@@ -46,6 +56,9 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         ->check(CLI::PositiveNumber)->envname("RALLYBRAWL_ADDRESS_REPORTS_PER_MINUTE");
     app.add_option("--address-report-burst", c.addressReports.burst, "Such reports one client address may send at once")
         ->check(CLI::Range(1.0, 1e9))->envname("RALLYBRAWL_ADDRESS_REPORT_BURST");
+    app.add_option("--rate-limit-share", c.rateLimitShare,
+                   "Servers behind one balancer: each divides every rate limit (and burst) by this")
+        ->check(CLI::Range(1u, 10'000u))->envname("RALLYBRAWL_RATE_LIMIT_SHARE");
     app.add_option("--rate-limit-keys", c.rateLimitKeys,
                    "Buckets each limit keeps at most; when all are busy, new players or addresses wait")
         ->check(CLI::Range(std::size_t{64}, std::size_t{100'000'000}))->envname("RALLYBRAWL_RATE_LIMIT_KEYS");
@@ -73,6 +86,14 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     std::string accessLog = "on";
     app.add_option("--access-log", accessLog, "One log line per request")
         ->check(CLI::IsMember({"on", "off"}))->envname("RALLYBRAWL_ACCESS_LOG");
+    app.add_option("--wins-retention", c.winsRetentionDays,
+                   "Days a win is kept as it was reported (and a report id remembered); older wins are folded "
+                   "into daily counts per state and party (0: keep every win)")
+        ->check(CLI::Range(0u, 100'000u))->envname("RALLYBRAWL_WINS_RETENTION");
+    app.add_option("--access-log-rate", c.http.accessLogLinesPerSecond,
+                   "Request lines of one endpoint and status written a second at most; the rest are counted in "
+                   "/metrics (0: every line)")
+        ->envname("RALLYBRAWL_ACCESS_LOG_RATE");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -81,10 +102,14 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     }
     c.sqliteSync = sync == "full" ? SqliteSync::full : SqliteSync::normal;
     c.rateLimit = rate == "on";
+    for (RateLimit* limit : {&c.playerWins, &c.addressWins, &c.addressReports}) {
+        limit->perMinute /= c.rateLimitShare;
+        limit->burst = std::max(1.0, limit->burst / c.rateLimitShare);  // one report at least
+    }
     c.http.accessLog = accessLog == "on";
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);
-    if (c.threads == 0) c.threads = std::max(1u, std::thread::hardware_concurrency());
+    if (c.threads == 0) c.threads = usableCpus();
     for (const auto& proxy : c.trustedProxies)
         if (!parseCidr(proxy)) {
             std::fprintf(stderr, "--trusted-proxy: %s is not an address or CIDR\n", proxy.c_str());

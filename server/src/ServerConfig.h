@@ -18,12 +18,15 @@ struct ServerConfig {
     std::string database = "sqlite";  // or a postgresql:// URL
     std::filesystem::path dataDir = "data";
     SqliteSync sqliteSync = SqliteSync::normal;
-    unsigned threads = 0;  // 0: one per core
+    unsigned threads = 0;  // 0: one per CPU the process may run on
     unsigned dbConnections = 4;  // PostgreSQL pool size (writer threads)
     bool rateLimit = true;
     RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
     RateLimit addressWins{600.0, 100.0}; // many players may share one address
     RateLimit addressReports{600.0, 100.0};  // registrations, push tokens, start reports
+    // Servers behind one balancer that each take this share of every limit, so that a client
+    // spread over all of them gets what one server alone would allow.
+    unsigned rateLimitShare = 1;
     std::size_t rateLimitKeys = 1'000'000;
     // Player buckets one address may hold. Its win limit lets at most about 1,100 players spend
     // tokens before the first of them has refilled, so real players always find room.
@@ -33,9 +36,13 @@ struct ServerConfig {
     std::string metricsListen;                // ADDR:PORT for /metrics alone; empty: the game's port
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
+    unsigned winsRetentionDays = 90;  // then wins fold into daily counts; 0: kept for ever
 
     bool usesPostgres() const;
 };
+
+// The CPUs this process may run on (its affinity mask), at least 1.
+unsigned usableCpus();
 
 // "127.0.0.1:9100", "[::1]:9100"; nullopt when malformed.
 std::optional<std::pair<std::string, unsigned short>> splitHostPort(const std::string& text);

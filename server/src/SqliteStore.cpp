@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <thread>
@@ -47,7 +48,25 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         id         INTEGER PRIMARY KEY,
         checked_us INTEGER NOT NULL);
     )sql",
+    // 3: wins past their retention, counted per day (UTC), state and party; the report ids seen.
+    R"sql(
+    CREATE TABLE wins_daily (
+        day        TEXT NOT NULL,
+        state_name TEXT NOT NULL,
+        party      TEXT NOT NULL,
+        wins       INTEGER NOT NULL,
+        PRIMARY KEY (day, state_name, party));
+    CREATE TABLE report_ids (
+        report_id  TEXT PRIMARY KEY,
+        created_us INTEGER NOT NULL);
+    CREATE INDEX report_ids_by_age ON report_ids (created_us);
+    )sql",
 };
+
+constexpr const char* kSchemaTables = R"sql(
+    CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL);
+    CREATE TABLE IF NOT EXISTS schema_steps (step INTEGER PRIMARY KEY, oldest_server INTEGER NOT NULL);
+    )sql";
 
 // An empty token means "none known yet" and never clears a stored one.
 constexpr const char* kUpsertPlayer = R"sql(
@@ -74,6 +93,24 @@ constexpr const char* kAddCounter = R"sql(
     ON CONFLICT (state_name, shard) DO UPDATE SET
         democratic = democratic + excluded.democratic,
         republican = republican + excluded.republican)sql";
+// A report id seen before leaves its win out: the report was sent again.
+constexpr const char* kInsertReportId =
+    "INSERT INTO report_ids (report_id, created_us) VALUES (?1, ?2) ON CONFLICT (report_id) DO NOTHING";
+// Retention works from the oldest wins (lowest ids) up, a window of ids at a time, so that it
+// needs no index on the time stamp (one on a table of millions would hold up the upgrade). The
+// first old win is looked for a little way past the first win, so that a few wins out of time
+// order (a clock set back) hold nothing up.
+constexpr const char* kFirstOldWin = R"sql(
+    SELECT id FROM wins WHERE id < (SELECT MIN(id) FROM wins) + ?1 AND created_us < ?2 ORDER BY id LIMIT 1)sql";
+constexpr const char* kFoldWins = R"sql(
+    INSERT INTO wins_daily (day, state_name, party, wins)
+    SELECT date(created_us / 1000000, 'unixepoch'), state_name, party, COUNT(*) FROM wins
+    WHERE id >= ?1 AND id < ?2 AND created_us < ?3 GROUP BY 1, 2, 3
+    ON CONFLICT (day, state_name, party) DO UPDATE SET wins = wins + excluded.wins)sql";
+constexpr const char* kDeleteFoldedWins = "DELETE FROM wins WHERE id >= ?1 AND id < ?2 AND created_us < ?3";
+constexpr const char* kForgetReportIds = R"sql(
+    DELETE FROM report_ids WHERE rowid IN
+        (SELECT rowid FROM report_ids WHERE created_us < ?1 ORDER BY created_us LIMIT ?2))sql";
 constexpr const char* kWriteProbe = R"sql(
     INSERT INTO health_probe (id, checked_us) VALUES (1, ?1)
     ON CONFLICT (id) DO UPDATE SET checked_us = excluded.checked_us)sql";
@@ -122,13 +159,19 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     addCounter_ = prepare(kAddCounter);
     selectCounters_ = prepare(kSelectCounters);
     writeProbe_ = prepare(kWriteProbe);
+    insertReportId_ = prepare(kInsertReportId);
+    firstOldWin_ = prepare(kFirstOldWin);
+    foldWins_ = prepare(kFoldWins);
+    deleteFoldedWins_ = prepare(kDeleteFoldedWins);
+    forgetReportIds_ = prepare(kForgetReportIds);
     begin_ = prepare("BEGIN IMMEDIATE");
     commit_ = prepare("COMMIT");
 }
 
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {upsertPlayer_, upsertToken_, insertStart_, insertWin_, addCounter_,
-                            selectCounters_, writeProbe_, begin_, commit_})
+                            selectCounters_, writeProbe_, insertReportId_, firstOldWin_, foldWins_,
+                            deleteFoldedWins_, forgetReportIds_, begin_, commit_})
         sqlite3_finalize(s);
     sqlite3_close(db_);
 }
@@ -149,25 +192,32 @@ sqlite3_stmt* SqliteStore::prepare(const char* sql) {
     return s;
 }
 
-int SqliteStore::schemaVersion() {
-    sqlite3_stmt* s = prepare("SELECT COALESCE(MAX(version), 0) FROM schema_version");
-    const int version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
+int SqliteStore::intOf(const char* sql) {
+    sqlite3_stmt* s = prepare(sql);
+    const int value = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : 0;
     sqlite3_finalize(s);
-    return version;
+    return value;
 }
 
 void SqliteStore::migrate() {
     exec("BEGIN IMMEDIATE");
     try {
-        exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        const int current = schemaVersion();
-        if (current > kSchemaVersion)
-            throw StoreError("database schema version " + std::to_string(current) +
-                             " is newer than this server's " + std::to_string(kSchemaVersion));
-        for (int v = current; v < kSchemaVersion; ++v) exec(kMigrations[static_cast<std::size_t>(v)]);
-        if (current < kSchemaVersion) {
+        exec(kSchemaTables);
+        const int legacy = intOf("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+        const SchemaState state = schemaStateOf(legacy, intOf("SELECT COALESCE(MAX(step), 0) FROM schema_steps"),
+                                                intOf("SELECT COALESCE(MAX(oldest_server), 0) FROM schema_steps"));
+        requireRunnable(state);
+        // Steps a server from before schema_steps applied are recorded as the steps they were.
+        for (int v = intOf("SELECT COALESCE(MAX(step), 0) FROM schema_steps"); v < std::min(state.steps, kSchemaVersion); ++v)
+            recordStep(v + 1);
+        for (int v = state.steps; v < kSchemaVersion; ++v) {
+            exec(kMigrations[static_cast<std::size_t>(v)]);
+            recordStep(v + 1);
+        }
+        const int wanted = legacyVersionFor(std::max(state.oldestServer, oldestServerAfter(kSchemaVersion)));
+        if (legacy != wanted) {
             exec("DELETE FROM schema_version");
-            exec(("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")").c_str());
+            exec(("INSERT INTO schema_version VALUES (" + std::to_string(wanted) + ")").c_str());
         }
         exec("COMMIT");
     } catch (...) {
@@ -176,7 +226,20 @@ void SqliteStore::migrate() {
     }
 }
 
-void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta) {
+void SqliteStore::recordStep(int step) {
+    exec(("INSERT INTO schema_steps (step, oldest_server) VALUES (" + std::to_string(step) + ", " +
+          std::to_string(oldestServerAfter(step)) + ")").c_str());
+}
+
+bool SqliteStore::isRepeat(const WinRecord& w, std::int64_t nowUs) {
+    if (w.reportId.empty()) return false;
+    bindText(insertReportId_, 1, w.reportId);
+    sqlite3_bind_int64(insertReportId_, 2, nowUs);
+    step(insertReportId_, "report id");
+    return sqlite3_changes(db_) == 0;
+}
+
+void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, BatchOutcome& outcome) {
     sqlite3_stmt* s = nullptr;
     if (const auto* p = std::get_if<PlayerInfo>(&op)) {
         s = upsertPlayer_;
@@ -195,14 +258,19 @@ void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& 
         bindText(s, 1, a->playerId);
         sqlite3_bind_int64(s, 2, nowUs);
     } else if (const auto* w = std::get_if<WinRecord>(&op)) {
+        if (isRepeat(*w, nowUs)) {
+            ++outcome.repeats;
+            return;
+        }
         s = insertWin_;
         bindText(s, 1, rbdata::kStateNames[static_cast<std::size_t>(w->stateIndex)]);
         bindText(s, 2, partyWord(w->party));
         sqlite3_bind_double(s, 3, w->fightTimeS);
         bindText(s, 4, w->playerId);
         sqlite3_bind_int64(s, 5, nowUs);
-        StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
+        StateCounts& c = outcome.added[static_cast<std::size_t>(w->stateIndex)];
         (w->party == Party::democratic ? c.democratic : c.republican) += 1;
+        ++outcome.wins;
     } else {
         s = writeProbe_;
         sqlite3_bind_int64(s, 1, nowUs);
@@ -237,15 +305,48 @@ void SqliteStore::step(sqlite3_stmt* s, const char* what) {
     if (rc != SQLITE_DONE) throw StoreError(std::string{"sqlite "} + what + ": " + sqlite3_errmsg(db_));
 }
 
-void SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
+BatchOutcome SqliteStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) {
     restartLogIfAsked();
     step(begin_, "begin");  // prepared once: a batch's own work is its rows, not parsing
     try {
-        StandingsCounts delta{};
-        for (const WriteOp& op : ops) apply(op, nowUs, delta);
-        addCounters(delta);
+        BatchOutcome outcome;
+        for (const WriteOp& op : ops) apply(op, nowUs, outcome);
+        addCounters(outcome.added);
         step(commit_, "commit");
+        return outcome;
     } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+bool SqliteStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
+    step(begin_, "begin");
+    try {
+        bool more = false;
+        const auto rows = static_cast<std::int64_t>(maxRows);
+        sqlite3_bind_int64(firstOldWin_, 1, rows * kRetentionLookAhead);
+        sqlite3_bind_int64(firstOldWin_, 2, beforeUs);
+        if (sqlite3_step(firstOldWin_) == SQLITE_ROW) {
+            const std::int64_t first = sqlite3_column_int64(firstOldWin_, 0);
+            sqlite3_reset(firstOldWin_);
+            for (sqlite3_stmt* s : {foldWins_, deleteFoldedWins_}) {
+                sqlite3_bind_int64(s, 1, first);
+                sqlite3_bind_int64(s, 2, first + rows);
+                sqlite3_bind_int64(s, 3, beforeUs);
+                step(s, "retention");
+            }
+            more = true;
+        }
+        sqlite3_reset(firstOldWin_);
+        sqlite3_bind_int64(forgetReportIds_, 1, beforeUs);
+        sqlite3_bind_int64(forgetReportIds_, 2, static_cast<std::int64_t>(maxRows));
+        step(forgetReportIds_, "retention");
+        more = more || sqlite3_changes(db_) == static_cast<int>(maxRows);
+        step(commit_, "commit");
+        return more;
+    } catch (...) {
+        sqlite3_reset(firstOldWin_);
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }

@@ -28,9 +28,10 @@ public:
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    void applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
+    BatchOutcome applyBatch(std::span<const WriteOp> ops, std::int64_t nowUs) override;
     StandingsCounts readStandings() override;
     bool isShared() const override { return false; }
+    bool expire(std::int64_t beforeUs, std::size_t maxRows) override;
 
     static constexpr const char* kFileName = "rallybrawl.sqlite3";
 
@@ -43,9 +44,11 @@ public:
 private:
     void exec(const char* sql);
     void migrate();
-    int schemaVersion();
+    void recordStep(int step);
+    int intOf(const char* sql);  // the first column of the first row, 0 without one
     sqlite3_stmt* prepare(const char* sql);
-    void apply(const WriteOp& op, std::int64_t nowUs, StandingsCounts& delta);
+    bool isRepeat(const WinRecord& win, std::int64_t nowUs);  // records the report id when new
+    void apply(const WriteOp& op, std::int64_t nowUs, BatchOutcome& outcome);
     void addCounters(const StandingsCounts& delta);
     void step(sqlite3_stmt* s, const char* what);  // a statement without rows, then reset
 
@@ -60,6 +63,11 @@ private:
     sqlite3_stmt* addCounter_ = nullptr;
     sqlite3_stmt* selectCounters_ = nullptr;
     sqlite3_stmt* writeProbe_ = nullptr;
+    sqlite3_stmt* insertReportId_ = nullptr;
+    sqlite3_stmt* firstOldWin_ = nullptr;
+    sqlite3_stmt* foldWins_ = nullptr;
+    sqlite3_stmt* deleteFoldedWins_ = nullptr;
+    sqlite3_stmt* forgetReportIds_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
 };

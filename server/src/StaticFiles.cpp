@@ -1,11 +1,18 @@
 #include "StaticFiles.h"
 
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace rbserver {
 namespace {
@@ -65,28 +72,77 @@ std::optional<std::string> decodePath(std::string_view path) {
     return out;
 }
 
-std::optional<std::string> readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream body;
-    body << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(body).str();
+// A file of the site, open for reading; closed with it.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), stat_(other.stat_) {}
+    OpenFile& operator=(OpenFile&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        std::swap(stat_, other.stat_);
+        return *this;
+    }
+
+    bool regular() {
+        return fd_ >= 0 && ::fstat(fd_, &stat_) == 0 && S_ISREG(stat_.st_mode);
+    }
+    // Changes whenever the file is rewritten: its size and modification time.
+    std::string etag() const {
+        std::ostringstream tag;
+        tag << '"' << std::hex << stat_.st_size << '-' << stat_.st_mtim.tv_sec << '.' << stat_.st_mtim.tv_nsec << '"';
+        return tag.str();
+    }
+    std::optional<std::string> read() const {
+        std::string body(static_cast<std::size_t>(stat_.st_size), '\0');
+        std::size_t got = 0;
+        while (got < body.size()) {
+            const ssize_t n = ::pread(fd_, body.data() + got, body.size() - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::nullopt;
+            if (n == 0) break;  // cut short while being read: send what is there
+            got += static_cast<std::size_t>(n);
+        }
+        body.resize(got);
+        return body;
+    }
+
+private:
+    int fd_;
+    struct stat stat_ {};
+};
+
+// Where the kernel cannot walk beneath a folder (openat2 refused by an older kernel or a
+// sandbox): the file is opened, then the path of what was opened is checked.
+int openThenCheck(const fs::path& root, const fs::path& relative, int flags) {
+    const int fd = ::open((root / relative).c_str(), flags);
+    if (fd < 0) return -1;
+    std::error_code ec;
+    const fs::path real = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    const auto [rootEnd, realIt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (ec || rootEnd != root.end()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
-bool isRegularFile(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p, ec);
-}
-
-// Changes whenever the file is rewritten: its size and modification time.
-std::string etagOf(const fs::path& file) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    const auto stamp = fs::last_write_time(file, ec).time_since_epoch().count();
-    std::ostringstream tag;
-    tag << '"' << std::hex << size << '-' << stamp << '"';
-    return tag.str();
+// Opens `relative` below `root`: every step of the walk, each symbolic link included, must stay
+// below it. Not blocking, so that a FIFO put into the site cannot hold a thread.
+OpenFile openBelow(const fs::path& root, const fs::path& relative) {
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    const int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) return OpenFile(-1);
+    open_how how{};
+    how.flags = static_cast<std::uint64_t>(flags);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    int fd = static_cast<int>(::syscall(SYS_openat2, rootFd, relative.c_str(), &how, sizeof how));
+    const int error = errno;
+    ::close(rootFd);
+    if (fd < 0 && (error == ENOSYS || error == EPERM)) fd = openThenCheck(root, relative, flags);
+    return OpenFile(fd);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -123,13 +179,13 @@ StaticFiles::StaticFiles(const fs::path& root) {
     if (ec || !fs::is_directory(root_, ec)) throw std::runtime_error("the web root " + root.string() + " is not a folder");
 }
 
-std::optional<fs::path> StaticFiles::resolve(std::string_view rawPath) const {
+std::optional<fs::path> StaticFiles::relativePath(std::string_view rawPath) {
     const auto path = decodePath(rawPath);
     if (!path || path->empty() || path->front() != '/') return std::nullopt;
     if (path->find('\\') != std::string::npos) return std::nullopt;
-    fs::path file = root_;
     std::string_view rest = std::string_view{*path}.substr(1);
-    if (rest.empty()) return file / kIndexFile;
+    if (rest.empty()) return fs::path{kIndexFile};
+    fs::path file;
     while (!rest.empty()) {
         const std::size_t slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);
@@ -139,12 +195,6 @@ std::optional<fs::path> StaticFiles::resolve(std::string_view rawPath) const {
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         if (slash != std::string_view::npos && rest.empty()) return std::nullopt;  // a folder: no listing
     }
-    // A symbolic link may point anywhere: what it resolves to must still lie below the root.
-    std::error_code ec;
-    const fs::path real = fs::canonical(file, ec);
-    if (ec) return std::nullopt;
-    const auto [rootEnd, realIt] = std::mismatch(root_.begin(), root_.end(), real.begin(), real.end());
-    if (rootEnd != root_.end()) return std::nullopt;
     return file;
 }
 
@@ -191,19 +241,25 @@ bool StaticFiles::hasContentHash(const fs::path& file) {
 }
 
 StaticReply StaticFiles::serve(const StaticRequest& request) const {
-    const auto file = resolve(request.path);
-    if (!file || !isRegularFile(*file)) return notFound();
-    fs::path compressed = *file;
-    compressed += kGzipSuffix;
-    const bool hasGzip = file->extension() != kGzipSuffix && isRegularFile(compressed);
+    const auto file = relativePath(request.path);
+    if (!file) return notFound();
+    OpenFile plain = openBelow(root_, *file);
+    if (!plain.regular()) return notFound();
+    fs::path compressedName = *file;
+    compressedName += kGzipSuffix;
+    // The compressed copy is looked for only when it may be sent, and opened as the page is.
+    const bool isCompressed = file->extension() == kGzipSuffix;
+    OpenFile compressed(-1);
+    if (!isCompressed) compressed = openBelow(root_, compressedName);
+    const bool hasGzip = compressed.regular();
     const bool sendGzip = hasGzip && acceptsGzip(request.acceptEncoding);
-    const fs::path& source = sendGzip ? compressed : *file;
+    const OpenFile& source = sendGzip ? compressed : plain;
 
     StaticReply r;
     r.contentType = std::string{contentType(*file)};
     r.varyOnEncoding = hasGzip;
     r.cacheControl = std::string{hasContentHash(*file) ? kImmutable : kRevalidate};
-    r.etag = etagOf(source);
+    r.etag = source.etag();
     if (sendGzip) {
         r.contentEncoding = "gzip";
         r.etag.insert(r.etag.size() - 1, "-gz");
@@ -212,7 +268,7 @@ StaticReply StaticFiles::serve(const StaticRequest& request) const {
         r.status = 304;
         return r;
     }
-    auto body = readFile(source);
+    auto body = source.read();
     if (!body) return notFound();
     r.body = std::move(*body);
     return r;

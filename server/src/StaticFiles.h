@@ -5,6 +5,9 @@
 // (NAME.gz) is sent compressed to clients that accept gzip. Names with a content hash
 // (name.0123456789ab.ext) never change and may be kept for a year; the rest (index.html) must be
 // revalidated, by their ETag. Files are read on each request, so a rebuilt site is served at once.
+// Every file sent, the compressed copy too, is opened by the kernel's own walk below the root
+// (openat2 with RESOLVE_BENEATH), and what is sent, its ETag included, comes from that open file:
+// nothing can swap a link in between a check and the read.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -39,8 +42,10 @@ public:
 
     const std::filesystem::path& root() const { return root_; }
 
-    // Exposed for tests: the file below the root that a path names, if it may be served.
-    std::optional<std::filesystem::path> resolve(std::string_view path) const;
+    // Exposed for tests: the file that a path names, relative to the root, if a path may name it
+    // at all (no "..", hidden names or folders). Whether it exists and stays below the root once
+    // its links are followed is found when it is opened.
+    static std::optional<std::filesystem::path> relativePath(std::string_view path);
     static std::string_view contentType(const std::filesystem::path& file);
     static bool acceptsGzip(std::string_view acceptEncoding);
     static bool hasContentHash(const std::filesystem::path& file);

@@ -32,6 +32,9 @@ struct WinRecord {  // savewin.php
     Party party = Party::democratic;
     double fightTimeS = 0.0;
     std::string playerId;  // the identifier after "DEVICEID:"
+    // 32 hexadecimal digits in lower case, or empty: a report sent again with the same id is
+    // answered as the first was and stored once.
+    std::string reportId;
 };
 
 struct Ping {};  // /healthz: rewrites the probe row, proving the database takes writes

@@ -16,7 +16,7 @@ std::int64_t steadyNs() {
 WriteQueue::WriteQueue(std::vector<std::unique_ptr<Store>> stores, StandingsCache& cache,
                        Metrics& metrics, LogWriter& log, Options options)
     : stores_(std::move(stores)), cache_(cache), metrics_(metrics), writeFailed_(log), refreshFailed_(log),
-      options_(options) {
+      expiryFailed_(log), options_(options) {
     refresh(*stores_.front());
     for (auto& s : stores_)
         threads_.emplace_back([this, st = s.get()] {
@@ -55,6 +55,11 @@ bool WriteQueue::submit(WriteOp&& op, Done&& done, OutcomeSink* sink) {
     return true;
 }
 
+std::size_t WriteQueue::waiting() {
+    std::lock_guard lock(mutex_);
+    return pending_ + storing_.load(std::memory_order_relaxed);
+}
+
 void WriteQueue::stop() {
     {
         std::lock_guard lock(mutex_);
@@ -78,28 +83,20 @@ void WriteQueue::refresh(Store& store) {
 
 bool WriteQueue::store(Store& st, Chunk& batch) {
     const std::vector<WriteOp>& ops = batch.ops;
-    StandingsCounts delta{};
-    std::uint64_t wins = 0;
-    for (const WriteOp& op : ops) {
-        if (const auto* w = std::get_if<WinRecord>(&op)) {
-            StateCounts& c = delta[static_cast<std::size_t>(w->stateIndex)];
-            (w->party == Party::democratic ? c.democratic : c.republican) += 1;
-            ++wins;
-        }
-    }
     bool stored = true;
+    BatchOutcome outcome;
     gate_.lockShared();
     const auto started = std::chrono::steady_clock::now();
     try {
-        st.applyBatch(ops, nowUs());
-        if (wins > 0) cache_.add(delta);
+        outcome = st.applyBatch(ops, nowUs());
+        if (outcome.wins > 0) cache_.add(outcome.added);
     } catch (const StoreError& e) {
         stored = false;
         writeFailed_.report(std::string{"database write failed: "} + e.what());
     }
     metrics_.addTransaction(std::chrono::steady_clock::now() - started);
     gate_.unlockShared();
-    if (stored) metrics_.addWinsStored(wins);
+    if (stored) metrics_.addWinsStored(outcome.wins, outcome.repeats);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
     if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
     handBack(batch, stored);
@@ -136,6 +133,30 @@ bool WriteQueue::writesFailing() const {
     return steadyNs() - failed < std::chrono::nanoseconds(kFailureMemory).count();
 }
 
+// Old wins fold into the daily counts a chunk at a time, between batches: a backlog (the first
+// start after an upgrade) goes on every kRetentionBacklogPause, then a check every interval.
+bool WriteQueue::expiryDue() {
+    if (options_.winsRetention.count() == 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextExpiry_) return false;
+    nextExpiry_ = now + kRetentionInterval;  // under mutex_: one writer at a time
+    return true;
+}
+
+void WriteQueue::expire(Store& st) {
+    const auto before = std::chrono::system_clock::now() - options_.winsRetention;
+    const std::int64_t beforeUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(before.time_since_epoch()).count();
+    try {
+        if (st.expire(beforeUs, kRetentionChunkRows)) {
+            std::lock_guard lock(mutex_);
+            nextExpiry_ = std::chrono::steady_clock::now() + kRetentionBacklogPause;
+        }
+    } catch (const StoreError& e) {
+        expiryFailed_.report(std::string{"retention of old wins failed: "} + e.what());
+    }
+}
+
 bool WriteQueue::refreshDue() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastRefresh_ < options_.sharedRefresh) return false;
@@ -159,15 +180,23 @@ void WriteQueue::run(Store& st) {
             }
             lock.lock();
         }
+        if (expiryDue()) {
+            lock.unlock();
+            expire(st);
+            lock.lock();
+        }
         if (chunks_.empty()) continue;
         std::swap(batch, chunks_.front());
         if (spare_.size() < kSpareChunks) spare_.push_back(std::move(chunks_.front()));
         chunks_.pop_front();
         pending_ -= batch.size();
+        storing_.fetch_add(batch.size(), std::memory_order_relaxed);
         // More chunks than one writer: the next writer starts on them while this one stores.
         if (!chunks_.empty()) wake_.notify_one();
         lock.unlock();
+        const std::size_t taken = batch.size();
         store(st, batch);
+        storing_.fetch_sub(taken, std::memory_order_relaxed);
         batch.clear();
         lock.lock();
     }

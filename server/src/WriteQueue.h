@@ -31,6 +31,9 @@ public:
         std::size_t maxPending = 100'000;  // more waiting writes are refused (503)
         std::size_t maxBatch = 512;        // writes per transaction
         std::chrono::milliseconds sharedRefresh{1000};  // standings re-read on a shared database
+        // Wins older than this fold into daily counts, report ids older than this are forgotten;
+        // 0: every win and id is kept.
+        std::chrono::hours winsRetention{90 * 24};
     };
 
     // Takes one store per writer thread; loads the standings before returning.
@@ -45,10 +48,15 @@ public:
     bool submit(WriteOp&& op, Done&& done, OutcomeSink* sink = nullptr);
     // Stores what is waiting, then ends the writer threads.
     void stop();
+    // Writes submitted and not yet answered: waiting for a writer or being stored.
+    std::size_t waiting();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that
     // takes a small probe row may still refuse the game's writes (a disk nearly full).
     bool writesFailing() const;
     static constexpr auto kFailureMemory = std::chrono::seconds(10);
+    static constexpr auto kRetentionInterval = std::chrono::minutes(1);
+    static constexpr auto kRetentionBacklogPause = std::chrono::milliseconds(100);
+    static constexpr std::size_t kRetentionChunkRows = 2000;  // a few milliseconds of the writer
 
 private:
     struct Waiter {
@@ -72,6 +80,8 @@ private:
     Chunk spareChunk();  // with mutex_ held
     void refresh(Store& store);
     bool refreshDue();  // with mutex_ held
+    bool expiryDue();   // with mutex_ held
+    void expire(Store& store);
     static std::int64_t nowUs();
 
     std::vector<std::unique_ptr<Store>> stores_;
@@ -79,6 +89,7 @@ private:
     Metrics& metrics_;
     RepeatedMessage writeFailed_;
     RepeatedMessage refreshFailed_;
+    RepeatedMessage expiryFailed_;
     Options options_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -87,8 +98,10 @@ private:
     std::deque<Chunk> chunks_;
     std::vector<Chunk> spare_;  // emptied chunks, kept for their capacity
     std::size_t pending_ = 0;
+    std::atomic<std::size_t> storing_{0};  // taken by writers, not yet handed back
     bool stopping_ = false;
     std::chrono::steady_clock::time_point lastRefresh_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point nextExpiry_ = std::chrono::steady_clock::now();  // at start
     std::atomic<std::int64_t> lastFailureNs_{0};  // steady clock; 0: never
     std::atomic<std::int64_t> lastSuccessNs_{0};
     WriteGate gate_;

@@ -58,11 +58,12 @@ TrustedProxies trustedProxies(const ServerConfig& c) {
 }
 
 // `restartLog`: for SQLite, where the checkpointer asks the writer to restart the log.
-std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c, SqliteStore::LogRestartRequest& restartLog) {
+std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c, LogWriter& log,
+                                               SqliteStore::LogRestartRequest& restartLog) {
     std::vector<std::unique_ptr<Store>> stores;
     if (c.usesPostgres()) {
-        PgStore::migrate(c.database);
-        for (unsigned i = 0; i < c.dbConnections; ++i) stores.push_back(std::make_unique<PgStore>(c.database, i));
+        PgStore::migrate(c.database, log);
+        for (unsigned i = 0; i < c.dbConnections; ++i) stores.push_back(std::make_unique<PgStore>(c.database, i, log));
     } else {
         auto store = std::make_unique<SqliteStore>(c.dataDir / SqliteStore::kFileName, c.sqliteSync);
         restartLog = store->logRestartRequest();
@@ -83,13 +84,15 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     std::unique_ptr<DataDirLock> folderLock;
     if (!c.usesPostgres()) {
         std::filesystem::create_directories(c.dataDir);
-        folderLock = std::make_unique<DataDirLock>(c.dataDir);
+        folderLock = std::make_unique<DataDirLock>(c.dataDir, c.dataDir / SqliteStore::kFileName);
     }
     StandingsCache standings;
     Metrics metrics;
     metrics.watchLog(log);
     SqliteStore::LogRestartRequest restartLog;
-    WriteQueue writes(openStores(c, restartLog), standings, metrics, log, {.maxPending = c.maxPendingWrites});
+    WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log,
+                      {.maxPending = c.maxPendingWrites, .winsRetention = std::chrono::days(c.winsRetentionDays)});
+    metrics.watchWrites([&writes] { return writes.waiting(); });
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())

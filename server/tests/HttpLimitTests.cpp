@@ -1,4 +1,5 @@
 // Abuse at the HTTP level: unknown paths, other methods, oversized heads, slow clients, floods.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -63,6 +64,29 @@ TEST_P(HttpLimits, MalformedOrUnservedRequestsGetTheMatchingStatus) {
     EXPECT_EQ(httpGet(server->port(), kStandings).status, 200);
 }
 
+// A Transfer-Encoding that does not end in chunked leaves the body's end unknown: a front proxy
+// and this server could then disagree where the next request begins. Such a GET is refused and
+// its connection closed, and nothing of it or of the bytes after its header is stored.
+TEST_P(HttpLimits, AGetWithATransferEncodingIsRefusedAndNothingAfterItRuns) {
+    const std::vector<std::string> codings = {
+        "Transfer-Encoding: gzip\r\n",       "Transfer-Encoding: identity\r\n",
+        "Transfer-Encoding: xchunked\r\n",   "Transfer-Encoding: chunked, identity\r\n",
+        "Transfer-Encoding: chunked\r\n",    "Transfer-Encoding: chunked\r\nTransfer-Encoding: gzip\r\n",
+        "Transfer-Encoding: gzip\r\nContent-Length: 0\r\n",
+    };
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    for (std::size_t i = 0; i < codings.size(); ++i) {
+        HttpTestClient client(server->port());
+        client.sendRaw("GET " + winFrom("carrier" + std::to_string(i)) + " HTTP/1.1\r\nHost: x\r\n" + codings[i] +
+                       "\r\nGET " + winFrom("smuggled" + std::to_string(i)) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+        const std::string raw = client.readToEnd();
+        EXPECT_EQ(raw.substr(0, 12), "HTTP/1.1 400") << codings[i] << raw;
+        EXPECT_EQ(raw.find("HTTP/1.1", 1), std::string::npos) << "one reply, then the connection ends: " << raw;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 0);
+}
+
 TEST_P(HttpLimits, AClientThatSendsTooSlowlyIsDroppedButAnIdleOneIsKept) {
     auto server = startServer({"--request-timeout", "1", "--idle-timeout", "30"});
     ASSERT_TRUE(server->started()) << server->log();
@@ -91,6 +115,21 @@ TEST_P(HttpLimits, WinsAreLimitedPerPlayerAndPerAddressWith429) {
     EXPECT_GE(std::stoi(refused->headers.at("retry-after")), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 5);
     EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=alice")->status, 200);
+}
+
+// N servers behind one balancer each take an Nth of every limit, so a player spread over them
+// gets what one server alone would allow.
+TEST_P(HttpLimits, ARateLimitShareDividesEveryLimit) {
+    auto server = startServer({"--rate-limit-share", "3", "--address-report-burst", "6", "--address-reports-per-minute", "1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.get(winFrom("alice"))->status, 200) << "a third of a burst of 10";
+    const auto refused = client.get(winFrom("alice"));
+    EXPECT_EQ(refused->status, 429);
+    EXPECT_EQ(refused->headers.at("retry-after"), "20") << "the 2/3 token missing, at a third of 6 wins a minute";
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=a")->status, 200);
+    EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=a")->status, 429);
+    EXPECT_NE(startServer({"--rate-limit-share", "0"})->waitForExit(), 0);
 }
 
 // One client cannot fill the disk with registrations, tokens or start reports either.
@@ -163,6 +202,36 @@ TEST_P(HttpLimits, AFloodOfMadeUpPlayersDoesNotResetARealPlayersBucket) {
     EXPECT_EQ(client.get(winFrom("alice"))->status, 429);
 }
 
+// A few addresses that flood made-up players fill only their own share of the table: every other
+// address still gets its first win through.
+TEST_P(HttpLimits, AddressesFloodingMadeUpPlayersLeaveRoomForEveryoneElse) {
+    auto server = startServer({"--rate-limit-keys", "6400", "--trusted-proxy", "127.0.0.1", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const auto pipelined = [&](const std::vector<std::pair<std::string, std::string>>& wins) {  // address, player
+        std::string requests;
+        for (const auto& [address, player] : wins)
+            requests += "GET " + winFrom(player) + " HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + address + "\r\n\r\n";
+        EXPECT_TRUE(client.sendRaw(requests));
+        std::vector<int> statuses;
+        for (std::size_t i = 0; i < wins.size(); ++i) {
+            const auto r = client.read();
+            statuses.push_back(r ? r->status : 0);
+        }
+        return statuses;
+    };
+    std::vector<std::pair<std::string, std::string>> flood;
+    for (int a = 1; a <= 3; ++a)
+        for (int i = 0; i < 400; ++i) flood.emplace_back("203.0.113." + std::to_string(a), "made-up-" + std::to_string(i));
+    const auto flooded = pipelined(flood);
+    EXPECT_GT(std::count(flooded.begin(), flooded.end(), 429), 0) << "the flood reached its addresses' limits";
+    std::vector<std::pair<std::string, std::string>> others;
+    for (int a = 0; a < 200; ++a) others.emplace_back("198.51." + std::to_string(a / 100) + "." + std::to_string(a % 100), "player");
+    const auto answered = pipelined(others);
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), 200), 200)
+        << std::count(answered.begin(), answered.end(), 429) << " of 200 other addresses refused";
+}
+
 TEST_P(HttpLimits, OneAddressHoldsAtMostItsShareOfConnections) {
     auto server = startServer({"--max-connections-per-address", "3"});
     ASSERT_TRUE(server->started()) << server->log();
@@ -175,11 +244,10 @@ TEST_P(HttpLimits, OneAddressHoldsAtMostItsShareOfConnections) {
     EXPECT_TRUE(extra.closedByPeer(std::chrono::seconds(2)));
     held.pop_back();
     std::optional<HttpResponse> again;
-    for (int i = 0; i < 20 && !again; ++i) {  // the server notices the closed one a moment later
+    waitFor([&] {  // the server notices the closed one a moment later
         HttpTestClient next(server->port());
-        again = next.get(kStandings);
-        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+        return (again = next.get(kStandings)).has_value();
+    });
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 200);
 }
@@ -194,14 +262,23 @@ TEST_P(HttpLimits, TheConnectionCapFitsTheDescriptorLimitAndAcceptFailuresAreThr
         ASSERT_TRUE(server->started()) << server->log();
         HttpTestClient first(server->port());
         ASSERT_TRUE(first.get(kStandings));
+        constexpr int kCrowd = 300;
         std::vector<std::unique_ptr<HttpTestClient>> crowd;
-        for (int i = 0; i < 300; ++i) crowd.push_back(std::make_unique<HttpTestClient>(server->port()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        for (int i = 0; i < kCrowd; ++i) crowd.push_back(std::make_unique<HttpTestClient>(server->port()));
+        // Within its cap the server takes every connection and closes at once those beyond it;
+        // past the descriptors it can hold, accept fails and says so.
+        std::vector<bool> closed(kCrowd, false);
+        const bool settled = waitFor([&] {
+            if (explicitCap) return server->log().find("accept failed") != std::string::npos;
+            for (int i = 0; i < kCrowd; ++i) closed[i] = closed[i] || crowd[i]->closedByPeer(std::chrono::milliseconds(0));
+            const auto open = metricValue(first.get("/metrics")->body, "rallybrawl_open_connections");
+            return std::count(closed.begin(), closed.end(), true) + open - 1 == kCrowd;
+        });
+        EXPECT_TRUE(settled) << "explicit cap " << explicitCap;
         const auto r = first.get(kStandings);
         ASSERT_TRUE(r) << "explicit cap " << explicitCap;
         EXPECT_EQ(r->status, 200);
         crowd.clear();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         server.reset();
         const std::string log = [&] {
             std::ifstream in(dir_ / ("server" + std::to_string(logCounter_) + ".log"));
@@ -235,6 +312,27 @@ TEST_P(HttpLimits, MetricsListenMovesMetricsOffTheGamePort) {
     EXPECT_NE(metrics.body.find("rallybrawl_http_requests_total"), std::string::npos);
     EXPECT_EQ(httpGet(metricsPort, "/healthz").status, 200);
     EXPECT_EQ(httpGet(metricsPort, kStandings).status, 404);
+}
+
+// The game's port shows /metrics to its own machine only: a client from outside, here one that a
+// trusted proxy on this machine forwards, gets the 404 of any unknown path.
+TEST_P(HttpLimits, MetricsOnTheGamePortAnswerOnlyClientsOnThisMachine) {
+    auto server = startServer({"--trusted-proxy", "127.0.0.1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto metricsFrom = [&](const std::string& method, const std::string& forwardedFor) {
+        HttpTestClient client(server->port());
+        client.sendRaw(method + " /metrics HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+                       (forwardedFor.empty() ? "" : "X-Forwarded-For: " + forwardedFor + "\r\n") + "\r\n");
+        const std::string raw = client.readToEnd();  // a HEAD reply names a length it does not send
+        return raw.size() > 12 ? std::stoi(raw.substr(9, 3)) : 0;
+    };
+    EXPECT_EQ(metricsFrom("GET", ""), 200);
+    EXPECT_EQ(metricsFrom("GET", "127.0.0.1"), 200);
+    EXPECT_EQ(metricsFrom("GET", "::1"), 200);
+    EXPECT_EQ(metricsFrom("GET", "198.51.100.7"), 404);
+    EXPECT_EQ(metricsFrom("HEAD", "198.51.100.7"), 404);
+    EXPECT_EQ(metricsFrom("GET", "2001:db8::7"), 404);
+    EXPECT_EQ(httpGet(server->port(), "/healthz").status, 200);
 }
 
 TEST_P(HttpLimits, HeadAndHttp10KeepAliveAreAnsweredAsTheirClientsExpect) {

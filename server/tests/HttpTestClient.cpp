@@ -8,11 +8,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace rbtest {
 
-HttpTestClient::HttpTestClient(unsigned short port) {
+HttpTestClient::HttpTestClient(unsigned short port) : port_(port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -89,6 +94,30 @@ bool HttpTestClient::closedByPeer(std::chrono::milliseconds timeout) {
     if (::poll(&p, 1, static_cast<int>(timeout.count())) <= 0) return false;
     char c;
     return ::recv(fd_, &c, 1, MSG_PEEK) <= 0;
+}
+
+bool HttpTestClient::peerHasRead(std::chrono::milliseconds timeout) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &size);
+    // The server's end: local 127.0.0.1:port_, remote this socket's port. Ports are in hex there.
+    char ends[64];
+    std::snprintf(ends, sizeof ends, "0100007F:%04X 0100007F:%04X", port_, ntohs(local.sin_port));
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::ifstream table("/proc/net/tcp");
+        for (std::string line; std::getline(table, line);) {
+            const std::size_t at = line.find(ends);
+            if (at == std::string::npos) continue;
+            // ... local remote state tx_queue:rx_queue ...
+            std::istringstream fields(line.substr(at + std::strlen(ends)));
+            std::string state, queues;
+            fields >> state >> queues;
+            if (queues.substr(queues.find(':') + 1) == std::string(8, '0')) return true;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 HttpResponse httpGet(unsigned short port, const std::string& target) {

@@ -30,10 +30,14 @@ public:
     std::string readToEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when the server closes the connection within `timeout`.
     bool closedByPeer(std::chrono::milliseconds timeout);
+    // True once the server has taken everything sent so far off its socket (nothing waits in
+    // its receive queue, /proc/net/tcp), within `timeout`.
+    bool peerHasRead(std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 private:
     bool fill(std::chrono::milliseconds timeout);
     int fd_ = -1;
+    unsigned short port_;
     std::string pending_;
 };
 

@@ -81,7 +81,7 @@ TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
     ASSERT_TRUE(idle.get(kBase + "getstatestandings.php"));
     HttpTestClient busy(server->port());
     busy.sendRaw("GET " + kBase + "savewin.php?statename=IOWA&party=democratic&fighttime=33&playerid=DEVICEID:z HTTP/1.1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(busy.peerHasRead()) << "the request has begun";
     server->signal(SIGTERM);
     EXPECT_TRUE(idle.closedByPeer(std::chrono::seconds(5)));
     busy.sendRaw("Host: x\r\n\r\n");
@@ -93,13 +93,51 @@ TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins WHERE state_name = 'IOWA'"), 1);
 }
 
-TEST_P(Operations, ADatabaseFromANewerServerIsRefusedAtStart) {
+// A newer server's steps are recorded with the oldest server that can still run on them: one that
+// only added tables lets this server run (a rolling upgrade), one that raised the bar refuses it.
+TEST_P(Operations, ADatabaseFromANewerServerIsRefusedOnlyWhenItsStepsNeedANewerServer) {
     { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
-    query("UPDATE schema_version SET version = 999");
+    struct Case {
+        std::string change, undo;
+        const char* refusal;  // null: the server runs
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO schema_steps VALUES (4, 4)", "DELETE FROM schema_steps WHERE step = 4",
+         "database schema version 4 needs a server of schema version 4 or newer; this server's is 3"},
+        {"UPDATE schema_version SET version = 999", "UPDATE schema_version SET version = 2",
+         "needs a server of schema version 999 or newer"},
+        {"INSERT INTO schema_steps VALUES (4, 2)", "DELETE FROM schema_steps WHERE step = 4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        query(c.change);
+        auto server = startServer();
+        if (c.refusal) {
+            EXPECT_FALSE(server->started());
+            EXPECT_EQ(server->waitForExit(), 1);
+            EXPECT_NE(server->log().find(c.refusal), std::string::npos) << server->log();
+        } else {
+            ASSERT_TRUE(server->started()) << server->log();
+            EXPECT_EQ(httpGet(server->port(), kBase + "savewin.php?statename=UTAH&party=republican&fighttime=3&playerid=DEVICEID:n").status, 200);
+            server.reset();
+            EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "4") << "a newer schema is left as it is";
+        }
+        query(c.undo);
+    }
+}
+
+// A database of the release before schema_steps (its steps 1 and 2, schema_version 2) is brought up
+// to step 3, its steps recorded, and schema_version stays at 2, so that the servers of that release
+// still start on it.
+TEST_P(Operations, TheStepsOfTheReleaseBeforeAreRecordedAndItsServersStillAccepted) {
+    { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
+    for (const char* sql : {"DROP TABLE wins_daily", "DROP TABLE report_ids", "DROP TABLE schema_steps"}) query(sql);
     auto server = startServer();
-    EXPECT_FALSE(server->started());
-    EXPECT_EQ(server->waitForExit(), 1);
-    EXPECT_NE(server->log().find("schema version 999 is newer"), std::string::npos) << server->log();
+    ASSERT_TRUE(server->started()) << server->log();
+    EXPECT_EQ(query("SELECT COUNT(*) FROM schema_steps WHERE step <= 3"), "3");
+    EXPECT_EQ(query("SELECT MAX(oldest_server) FROM schema_steps"), "1");
+    EXPECT_EQ(query("SELECT version FROM schema_version"), "2");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_ids"), 0);
 }
 
 TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
@@ -111,7 +149,20 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     auto second = startServer();
     ASSERT_TRUE(second->started()) << second->log();
     EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
-    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2");
+    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "3");
+    EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2") << "what the servers of the release before read";
+}
+
+// A server in a container or under taskset gets as many threads as it has CPUs to run them on.
+TEST_P(Operations, TheDefaultThreadCountFollowsTheCpusTheServerMayRunOn) {
+    constexpr unsigned kCpus = 3;
+    if (allowedCpus() <= kCpus) GTEST_SKIP() << "needs more than " << kCpus << " CPUs to tell";
+    std::vector<std::string> args{"--port", "0"};
+    if (GetParam() == Backend::postgres) args.insert(args.end(), {"--db", pgUrl_});
+    else args.insert(args.end(), {"--data-dir", (dir_ / "data").string()});
+    ServerProcess server(args, dir_ / "server.log", {.cpus = kCpus});
+    ASSERT_TRUE(server.started()) << server.log();
+    EXPECT_NE(server.log().find(", 3 threads,"), std::string::npos) << server.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);
@@ -120,7 +171,7 @@ class LogSink : public ServerTest {};
 
 // A journal that stalls or a pipe nobody reads: requests go on, lines are dropped and counted.
 TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
-    auto server = startServer({}, {.stalledLog = true});
+    auto server = startServer({"--access-log-rate", "0"}, {.stalledLog = true});
     ASSERT_TRUE(server->started()) << server->log();
     constexpr int kRequests = 20'000;
     constexpr int kPipelined = 50;
@@ -142,6 +193,53 @@ TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
     std::smatch m;
     ASSERT_TRUE(std::regex_search(metrics->body, m, dropped)) << metrics->body;
     EXPECT_GT(std::stoll(m[1]), 0);
+}
+
+// Under a flood the log writes a bounded number of lines a second of each kind (endpoint and
+// status) and counts the rest, so a flood of one kind neither fills the disk nor hides the others.
+TEST_P(LogSink, AFloodWritesABoundedNumberOfLinesOfEachKindAndCountsTheRest) {
+    constexpr int kLinesPerSecond = 10;
+    constexpr int kEach = 3000;
+    auto server = startServer({"--access-log-rate", std::to_string(kLinesPerSecond)});
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto started = std::chrono::steady_clock::now();
+    HttpTestClient client(server->port());
+    std::string flood;
+    for (int i = 0; i < kEach; ++i)
+        flood += "GET /nothing HTTP/1.1\r\nHost: t\r\n\r\nGET " + kBase + "getstatestandings.php HTTP/1.1\r\nHost: t\r\n\r\n";
+    ASSERT_TRUE(client.sendRaw(flood));
+    for (int i = 0; i < 2 * kEach; ++i) ASSERT_TRUE(client.read()) << i;
+    const auto metrics = client.get("/metrics");
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_TRUE(metrics);
+    const std::regex leftOut(R"(\nrallybrawl_access_log_lines_left_out_total ([0-9]+)\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(metrics->body, m, leftOut)) << metrics->body;
+    const std::int64_t counted = std::stoll(m[1]);
+    // The log says how many it left out once the flood's second is over, at the next request.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (server->log().find("request lines left out since the last note") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        ASSERT_TRUE(client.get(kBase + "getstatestandings.php?again"));
+    server.reset();
+    const std::string log = [&] {
+        std::ifstream in(dir_ / "server1.log");
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }();
+    const auto linesOf = [&](const std::string& text) {
+        std::int64_t n = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    };
+    const std::int64_t notFound = linesOf(" GET /nothing 404 ");
+    const std::int64_t standings = linesOf(" GET " + kBase + "getstatestandings.php 200 ");
+    EXPECT_GE(notFound, 1);
+    EXPECT_GE(standings, 1) << "the flood of 404s does not hide the other kinds";
+    // Two threads round their shares up; the seconds of the flood may straddle one more.
+    EXPECT_LE(notFound, (kLinesPerSecond + 2) * (seconds + 2)) << seconds << " s";
+    EXPECT_LE(standings, (kLinesPerSecond + 2) * (seconds + 2)) << seconds << " s";
+    EXPECT_EQ(notFound + standings + counted, 2 * kEach) << "every request of the flood written or counted";
+    EXPECT_NE(log.find("request lines left out since the last note"), std::string::npos) << log.substr(0, 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LogSink, testing::Values(Backend::sqlite), backendName);

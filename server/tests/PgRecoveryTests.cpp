@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <thread>
 
@@ -98,6 +100,33 @@ TEST_P(PgRecovery, EveryWinIsAnsweredByWhatItsCommitDidAcrossADatabaseRestart) {
         ASSERT_TRUE(r);
         EXPECT_EQ(r->status, 200) << "win " << i << " after the restart: " << r->body;
     }
+}
+
+// What PostgreSQL tells a connection outside of a query (a backend terminated, a warning before a
+// restart) goes through the server's log like every other message: time-stamped, one line each.
+TEST_P(PgRecovery, TheDatabasesNoticesReachTheLogAsTimeStampedLines) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    ASSERT_EQ(client.get(winFrom("before"))->status, 200);
+    EXPECT_GE(count("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                    "WHERE datname = current_database() AND pid <> pg_backend_pid()"), 2);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string log;
+    for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+        ASSERT_EQ(client.get(winFrom("after" + std::to_string(i)))->status, 200);
+        if ((log = server->log()).find("terminating connection") != std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::regex stamped(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{6}Z .*terminating connection)");
+    std::size_t notices = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("terminating connection") == std::string::npos) continue;
+        ++notices;
+        EXPECT_TRUE(std::regex_search(line, stamped)) << line;
+    }
+    EXPECT_GE(notices, 1u) << log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PgRecovery, testing::Values(Backend::postgres), backendName);

@@ -1,4 +1,7 @@
 // The game's five endpoints: main paths, the standings after wins, and refused reports.
+#include <signal.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -151,6 +154,12 @@ TEST_P(Reports, InvalidReportsGet400WithAOneLineReasonAndStoreNothing) {
         {kBase + "updatepushtoken.php?pushtoken=" + id257 + "&uniqueplayerid=p", "pushtoken"},
         {kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=p&devicemodel=m&devicename=" + name129, "devicename"},
         {kBase + "saveuserinfo.php?pushtoken=&uniqueplayerid=p&devicemodel=m", "missing query key devicename"},
+        {win("OHIO", "democratic") + "&reportid=0123456789abcdef0123456789abcde", "reportid"},
+        {win("OHIO", "democratic") + "&reportid=0123456789abcdef0123456789abcdef0", "reportid"},
+        {win("OHIO", "democratic") + "&reportid=0123456789abcdef0123456789abcdeg", "reportid"},
+        {win("OHIO", "democratic") + "&reportid=0123456789abcdef-123456789abcdef", "reportid"},
+        {win("OHIO", "democratic") + "&reportid=", "reportid"},
+        {win("OHIO", "democratic") + "&reportid=1&reportid=2", "duplicate query key reportid"},
     };
     auto server = startServer({"--rate-limit", "off"});
     ASSERT_TRUE(server->started()) << server->log();
@@ -169,6 +178,72 @@ TEST_P(Reports, InvalidReportsGet400WithAOneLineReasonAndStoreNothing) {
     // The bounds themselves are allowed.
     EXPECT_EQ(client.get(kBase + "reportappstarted.php?uniqueplayerid=" + id256)->status, 200);
     EXPECT_EQ(client.get(win("OHIO", "democratic", "37.5", "DEVICEID:" + id256))->status, 200);
+}
+
+// The game sends a report again when it got no answer: under the same report id it is answered
+// as the first was and stored once, whatever the case of its digits and whatever it says.
+TEST_P(Reports, AWinSentAgainUnderItsReportIdIsAnsweredAndStoredOnce) {
+    const std::string id = "0123456789abcdef0123456789ABCDEF";
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const std::vector<std::string> sent = {
+        win("OHIO", "democratic") + "&reportid=" + id,
+        win("OHIO", "democratic") + "&reportid=0123456789ABCDEF0123456789abcdef",
+        win("TEXAS", "republican") + "&reportid=" + id,
+        win("OHIO", "democratic") + "&reportid=ffffffffffffffffffffffffffffffff",
+        win("OHIO", "democratic"),
+        win("OHIO", "democratic"),
+    };
+    for (const auto& target : sent) {
+        const auto r = client.get(target);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 200) << target;
+        EXPECT_EQ(r->body, "OK") << target;
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM report_ids"), 2);
+    EXPECT_EQ(query("SELECT MIN(report_id) FROM report_ids"), "0123456789abcdef0123456789abcdef");
+    const auto standings = lines(client.get(kBase + "getstatestandings.php")->body);
+    EXPECT_EQ(standings[rbdata::stateIndex("OHIO")], "OHIO,4,0");
+    EXPECT_EQ(standings[rbdata::stateIndex("TEXAS")], "TEXAS,0,0");
+    EXPECT_NE(client.get("/metrics")->body.find("\nrallybrawl_repeated_reports_total 2\n"), std::string::npos);
+    server.reset();
+    auto restarted = startServer();
+    ASSERT_TRUE(restarted->started()) << restarted->log();
+    EXPECT_EQ(httpGet(restarted->port(), sent[0]).status, 200);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 4) << "the ids outlive a restart";
+}
+
+// Many copies of one report at once, on several connections: they meet in one batch (or in
+// batches committing side by side) and still only one is stored.
+TEST_P(Reports, CopiesOfOneReportSentAtOnceAreStoredOnce) {
+    constexpr int kClients = 16;
+    constexpr int kCopies = 8;  // pipelined on each connection
+    constexpr int kReports = 5;
+    auto server = startServer({"--rate-limit", "off", "--access-log", "off"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&] {
+            HttpTestClient client(server->port());
+            std::string copies;
+            for (int n = 0; n < kReports; ++n)
+                for (int i = 0; i < kCopies; ++i)
+                    copies += "GET " + win("IOWA", "republican", "9") + "&reportid=" + std::string(31, 'a') +
+                              std::to_string(n) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            client.sendRaw(copies);
+            for (int i = 0; i < kReports * kCopies; ++i) {
+                const auto r = client.read();
+                answered += r && r->status == 200;
+            }
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(answered.load(), kClients * kReports * kCopies);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), kReports);
+    EXPECT_EQ(lines(httpGet(server->port(), kBase + "getstatestandings.php").body)[rbdata::stateIndex("IOWA")],
+              "IOWA,0," + std::to_string(kReports));
 }
 
 TEST_P(Reports, CountersBeyondWhatTheGameReadsAreShownAsItsLargestValue) {
@@ -269,6 +344,66 @@ TEST_P(SharedDatabase, ThreeServersShowEveryAcknowledgedWinWithinTheStalenessBou
         std::printf("server %zu showed every acknowledged win %lld ms after the last one\n", i, static_cast<long long>(ms.count()));
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), kClients * kWinsPerClient);
+}
+
+// The same reports sent to two servers at once are stored once: the second server waits for the
+// first one's id and then finds it.
+TEST_P(SharedDatabase, CopiesOfOneReportSentToTwoServersAtOnceAreStoredOnce) {
+    constexpr int kReports = 20;
+    constexpr int kClientsPerServer = 4;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < 2; ++i) servers.push_back(startServer({"--rate-limit", "off", "--access-log", "off"}));
+    for (const auto& s : servers) ASSERT_TRUE(s->started()) << s->log();
+    std::atomic<int> answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 2 * kClientsPerServer; ++c)
+        clients.emplace_back([&, c] {
+            HttpTestClient client(servers[static_cast<std::size_t>(c % 2)]->port());
+            std::string copies;
+            for (int n = 0; n < kReports; ++n) {
+                char id[33];
+                std::snprintf(id, sizeof id, "%032x", n);
+                copies += "GET " + win("MAINE", "democratic", "12") + "&reportid=" + id + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            }
+            client.sendRaw(copies);
+            for (int n = 0; n < kReports; ++n) {
+                const auto r = client.read();
+                answered += r && r->status == 200;
+            }
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(answered.load(), 2 * kClientsPerServer * kReports);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), kReports);
+    EXPECT_EQ(count("SELECT SUM(democratic) FROM state_counters WHERE state_name = 'MAINE'"), kReports);
+}
+
+// Each database connection of every server claims a counter shard of its own while it lives, so
+// no two writers ever wait on the same counter rows.
+TEST_P(SharedDatabase, EveryConnectionOfEveryServerWritesACounterShardOfItsOwn) {
+    const std::string claims = "SELECT COUNT(DISTINCT objid) FROM pg_locks WHERE locktype = 'advisory' AND classid = " +
+                               std::to_string(0x52425348) + " AND objid BETWEEN 16 AND 1039 AND database = (SELECT oid FROM pg_database WHERE datname = current_database())";
+    auto first = startServer();
+    auto second = startServer();
+    ASSERT_TRUE(first->started() && second->started()) << first->log() << second->log();
+    EXPECT_EQ(count(claims), 4);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 12; ++c)
+        clients.emplace_back([&, c] {
+            HttpTestClient client((c % 2 ? first : second)->port());
+            std::string wins;
+            for (int n = 0; n < 50; ++n)
+                wins += "GET " + win("VERMONT", "republican", "5", "DEVICEID:c" + std::to_string(c)) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+            client.sendRaw(wins);
+            for (int n = 0; n < 50; ++n) client.read();
+        });
+    for (auto& t : clients) t.join();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM state_counters WHERE state_name = 'VERMONT' AND shard < 16"), 0);
+    EXPECT_EQ(count("SELECT SUM(republican) FROM state_counters WHERE state_name = 'VERMONT'"), count("SELECT COUNT(*) FROM wins"));
+    first->signal(SIGKILL);
+    first->waitForExit();
+    auto third = startServer();
+    ASSERT_TRUE(third->started()) << third->log();
+    EXPECT_EQ(count(claims), 4) << "a server that died gave its shards back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedDatabase, testing::Values(Backend::postgres), backendName);

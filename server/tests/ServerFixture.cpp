@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <libpq-fe.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -66,6 +67,26 @@ std::string sqliteScalar(const std::filesystem::path& file, const std::string& s
 
 }  // namespace
 
+unsigned allowedCpus() {
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<unsigned>(CPU_COUNT(&set)) : 1;
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::int64_t metricValue(const std::string& metrics, const std::string& name) {
+    const std::string start = "\n" + name + " ";
+    const std::size_t at = metrics.find(start);
+    return at == std::string::npos ? -1 : std::stoll(metrics.substr(at + start.size()));
+}
+
 std::string backendName(const testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::sqlite ? "SQLite" : "PostgreSQL";
 }
@@ -88,10 +109,21 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
             const rlimit limit{options.descriptorLimit, options.descriptorLimit};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
-        std::vector<char*> argv{const_cast<char*>(RB_SERVER_BINARY)};
+        if (options.cpus > 0) {
+            cpu_set_t allowed, chosen;
+            CPU_ZERO(&chosen);
+            sched_getaffinity(0, sizeof allowed, &allowed);
+            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(options.cpus); ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &chosen);
+                    ++taken;
+                }
+            sched_setaffinity(0, sizeof chosen, &chosen);
+        }
+        std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(RB_SERVER_BINARY, argv.data());
+        execv(options.binary.c_str(), argv.data());
         _exit(127);
     }
     if (options.stalledLog) {

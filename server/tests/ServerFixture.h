@@ -3,7 +3,9 @@
 // database in the PostgreSQL cluster of the CTest fixture) and the real server binary on it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -20,7 +22,19 @@ struct ProcessOptions {
     bool stalledLog = false;         // its log goes to a pipe that stops being read once it has started
     std::uint64_t fileSizeLimit = 0;  // bytes (RLIMIT_FSIZE), 0: none; a full disk stand-in
     std::uint64_t descriptorLimit = 0;  // RLIMIT_NOFILE, soft and hard; 0: inherited
+    unsigned cpus = 0;  // runs on the first this many CPUs it may use now; 0: all of them
+    std::string binary = RB_SERVER_BINARY;  // another build of the server (an earlier release)
 };
+
+// How many CPUs this process may run on.
+unsigned allowedCpus();
+
+// Polls `condition` every few milliseconds until it holds or `timeout` has passed; its last result.
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// A counter or gauge of /metrics (the value of the line that starts with `name` and a space), -1
+// when the text has none.
+std::int64_t metricValue(const std::string& metrics, const std::string& name);
 
 // The server binary as a child process; stopped with SIGTERM when it goes out of scope.
 class ServerProcess {

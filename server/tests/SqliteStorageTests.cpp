@@ -45,8 +45,10 @@ TEST_P(SqliteStorage, CheckpointsCopyAcknowledgedWinsIntoTheDatabaseFile) {
     ASSERT_TRUE(server->started()) << server->log();
     HttpTestClient client(server->port());
     for (int i = 0; i < 500; ++i) ASSERT_EQ(client.get(winFrom("p" + std::to_string(i)))->status, 200);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch"), 500);
+    // A checkpoint runs every 50 ms; it may take longer on a busy disk.
+    std::int64_t inFile = 0;
+    waitFor([&] { return (inFile = winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch")) == 500; });
+    EXPECT_EQ(inFile, 500);
 }
 
 TEST_P(SqliteStorage, TheWriteAheadLogStaysBoundedUnderASteadyLoad) {
@@ -84,8 +86,9 @@ TEST_P(SqliteStorage, TheWriteAheadLogStaysBoundedUnderASteadyLoad) {
     for (auto& t : clients) t.join();
     ASSERT_FALSE(failed.load());
     EXPECT_LT(largest, kMaxLogBytes) << "the log grew to " << largest << " bytes for " << acknowledged.load() << " wins";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_GE(winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch"), kWins);
+    std::int64_t inFile = 0;
+    waitFor([&] { return (inFile = winsInDatabaseFileAlone(dir_ / "data", dir_ / "scratch")) >= kWins; });
+    EXPECT_GE(inFile, kWins);
 }
 
 // A full disk: the file-size limit fails every write past 1 MiB, as ENOSPC would.
@@ -137,12 +140,7 @@ TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    int status = 0;
-    for (int i = 0; i < 50 && status != 200; ++i) {
-        status = client.get("/healthz")->status;
-        if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(status, 200) << "healthy again once the lock is gone";
+    EXPECT_TRUE(waitFor([&] { return client.get("/healthz")->status == 200; })) << "healthy again once the lock is gone";
 }
 
 // Wins that queued while the database was held go in as one batch of many rows over many
@@ -171,7 +169,10 @@ TEST_P(SqliteStorage, ABigBatchStoresEachWinWithItsOwnValues) {
             stored += r.status == 200;
         });
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // every win waits behind the lock
+    HttpTestClient metrics(server->port());
+    EXPECT_TRUE(waitFor([&] {  // every win waits behind the lock
+        return metricValue(metrics.get("/metrics")->body, "rallybrawl_writes_waiting") == kClients;
+    }));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     for (auto& t : clients) t.join();
@@ -200,6 +201,22 @@ TEST_P(SqliteStorage, ASecondServerOnTheSameDataFolderIsRefused) {
     first.reset();
     auto third = startServer();
     EXPECT_TRUE(third->started()) << "the folder is free again once the first has stopped: " << third->log();
+}
+
+// The lock is on the database itself: a lock file removed by hand (a clean-up script, a restore)
+// must not let a second server write the same database.
+TEST_P(SqliteStorage, ASecondServerIsRefusedEvenWhenTheLockFileWasRemoved) {
+    auto first = startServer();
+    ASSERT_TRUE(first->started()) << first->log();
+    std::filesystem::remove(dir_ / "data" / "rallybrawl.lock");
+    auto second = startServer();
+    ASSERT_FALSE(second->started()) << "two servers on one database";
+    EXPECT_EQ(second->waitForExit(), 1);
+    EXPECT_NE(second->log().find("another rallybrawl-server is using the data folder"), std::string::npos) << second->log();
+    HttpTestClient client(first->port());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(client.get(winFrom("w" + std::to_string(i)))->status, 200);
+    EXPECT_NE(client.get(kBase + "getstatestandings.php")->body.find("\nOHIO,3,0\n"), std::string::npos);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);

@@ -37,24 +37,29 @@ protected:
         writeFile(site_ / ".hidden", "hidden");
         writeFile(dir_ / "secret.txt", "secret");
         fs::create_symlink(dir_ / "secret.txt", site_ / "leak.txt");
+        writeFile(site_ / "page.html", "plain page");
+        fs::create_symlink(dir_ / "secret.txt", site_ / "page.html.gz");
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     fs::path dir_, site_;
 };
 
-TEST_F(StaticSite, PathsResolveOnlyToFilesBelowTheRoot) {
+TEST_F(StaticSite, PathsReachOnlyFilesBelowTheRoot) {
+    fs::create_symlink("sub/notes.txt", site_ / "alias.txt");  // a relative link that stays inside
+    fs::create_symlink(fs::canonical(site_ / "index.html"), site_ / "absolute.html");
+    fs::create_symlink("../secret.txt", site_ / "sub" / "up.txt");
     const StaticFiles files(site_);
-    const fs::path root = fs::canonical(site_);
     struct Case {
         const char* path;
-        const char* file;  // null: refused
+        const char* body;  // null: refused
     };
     const Case cases[] = {
-        {"/", "index.html"},
-        {"/index.html", "index.html"},
-        {"/sub/notes.txt", "sub/notes.txt"},
-        {"/s%75b/notes.txt", "sub/notes.txt"},
+        {"/", "<!doctype html>page"},
+        {"/index.html", "<!doctype html>page"},
+        {"/sub/notes.txt", "notes"},
+        {"/s%75b/notes.txt", "notes"},
+        {"/alias.txt", "notes"},
         {"/../secret.txt", nullptr},
         {"/sub/../../secret.txt", nullptr},
         {"/%2e%2e/secret.txt", nullptr},
@@ -63,6 +68,9 @@ TEST_F(StaticSite, PathsResolveOnlyToFilesBelowTheRoot) {
         {"/sub/..\\..\\secret.txt", nullptr},
         {"/.hidden", nullptr},
         {"/leak.txt", nullptr},
+        {"/sub/up.txt", nullptr},
+        {"/absolute.html", nullptr},  // the kernel's walk below the root takes no absolute link
+        {"/sub", nullptr},
         {"/sub/", nullptr},
         {"//index.html", nullptr},
         {"/index.html%00.png", nullptr},
@@ -72,14 +80,27 @@ TEST_F(StaticSite, PathsResolveOnlyToFilesBelowTheRoot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const auto resolved = files.resolve(c.path);
-        if (c.file) {
-            ASSERT_TRUE(resolved.has_value());
-            EXPECT_EQ(*resolved, root / c.file);
+        const auto reply = files.serve({c.path, "", ""});
+        if (c.body) {
+            EXPECT_EQ(reply.status, 200u);
+            EXPECT_EQ(reply.body, c.body);
         } else {
-            EXPECT_FALSE(resolved.has_value()) << *resolved;
+            EXPECT_EQ(reply.status, 404u);
+            EXPECT_EQ(reply.body, "not found\n");
         }
     }
+    EXPECT_EQ(StaticFiles::relativePath("/s%75b/notes.txt"), fs::path("sub/notes.txt"));
+    EXPECT_EQ(StaticFiles::relativePath("/"), fs::path("index.html"));
+}
+
+// The compressed copy is a file of its own: it must lie below the root as much as the page does.
+TEST_F(StaticSite, ACompressedCopyThatLeadsOutOfTheRootIsNeverSent) {
+    const StaticFiles files(site_);
+    const auto page = files.serve({"/page.html", "gzip", ""});
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "plain page");
+    EXPECT_EQ(page.contentEncoding, "");
+    EXPECT_EQ(files.serve({"/page.html.gz", "", ""}).status, 404);
 }
 
 TEST(StaticFiles, AcceptEncodingAndNames) {

@@ -17,9 +17,11 @@ as_owner() {
   else "$@"; fi
 }
 
+# Immediate: the cluster is removed right after, so a shutdown checkpoint (seconds to a minute on
+# a busy disk) would write what nobody reads.
 stop_cluster() {
   if [ -f "$dir/data/postmaster.pid" ]; then
-    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
 }
 

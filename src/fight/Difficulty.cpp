@@ -36,14 +36,14 @@ Difficulty nextDifficulty(Difficulty d) {
     return Difficulty::Classic;
 }
 
-Difficulty currentDifficulty() {
-    const rb::SettingsStore* store = rb::settingsStore();
+Difficulty currentDifficulty(const rb::Engine& engine) {
+    const rb::SettingsStore* store = engine.system<rb::SettingsStore>();
     if (!store) return Difficulty::Classic;
     return difficultyFromKey(store->settings().difficulty).value_or(Difficulty::Classic);
 }
 
-void chooseDifficulty(Difficulty d) {
-    rb::SettingsStore* store = rb::settingsStore();
+void chooseDifficulty(rb::Engine& engine, Difficulty d) {
+    rb::SettingsStore* store = engine.system<rb::SettingsStore>();
     if (!store) return;
     rb::Settings s = store->settings();
     s.difficulty = difficultyKey(d);

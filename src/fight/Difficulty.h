@@ -7,6 +7,9 @@
 #include <optional>
 #include <string_view>
 
+namespace rb {
+class Engine;
+}
 class CommandSource;
 
 enum class Difficulty { Classic, Tough, Champion };
@@ -21,10 +24,10 @@ std::optional<Difficulty> difficultyFromKey(std::string_view key);
 // The next one in the order above, round again after Champion.
 Difficulty nextDifficulty(Difficulty d);
 
-// The difficulty of the running game: its settings' choice (Classic without settings).
-Difficulty currentDifficulty();
-// Keeps `d` as the player's choice (saved with the settings).
-void chooseDifficulty(Difficulty d);
+// The difficulty of the engine's game: its settings' choice (Classic without settings).
+Difficulty currentDifficulty(const rb::Engine& engine);
+// Keeps `d` as the player's choice in the engine's settings (saved with them).
+void chooseDifficulty(rb::Engine& engine, Difficulty d);
 
 // The computer opponent of a difficulty.
 std::unique_ptr<CommandSource> makeComputer(Difficulty d);

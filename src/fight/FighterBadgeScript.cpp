@@ -1,6 +1,6 @@
 #include "fight/FighterBadgeScript.h"
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "platform/ui/Widgets.h"
 
 namespace {
@@ -10,7 +10,8 @@ constexpr const char* kPortraitSize = "_64";
 }  // namespace
 
 void FighterBadgeScript::start() {
-    const auto& who = playernumber == 1 ? ConstantsScript::selectedPlayer1 : ConstantsScript::selectedPlayer2;
+    const GameSession& session = GameSession::of(*this);
+    const auto& who = playernumber == 1 ? session.selectedPlayer1 : session.selectedPlayer2;
     if (!who) return;
     if (portrait) {
         portrait->sprite = "portrait_" + who->prefabname + kPortraitSize;

@@ -15,7 +15,7 @@ bool blockHeld(const rb::Input& in) { return in.getButton("block") || in.getKey(
 }  // namespace
 
 void PlayerInput::decide(PlayerScript& p) {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = p.engine().input();
     if (in.getAxis("Vertical") > kStickJump) p.command(Action::Jump);
     const float h = in.getAxis("Horizontal");
     const bool busy = p.fisting || p.kicking || p.blocking || p.dying || p.beinghitonbody || p.beinghitonhead ||
@@ -40,7 +40,7 @@ void PlayerInput::decide(PlayerScript& p) {
 }
 
 void PlayerInput::runOuts(PlayerScript& p) {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = p.engine().input();
     const float h = in.getAxis("Horizontal");
     // A step goes on while the stick still points its way: holding the stick walks.
     if (p.movingbackward && p.hasRunOut(Action::Backward)) {

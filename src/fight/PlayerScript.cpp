@@ -1,6 +1,6 @@
 #include "fight/PlayerScript.h"
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "fight/ClassicComputer.h"
 #include "fight/ControllerScript.h"
 #include "fight/Difficulty.h"
@@ -14,13 +14,6 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
-
-std::int32_t PlayerScript::PLAYER_STATE_TAUNTING = 0;
-std::int32_t PlayerScript::PLAYER_STATE_PLAYING = 1;
-std::int32_t PlayerScript::PLAYER_STATE_NOTHINGATALL = 2;
-std::int32_t PlayerScript::PLAYER_STATE_GAMEOVER = 3;
-std::int32_t PlayerScript::PLAYER_STATE_PAUSED = 4;
-bool PlayerScript::autoplay = false;
 
 namespace {
 
@@ -114,8 +107,9 @@ bool PlayerScript::hasRunOut(Action a) const {
     return now() > stampOf(a) + anim->currentLength() / anim->currentSpeed();
 }
 
-float PlayerScript::levelTime() const { return rb::engine().time().levelTime; }
-float PlayerScript::frameTime() const { return rb::engine().time().deltaTime; }
+const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
+float PlayerScript::levelTime() const { return engine().time().levelTime; }
+float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 float PlayerScript::ownX() const { return transform().position().x; }
 float PlayerScript::otherX() const { return otherPlayer->transform().position().x; }
 PlayerScript& PlayerScript::other() const { return *otherPlayer->getComponent<PlayerScript>(); }
@@ -151,7 +145,7 @@ void PlayerScript::gameOver() {
 // ---- queries --------------------------------------------------------------------------------------
 
 bool PlayerScript::isFemale() const {
-    const auto& who = playernumber == 1 ? ConstantsScript::selectedPlayer1 : ConstantsScript::selectedPlayer2;
+    const auto& who = playernumber == 1 ? session().selectedPlayer1 : session().selectedPlayer2;
     return who && who->isFemale;
 }
 
@@ -176,10 +170,10 @@ bool PlayerScript::outofbounds() const {
 CommandSource& PlayerScript::controls() {
     if (ownControls) return *ownControls;
     if (isAI) {
-        if (!computer) computer = makeComputer(currentDifficulty());
+        if (!computer) computer = makeComputer(currentDifficulty(engine()));
         return *computer;
     }
-    if (autoplay) {
+    if (session().autoplay) {
         if (!classicComputer) classicComputer = std::make_unique<ClassicComputer>();
         return *classicComputer;
     }

@@ -22,18 +22,16 @@ class Transform;
 }  // namespace rb
 class CommandSource;
 class ControllerScript;
+class GameSession;
 
 class PlayerScript : public rb::Component {
 public:
     // Fighter states, compared by value with mystate.
-    static std::int32_t PLAYER_STATE_TAUNTING;
-    static std::int32_t PLAYER_STATE_PLAYING;
-    static std::int32_t PLAYER_STATE_NOTHINGATALL;
-    static std::int32_t PLAYER_STATE_GAMEOVER;
-    static std::int32_t PLAYER_STATE_PAUSED;
-
-    // Attract mode: the computer's decisions drive fighter 1 as well.
-    static bool autoplay;
+    static constexpr std::int32_t PLAYER_STATE_TAUNTING = 0;
+    static constexpr std::int32_t PLAYER_STATE_PLAYING = 1;
+    static constexpr std::int32_t PLAYER_STATE_NOTHINGATALL = 2;
+    static constexpr std::int32_t PLAYER_STATE_GAMEOVER = 3;
+    static constexpr std::int32_t PLAYER_STATE_PAUSED = 4;
 
     std::int32_t mystate = 0;
     std::int32_t statebeforepause = 0;
@@ -158,6 +156,8 @@ private:
     friend struct FighterActionHooks;
     friend class HitResolution;
 
+    // The game's session: the match context, and attract mode (the computer drives fighter 1 too).
+    const GameSession& session() const;
     // The control step's parts.
     CommandSource& controls();
     void endOfOpeningTaunt();

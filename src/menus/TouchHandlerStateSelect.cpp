@@ -1,7 +1,6 @@
 #include "menus/TouchHandlerStateSelect.h"
 
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -25,7 +24,7 @@ void TouchHandlerStateSelect::awake() {
 }
 
 void TouchHandlerStateSelect::start() {
-    menus::requestBanner();
+    menus::requestBanner(GameSession::of(*this));
     if (bigmessage) {
         bigmessage->text.clear();
         bigmessage->gameObject().setActive(false);
@@ -44,7 +43,7 @@ void TouchHandlerStateSelect::update() {
         if (!handleTouch(*press)) return;
     if (camera) {
         rb::Transform& t = camera->transform();
-        t.setPosition(rb::moveTowards(t.position(), targetPosition, kCameraSpeed * rb::engine().time().deltaTime));
+        t.setPosition(rb::moveTowards(t.position(), targetPosition, kCameraSpeed * engine().time().deltaTime));
     }
     if (zoomedIn)
         targetPosition.y = kZoomedInHeight;
@@ -52,15 +51,15 @@ void TouchHandlerStateSelect::update() {
         targetPosition = kOverviewPosition;
 }
 
-std::optional<rb::Vec2> TouchHandlerStateSelect::primaryPress() {
-    const rb::Input& in = rb::engine().input();
+std::optional<rb::Vec2> TouchHandlerStateSelect::primaryPress() const {
+    const rb::Input& in = engine().input();
     if (in.getMouseButtonDown(0)) return in.mousePosition();
     if (in.touchCount() > 0 && in.getTouch(0).phase == rb::TouchPhase::Began) return in.getTouch(0).position;
     return std::nullopt;
 }
 
 bool TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
-    if (const auto* ui = rb::engine().system<rb::UiSystem>(); ui && ui->selected()) return false;
+    if (const auto* ui = engine().system<rb::UiSystem>(); ui && ui->selected()) return false;
     const rb::Camera* cam = camera ? camera->getComponent<rb::Camera>() : nullptr;
     if (!cam || !rayCaster) return true;
     const std::optional<rb::RaycastHit> hit = rayCaster(*cam, screenPoint);
@@ -96,8 +95,9 @@ void TouchHandlerStateSelect::zoomToogle() {
 }
 
 void TouchHandlerStateSelect::showSelectFighterScreen() {
-    if (!ControllerScript::currentState) ControllerScript::currentState = menus::randomState();
-    const std::shared_ptr<State> state = ControllerScript::currentState;
+    GameSession& session = GameSession::of(*this);
+    if (!session.currentState) session.currentState = menus::randomState(session);
+    const std::shared_ptr<State> state = session.currentState;
     const std::string name = state ? state->name : std::string();
     menus::logAnalyticsEvent("State Played " + name);
     if (bigmessage) {
@@ -105,14 +105,14 @@ void TouchHandlerStateSelect::showSelectFighterScreen() {
         bigmessage->text = "Clash in " + name;
     }
     menus::playSound(sounds, kButtonSound);
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) ControllerScript::lastMenuMusicTime = music->time();
-    menus::dropBanner();
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.lastMenuMusicTime = music->time();
+    menus::dropBanner(session);
     startTask(loadSelectionLater());
 }
 
 rb::Task TouchHandlerStateSelect::loadSelectionLater() {
     co_await rb::WaitSeconds{kLeaveDelay};
-    rb::engine().loadScene("charSelect");
+    engine().loadScene("charSelect");
 }
 
 std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }

@@ -53,7 +53,7 @@ public:
 
 private:
     // The screen point of a primary pointer press in this frame, if there was one.
-    static std::optional<rb::Vec2> primaryPress();
+    std::optional<rb::Vec2> primaryPress() const;
     // False when an interface element took the press, which then is no map touch.
     bool handleTouch(rb::Vec2 screenPoint);
     void showZoomButton(bool shown);

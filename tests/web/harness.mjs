@@ -3,7 +3,7 @@
 // the game's controls by name through window.rallybrawl.buttons().
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -13,6 +13,29 @@ const serverBinary = process.env.RB_SERVER_BINARY || join(repo, 'build', 'rallyb
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Every deadline is a quiet machine's generous limit stretched by how busy this machine is now
+// (the load per core, at least kMinStretch times): a deadline only ever catches a condition that
+// never comes, never a slow machine. RB_TEST_STRETCH sets the factor outright.
+const kMinStretch = 3;
+export function deadlineMs(ms) {
+  const set = Number(process.env.RB_TEST_STRETCH);
+  const load = loadavg()[0] / availableParallelism();
+  return Math.round(ms * (set > 0 ? set : Math.max(kMinStretch, kMinStretch * load)));
+}
+
+// Asks `fn` (in node) until it gives a true value, then returns that value; fails after the
+// deadline. For conditions outside the page, such as the service's answers.
+export async function until(fn, timeoutMs, what, pollMs = 200) {
+  const limit = deadlineMs(timeoutMs);
+  const end = Date.now() + limit;
+  for (;;) {
+    const value = await fn();
+    if (value) return value;
+    if (Date.now() > end) fail(`waited ${limit} ms for ${what}`);
+    await sleep(pollMs);
+  }
+}
 
 export function fail(message) {
   throw new Error(message);
@@ -27,7 +50,7 @@ export async function startService() {
     '--web-root', site, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   const port = await new Promise((done, failed) => {
-    const timer = setTimeout(() => failed(new Error('the service did not start:\n' + log)), 10000);
+    const timer = setTimeout(() => failed(new Error('the service did not start:\n' + log)), deadlineMs(10000));
     const read = (chunk) => {
       log += chunk;
       const m = /listening on [^ ]+:(\d+)/.exec(log);
@@ -66,6 +89,8 @@ export async function launchBrowser() {
   return puppeteer.launch({
     executablePath: chromium,
     headless: true,
+    timeout: deadlineMs(30000),
+    protocolTimeout: deadlineMs(180000),
     args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
       '--no-sandbox', '--autoplay-policy=no-user-gesture-required', '--mute-audio'],
   });
@@ -75,6 +100,7 @@ export async function launchBrowser() {
 // `beforeLoad(page)` runs before the page loads (init scripts).
 export async function openGame(browser, url, { viewport, userAgent, beforeLoad } = {}) {
   const page = await browser.newPage();
+  page.setDefaultTimeout(deadlineMs(30000));
   if (beforeLoad) await beforeLoad(page);
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
@@ -89,13 +115,35 @@ export async function openGame(browser, url, { viewport, userAgent, beforeLoad }
   return page;
 }
 
-export async function waitFor(page, fn, timeoutMs, what, arg) {
+// Waits until `fn(arg)` is true in the page, asked every `polling` ms or on every animation frame
+// ('raf'); fails with the game's counters after the (stretched) deadline.
+export async function waitFor(page, fn, timeoutMs, what, arg, polling = 100) {
+  const limit = deadlineMs(timeoutMs);
   try {
-    await page.waitForFunction(fn, { timeout: timeoutMs, polling: 100 }, arg);
+    await page.waitForFunction(fn, { timeout: limit, polling }, arg);
   } catch (e) {
     const state = await page.evaluate(() => window.rallybrawl && window.rallybrawl.stats()).catch(() => null);
-    fail(`waited ${timeoutMs} ms for ${what}; game: ${JSON.stringify(state)}; page errors: ${page.problems.join('; ')}`);
+    fail(`waited ${limit} ms for ${what}; game: ${JSON.stringify(state)}; page errors: ${page.problems.join('; ')}`);
   }
+}
+
+const counters = (page) => page.evaluate(() => window.rallybrawl.stats());
+
+// Waits until the game has drawn `count` more frames: it reads its pads, keys and touches once a
+// frame, so a press held over frames is seen however slowly they come.
+export async function framesDrawn(page, count, since) {
+  const target = (since ?? (await counters(page)).drawnFrames) + count;
+  await waitFor(page, (t) => window.rallybrawl.stats().drawnFrames >= t, 5000 + 100 * count,
+    `${count} drawn frames`, target, 'raf');
+}
+
+// Waits until the game's own clock has run `seconds` on (its fixed steps), for pacing that is
+// about what the game shows: a camera flight, a picture taken once something has settled.
+export const kStepsPerSecond = 60;
+export async function gameSeconds(page, seconds) {
+  const target = (await counters(page)).steps + Math.ceil(seconds * kStepsPerSecond);
+  await waitFor(page, (t) => window.rallybrawl.stats().steps >= t, 5000 + 1000 * seconds,
+    `${seconds} s of game time`, target, 'raf');
 }
 
 export async function buttons(page) {
@@ -143,6 +191,12 @@ export function middleOfTheMap(page) {
   return { x: vp.width * 0.53, y: vp.height * 0.47 };
 }
 
+// Pacing of the walk, in the game's own seconds: the map's first moments, the camera's flight to a
+// pressed state, and a candidate's pick landing (0.1 s after its press) with its model placed.
+export const kMapSettleSeconds = 1.5;
+const kCameraFlightSeconds = 1.5;
+const kPickSeconds = 0.5;
+
 // Walks from the main screen into the bout, pressing (tap or click) the controls by name and a
 // state on the map. `at(stop)` runs at each stop: "main", "map", "state", "select", "fight".
 // `putAwayCard` dismisses the controls card a new player's first selection screen shows (by
@@ -156,21 +210,25 @@ export async function walkToTheFight(page, press, {
   await at('main');
   await pressControl('PlayButton');
   await waitForScene(page, 'map');
-  await sleep(1500);
+  await gameSeconds(page, kMapSettleSeconds);
   await at('map');
+  // A press on a state zooms in on it (the zoom-out button shows); the camera flies there.
   await press(middleOfTheMap(page));
-  await sleep(1500);
+  await control(page, 'ZoomButton');
+  await gameSeconds(page, kCameraFlightSeconds);
   await at('state');
   await pressControl('FightButton');
   await waitForScene(page, 'charSelect');
   // A new player's first selection screen shows the controls card; a tap anywhere puts it away.
   await control(page, 'ControlsCardDim');
   await putAwayCard();
-  await sleep(300);
+  // A pick lands a moment after its press, behind a loading panel: the next press waits that out
+  // on the game's clock (the candidates are not listed while the card or the panel covers them).
   await pressControl(own);
-  await sleep(400);
+  await gameSeconds(page, kPickSeconds);
   await pressControl(opponent);
-  await sleep(600);
+  await control(page, 'PlayButton');
+  await gameSeconds(page, kPickSeconds);
   await at('select');
   await pressControl('PlayButton');
   await waitForScene(page, 'fightScene');
@@ -185,7 +243,8 @@ export class FakeGamepad {
   static kSouth = 0;
   static kEast = 1;
   static kStart = 9;
-  static kSettleMs = 150;
+  static kHoldFrames = 5;
+  static kSettleFrames = 5;
   constructor(page) {
     this.page = page;
   }
@@ -201,19 +260,19 @@ export class FakeGamepad {
     return new FakeGamepad(page);
   }
   // The game reads a pad again when its timestamp moves, as a browser's does on every change.
+  // Returns the frames drawn so far, so that a hold can be counted from the change.
   async button(index, down) {
-    await this.page.evaluate((i, d) => {
+    return this.page.evaluate((i, d) => {
       Object.assign(window.rbTestPad.buttons[i], { pressed: d, touched: d, value: d ? 1 : 0 });
       window.rbTestPad.timestamp += 1;
+      return window.rallybrawl.stats().drawnFrames;
     }, index, down);
   }
-  // Held and then left alone long enough for a busy frame loop to see both (a release and the
-  // next press inside one frame would read as one long press).
-  async press(index, holdMs = 150) {
-    await this.button(index, true);
-    await sleep(holdMs);
-    await this.button(index, false);
-    await sleep(FakeGamepad.kSettleMs);
+  // Held for `frames` drawn frames, then left up as long (a release and the next press inside one
+  // frame would read as one long press), whatever the frame rate.
+  async press(index, frames = FakeGamepad.kHoldFrames) {
+    await framesDrawn(this.page, frames, await this.button(index, true));
+    await framesDrawn(this.page, FakeGamepad.kSettleFrames, await this.button(index, false));
   }
   async stickX(x) {
     await this.page.evaluate((v) => {
@@ -225,12 +284,13 @@ export class FakeGamepad {
 
 // Touches through the DevTools protocol, so that several fingers can be down at once.
 export class Fingers {
-  constructor(session) {
+  constructor(page, session) {
+    this.page = page;
     this.session = session;
     this.down = new Map();
   }
   static async of(page) {
-    return new Fingers(await page.createCDPSession());
+    return new Fingers(page, await page.createCDPSession());
   }
   async send(type) {
     const touchPoints = [...this.down.entries()].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }));
@@ -250,9 +310,10 @@ export class Fingers {
     if (this.down.size === 0) await this.session.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     else await this.send('touchMove');
   }
+  // Down for a drawn frame, then up.
   async tap(p, id = 9) {
     await this.press(id, p);
-    await sleep(60);
+    await framesDrawn(this.page, 1);
     await this.release(id);
   }
 }

@@ -1,8 +1,8 @@
 // The page around the game: it fills the viewport at the device's pixel ratio and follows
 // rotation, asks for landscape on a phone held upright, and says plainly when WebGL2 is missing.
 import {
-  Fingers, brightness, centre, control, fail, launchBrowser, openGame, runTests, sleep, startService, waitFor,
-  waitForScene,
+  Fingers, brightness, centre, control, deadlineMs, fail, framesDrawn, gameSeconds, launchBrowser, openGame, runTests,
+  startService, waitFor, waitForScene,
 } from './harness.mjs';
 
 async function withGame(fn) {
@@ -16,17 +16,30 @@ async function withGame(fn) {
   }
 }
 
+const kStillSeconds = 2.5;  // game time on the map before its still view is looked at
+const kStillFrames = 30;    // and at least as many frames drawn, each showing the kept view again
+
 const visible = (page, id) => page.$eval(id, (e) => getComputedStyle(e).display !== 'none');
 const canvasSize = (page) => page.$eval('#canvas', (c) => ({ w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight }));
+
+// The canvas once it has the given size in CSS and drawing pixels (it follows the viewport on the
+// game's next frames); fails naming the size it kept.
+async function canvasBecomes(page, cssW, cssH, w, h) {
+  try {
+    await page.waitForFunction((a) => {
+      const c = document.getElementById('canvas');
+      return c.clientWidth === a[0] && c.clientHeight === a[1] && c.width === a[2] && c.height === a[3];
+    }, { timeout: deadlineMs(5000), polling: 100 }, [cssW, cssH, w, h]);
+  } catch (e) {
+    fail(`canvas ${JSON.stringify(await canvasSize(page))}, expected ${cssW}x${cssH} CSS at ${w}x${h} pixels`);
+  }
+}
 
 async function fillsAndFollowsRotation() {
   await withGame(async (browser, url) => {
     const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
     const page = await openGame(browser, url, { viewport: phone });
-    await sleep(500);
-    const land = await canvasSize(page);
-    if (land.cssW !== 844 || land.cssH !== 390 || land.w !== 1688 || land.h !== 780)
-      fail(`landscape canvas ${JSON.stringify(land)}, expected 844x390 CSS at 1688x780 pixels`);
+    await canvasBecomes(page, 844, 390, 1688, 780);
     if (await visible(page, '#turn')) fail('the turn-your-phone card shows in landscape');
     // The game's sound goes through Web Audio (a mixer that failed to open would leave none).
     const audio = await page.evaluate(() => typeof AL !== 'undefined' && AL.currentCtx ? AL.currentCtx.audioCtx.state : 'none');
@@ -56,10 +69,8 @@ async function capsThePixelRatio() {
   await withGame(async (browser, url) => {
     const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
     const page = await openGame(browser, url, { viewport: phone });
-    await sleep(500);
-    const size = await canvasSize(page);
-    if (size.cssW !== 844 || size.cssH !== 390 || size.w !== 1688 || size.h !== 780)
-      fail(`canvas ${JSON.stringify(size)} at ratio 3, expected 844x390 CSS at 1688x780 pixels`);
+    // At ratio 3 the canvas still draws two pixels a CSS pixel.
+    await canvasBecomes(page, 844, 390, 1688, 780);
     const fingers = await Fingers.of(page);
     await fingers.tap(centre(await control(page, 'PlayButton')));
     await waitForScene(page, 'map');
@@ -75,7 +86,9 @@ async function aStillViewStaysOnTheScreen() {
     const play = centre(await control(page, 'PlayButton'));
     await page.mouse.click(play.x, play.y);
     await waitForScene(page, 'map');
-    await sleep(2500);
+    // Long enough on the game's clock for the view to stand still and be shown again many times.
+    await gameSeconds(page, kStillSeconds);
+    await framesDrawn(page, kStillFrames);
     const light = await brightness(page, { x: 380, y: 180, width: 200, height: 160 });
     if (light < 0.15) fail(`the still map is dark under the interface: brightness ${light.toFixed(3)}`);
   });
@@ -84,15 +97,17 @@ async function aStillViewStaysOnTheScreen() {
 async function saysWhenWebGL2IsMissing() {
   await withGame(async (browser, url) => {
     const page = await browser.newPage();
+    page.problems = [];
+    page.on('pageerror', (e) => page.problems.push(e.message));
     await page.evaluateOnNewDocument(() => {
       const get = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
         return kind === 'webgl2' ? null : get.call(this, kind, ...rest);
       };
     });
-    await page.goto(url, { waitUntil: 'load' });
-    await sleep(500);
-    if (!(await visible(page, '#problem'))) fail('no message without WebGL2');
+    await page.goto(url, { waitUntil: 'load', timeout: deadlineMs(30000) });
+    await waitFor(page, () => getComputedStyle(document.getElementById('problem')).display !== 'none', 5000,
+      'the message without WebGL2');
     const text = await page.$eval('#problem-text', (e) => e.textContent);
     if (!/WebGL2/.test(text)) fail(`the message does not name WebGL2: ${text}`);
     const loaded = await page.evaluate(() => typeof Module !== 'undefined');

@@ -3,14 +3,16 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  FakeGamepad, Fingers, buttons, centre, control, fail, launchBrowser, openGame, repo, runTests, sleep, startService,
-  waitFor, waitForScene, walkToTheFight,
+  FakeGamepad, Fingers, buttons, centre, control, fail, framesDrawn, gameSeconds, kMapSettleSeconds, kStepsPerSecond,
+  launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
-const kBoutSeconds = 240;  // far longer than a bout takes; the result screen ends it
+const kBoutSeconds = 240;  // of game time, far longer than a bout takes; the result screen ends it
 const kReportSeconds = 5;  // a win report reaches the local service well within this
+const kHoldFrames = 5;     // a key or a finger on a fight button, and off it again, in drawn frames
+const kResultSeconds = 0.8;  // the result screen's entrance, in game time, before its picture
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
   'Chrome/124.0 Mobile Safari/537.36';
@@ -29,22 +31,23 @@ function pointedState(before, after) {
 }
 
 // The state that gained the bout's point: the report reaches the service a moment after the result
-// shows, so the standings are asked again for a few seconds before the test gives up.
+// shows, so the standings are asked again until they change.
 async function pointedStateOnService(service, before) {
-  const deadline = Date.now() + kReportSeconds * 1000;
-  let after = await service.standings();
-  while (Date.now() < deadline && JSON.stringify(after) === JSON.stringify(before)) {
-    await sleep(200);
-    after = await service.standings();
-  }
+  const after = await until(async () => {
+    const now = await service.standings();
+    return JSON.stringify(now) !== JSON.stringify(before) && now;
+  }, kReportSeconds * 1000, 'the bout\'s report in the standings');
   return pointedState(before, after);
 }
 
-// Plays until the result screen: walk in and strike, by the given hands.
+const steps = (page) => page.evaluate(() => window.rallybrawl.stats().steps);
+
+// Plays until the result screen: walk in and strike, by the given hands. The bout's length is
+// measured on the game's clock, so a slow machine plays it out however long that takes.
 async function fightToTheEnd(page, strike) {
-  const deadline = Date.now() + kBoutSeconds * 1000;
+  const end = (await steps(page)) + kBoutSeconds * kStepsPerSecond;
   let shotTaken = false;
-  for (let n = 0; Date.now() < deadline; n++) {
+  for (let n = 0; (await steps(page)) < end; n++) {
     if ((await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton')))) return;
     await strike(n);
     if (!shotTaken && n === 6 && page.shotPrefix) {
@@ -52,7 +55,7 @@ async function fightToTheEnd(page, strike) {
       shotTaken = true;
     }
   }
-  fail(`the bout did not end within ${kBoutSeconds} s`);
+  fail(`the bout did not end within ${kBoutSeconds} s of game time`);
 }
 
 async function phoneRoad() {
@@ -77,12 +80,12 @@ async function phoneRoad() {
     await fingers.move(1, { x: stick.x + reach, y: stick.y });
     await fightToTheEnd(page, async (n) => {
       await fingers.press(2, n % 3 === 2 ? kick : fist);
-      await sleep(90);
+      await framesDrawn(page, kHoldFrames);
       await fingers.release(2);
-      await sleep(120);
+      await framesDrawn(page, kHoldFrames);
     });
     await fingers.release(1);
-    await sleep(800);
+    await gameSeconds(page, kResultSeconds);
     await shot(page, 'phone-5-result.png');
     // Sharing puts the result on the page's clipboard.
     await page.browserContext().overridePermissions(service.url, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
@@ -93,7 +96,7 @@ async function phoneRoad() {
     if (!/rallybrawl/i.test(shared)) fail(`the clipboard holds ${JSON.stringify(shared)}`);
     await tapControl('HomeButton');
     await waitForScene(page, 'map');
-    await sleep(1500);
+    await gameSeconds(page, kMapSettleSeconds);
     await shot(page, 'phone-6-map-after.png');
 
     const state = await pointedStateOnService(service, before);
@@ -134,12 +137,12 @@ async function desktopKeyboardRoad() {
     await fightToTheEnd(page, async (n) => {
       const key = n % 3 === 2 ? 'KeyS' : 'KeyA';
       await page.keyboard.down(key);
-      await sleep(80);
+      await framesDrawn(page, kHoldFrames);
       await page.keyboard.up(key);
-      await sleep(120);
+      await framesDrawn(page, kHoldFrames);
     });
     await page.keyboard.up('ArrowRight');
-    await sleep(800);
+    await gameSeconds(page, kResultSeconds);
     await shot(page, 'desktop-2-result.png');
     await click('HomeButton');
     await waitForScene(page, 'map');
@@ -183,7 +186,7 @@ async function desktopGamepadRoad() {
     await control(page, 'FistButton');
     // The stick walks in; south punches and east kicks until the result.
     await pad.stickX(1);
-    await fightToTheEnd(page, (n) => pad.press(n % 3 === 2 ? FakeGamepad.kEast : FakeGamepad.kSouth, 80));
+    await fightToTheEnd(page, (n) => pad.press(n % 3 === 2 ? FakeGamepad.kEast : FakeGamepad.kSouth));
     await pad.stickX(0);
     const state = await pointedStateOnService(service, before);
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));

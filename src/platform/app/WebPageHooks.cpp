@@ -13,6 +13,8 @@
 namespace rb {
 namespace {
 
+// The page's edge: the browser calls the exported functions on its one thread, about its one game
+// (the engine of that thread), so what they hand back lives here rather than in an engine.
 FrameCounts gCounts;
 std::string gReply;  // the last answer: the page copies it out before the next call
 

@@ -14,7 +14,6 @@
 #include "platform/app/SdlInput.h"
 #include "platform/app/WebPageHooks.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
 #include "platform/render/GlContext.h"
 
 namespace rb {
@@ -43,7 +42,7 @@ void frameCallback(void* runner) { static_cast<WebRunner*>(runner)->frame(); }
 
 }  // namespace
 
-WebRunner::WebRunner(Options options)
+WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     : options_(std::move(options)), consoleSink_([](std::string_view line) { std::cout << line << std::endl; }) {
     setenv("RALLYBRAWL_ASSETS", kAssetsDir, 0);
     options_.dataDir = kDataDir;
@@ -51,7 +50,6 @@ WebRunner::WebRunner(Options options)
     if (options_.server.empty()) options_.server = pageOrigin();
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
-    if (options_.seeded) Random::seed(options_.seed);
 
     WindowSettings ws;
     ws.width = options_.windowWidth;
@@ -63,6 +61,8 @@ WebRunner::WebRunner(Options options)
         return;
     }
     auto engine = std::make_unique<Engine>();
+    engine->setSession(std::move(session));
+    if (options_.seeded) engine->random().seed(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     installSystems(*engine, options_);
     if (!engine->loadSceneNow(options_.scene)) {
@@ -123,9 +123,9 @@ void WebRunner::frame() {
 
 void WebRunner::reportFirstFrame() const { rb_first_frame_drawn(); }
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     // The browser runs the loop; the runner lives as long as the page.
-    auto* runner = new WebRunner(options);
+    auto* runner = new WebRunner(options, std::move(session));
     if (!runner->ok()) return 1;
     emscripten_set_main_loop_arg(frameCallback, runner, 0, 1);
     return 0;

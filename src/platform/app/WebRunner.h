@@ -14,6 +14,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/WebDataFolder.h"
 #include "platform/core/Log.h"
+#include "platform/core/Session.h"
 
 namespace rb {
 
@@ -23,7 +24,7 @@ class GlContext;
 class WebRunner {
 public:
     // Opens the canvas's context and loads the first scene; ok() tells whether that worked.
-    explicit WebRunner(Options options);
+    WebRunner(Options options, std::unique_ptr<Session> session);
     ~WebRunner();
     WebRunner(const WebRunner&) = delete;
     WebRunner& operator=(const WebRunner&) = delete;

@@ -1,14 +1,18 @@
 #pragma once
 // The engine: the loaded scene, the clocks, the input, the systems (physics, animation, audio,
-// UI, services, renderer) and the frame. One Engine exists at a time; engine() reaches it.
+// UI, services, renderer), the game's session and the frame. Components reach theirs through
+// Component::engine(); several engines may run side by side, one per thread.
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/core/Session.h"
 #include "platform/input/Input.h"
 
 namespace rb {
@@ -48,7 +52,13 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    // The engine's random generator (Random draws from the one of this thread's engine).
+    std::mt19937& random() { return random_; }
     Scene* scene() const { return scene_.get(); }
+
+    // The game-wide state of this run (null until one is handed over); kept for the engine's life.
+    Session* session() const { return session_.get(); }
+    void setSession(std::unique_ptr<Session> session) { session_ = std::move(session); }
 
     // Loads the named scene at the end of this frame; the old scene ends then.
     void loadScene(std::string_view name);
@@ -96,6 +106,8 @@ private:
 
     Time time_;
     Input input_;
+    std::mt19937 random_{Random::kDefaultSeed};
+    std::unique_ptr<Session> session_;  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
@@ -108,7 +120,9 @@ private:
     bool gamepadConnected_ = false;
 };
 
-// The engine that exists now.
+// The engine of this thread, for the platform's edges that have no scene at hand (services reached
+// by free functions, deferred waits, the browser page's hooks). Per thread, so engines on threads
+// side by side each find their own; components use Component::engine(), systems their scene's.
 Engine& engine();
 bool hasEngine();
 

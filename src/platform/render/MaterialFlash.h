@@ -10,6 +10,7 @@ namespace rb {
 
 class MaterialFlash : public Component {
 public:
+    using Component::start;  // the engine's start-of-scene call, beside the flash's own start
     // Starts (or restarts) the flash; `color.a` is how far the materials go towards `color` at first.
     void start(const Color& color, float seconds);
     // How far towards the flash colour the materials are now, 0 once it has played out.

@@ -17,8 +17,6 @@ public:
     // The selected element of the interface, or null.
     GameObject* selected() const { return selected_; }
     void setSelected(GameObject* o) { selected_ = o; }
-    // True when an interactive element lies under the screen point.
-    bool pointerOverUi(Scene& scene, Vec2 point) const;
     // The element a press at the screen point reaches now (a button before a hold button before a
     // joystick, each the topmost of its kind), or null: what covers a control hides it.
     const Component* pressTargetAt(Scene& scene, Vec2 point) const;
