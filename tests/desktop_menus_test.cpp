@@ -2,6 +2,7 @@
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
+#include "menus/ControlsCardScript.h"
 #include "menus/SelectPlayerSceneScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -84,6 +85,15 @@ TEST_F(MenuKeysTest, TheMainScreenQuitsOnlyAfterTheQuestion) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+// Where the program cannot end itself (the browser), the main screen offers no Quit.
+TEST_F(MenuKeysTest, NoQuitIsOfferedWhereTheProgramCannotEnd) {
+    engine.setCanQuit(false);
+    load("mainMenu");
+    EXPECT_FALSE(shown("QuitButton"));
+    press(rb::Key::Escape);
+    EXPECT_FALSE(shown("QuitPanel"));
+}
+
 TEST_F(MenuKeysTest, EscapeClosesTheSettingsBeforeItAsksToQuit) {
     load("mainMenu");
     ASSERT_TRUE(engine.system<rb::UiSystem>()->clickByName(*engine.scene(), "SettingsButton"));
@@ -121,6 +131,24 @@ TEST_F(MenuKeysTest, TheControlsCardIsShownBeforeTheFirstBoutOnly) {
     EXPECT_EQ(sceneName(), "charSelect");
     load("charSelect");
     EXPECT_FALSE(shown("ControlsCardPanel"));
+}
+
+// By touch the card shows the fight's on-screen controls; after a key press, the keys and pad.
+TEST_F(MenuKeysTest, TheControlsCardShowsTheTouchControlsToAPlayerByTouch) {
+    load("charSelect");
+    auto* card = engine.scene()->find("ControlsCard")->getComponent<ControlsCardScript>();
+    card->hideControls();
+    engine.input().setTouch(3, {640, 700}, true);
+    engine.frame(rbtest::kFrame);
+    engine.input().setTouch(3, {640, 700}, false);
+    engine.frame(rbtest::kFrame);
+    card->showControls();
+    EXPECT_TRUE(shown("ControlsCardTouch"));
+    EXPECT_FALSE(shown("ControlsCardKeys"));
+    press(rb::Key::Space);  // puts the card away
+    card->showControls();
+    EXPECT_TRUE(shown("ControlsCardKeys"));
+    EXPECT_FALSE(shown("ControlsCardTouch"));
 }
 
 TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {

@@ -39,6 +39,10 @@ protected:
             sound.addComponent<rb::AudioSource>().clipName = "menu_music";
             sound.addComponent<rb::AudioSource>().clipName = "button";
             screen->soundObject = &sound;
+            for (const char* n : {"VorhausMark", "MarisolMark", "OsgoodMark", "DunmereMark"}) {
+                screen->firstPickMarks.push_back(&s.createObject(n));
+                screen->firstPickMarks.back()->setActive(false);
+            }
         });
     }
     std::string text(const char* name) const { return engine.scene()->find(name)->getComponent<rb::Text>()->text; }
@@ -101,6 +105,14 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
     EXPECT_EQ(analyticsLines(), (std::vector<std::string>{"screen Select Player SelectPlayer",
                                                           "event Player1 Selected Vorhaus",
                                                           "event Player2 Selected Marisol"}));
+}
+
+TEST_F(SelectTest, TheFirstPickIsMarkedOnItsButton) {
+    pick(&SelectPlayerSceneScript::selectOsgood);
+    pick(&SelectPlayerSceneScript::selectMarisol);
+    std::vector<bool> marked;
+    for (const rb::GameObject* mark : screen->firstPickMarks) marked.push_back(mark->activeSelf());
+    EXPECT_EQ(marked, (std::vector<bool>{false, false, true, false})) << "the own fighter's only, the opponent's not";
 }
 
 TEST_F(SelectTest, ModelsStandOnTheirSpotsAndTurnSlowly) {

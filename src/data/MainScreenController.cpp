@@ -65,6 +65,7 @@ void MainScreenController::awake() {
 }
 
 void MainScreenController::start() {
+    if (quitButton && !engine().canQuit()) quitButton->setActive(false);
     placeCandidates();
     if (rb::Ads* a = rb::ads()) a->initialize(GameSession::of(*this).adsAndroidAppId);
     if (rb::DeviceInfo* d = rb::device()) d->setScreenNeverSleeps(true);
@@ -119,7 +120,8 @@ void MainScreenController::turnTurntable() {
     const rb::Input& in = engine().input();
     if (!cube || in.touchCount() != 1) return;
     const rb::Touch& touch = in.getTouch(0);
-    if (touch.phase != rb::TouchPhase::Moved) return;
+    // A drag that began on a button or on the quit question leaves the turntable alone.
+    if (touch.phase != rb::TouchPhase::Moved || in.touchCaptured(touch.fingerId)) return;
     cube->transform().rotate(rb::Vec3(0, kTurnDegreesPerPixel * touch.deltaPosition.x, 0));
 }
 
@@ -166,7 +168,7 @@ void MainScreenController::gotoMainScreen() { engine().loadScene("mainMenu"); }
 void MainScreenController::OnHideGame(bool isGameShown) { engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void MainScreenController::askToQuit() {
-    if (quitDialog) quitDialog->setActive(true);
+    if (quitDialog && engine().canQuit()) quitDialog->setActive(true);
 }
 
 // The progress is already on disk (every bout saves it); the stores write anything left at exit.

@@ -33,6 +33,9 @@ bool ControlsCardScript::shown() const { return card && card->activeSelf(); }
 
 void ControlsCardScript::showControls() {
     if (!card) return;
+    const bool byTouch = engine().input().playingByTouch();
+    if (keysFace) keysFace->setActive(!byTouch);
+    if (touchFace) touchFace->setActive(byTouch);
     card->setActive(true);
     shownFrame_ = engine().time().frameCount;
     if (rb::SettingsStore* store = rb::settingsStore(); store && !store->settings().controlsCardSeen) {

@@ -137,6 +137,7 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
     menustate = MENU_STATE_SELECTING_PLAYER2;
     setTextOf(title, "Select Your Opponent");
     removeObject("QuestionMark1");
+    if (rosterIndex < firstPickMarks.size()) show(firstPickMarks[rosterIndex], true);
     show(confettee1, true);
     show(loadingScreen, false);
 }

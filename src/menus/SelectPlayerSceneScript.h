@@ -43,6 +43,9 @@ public:
     rb::GameObject* soundObject = nullptr;  // scene data
     std::vector<rb::AudioSource*> sounds;   // 0 menu music, 1 button
     rb::Text* difficultyLabel = nullptr;    // scene data: the computer's difficulty, on its button
+    // Scene data, by roster entry: the mark on the candidate's button that shows, from the first
+    // pick on, which candidate is the player's own.
+    std::vector<rb::GameObject*> firstPickMarks;
 
     void awake() override;
     void start() override;

@@ -111,6 +111,12 @@ void Engine::step(float seconds) {
     input_.endFrame();
 }
 
+bool Engine::overlayCovers(Vec2 screenPoint) const {
+    for (const auto& s : systems_)
+        if (s->coversPoint(screenPoint)) return true;
+    return false;
+}
+
 void Engine::render() {
     if (scene_)
         for (auto& s : systems_) s->render(*scene_);

@@ -40,6 +40,9 @@ public:
     virtual void render(Scene&) {}                  // last
     virtual void sceneLoaded(Scene&) {}
     virtual void sceneUnloading(Scene&) {}
+    // True where this system draws over the whole interface (a banner, a full-screen card): a
+    // press there belongs to it, and neither the interface nor the scene under it sees the press.
+    virtual bool coversPoint(Vec2 /*screenPoint*/) const { return false; }
 };
 
 class Engine {
@@ -90,10 +93,19 @@ public:
 
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    // Screen pixels per point (a CSS pixel in the browser): distances a finger travels are told
+    // in points, so a drag feels the same at any pixel density.
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    void setPixelsPerPoint(float ratio) { pixelsPerPoint_ = ratio > 0 ? ratio : 1.0f; }
+    // A system drawn over the whole interface lies under the screen point (see coversPoint).
+    bool overlayCovers(Vec2 screenPoint) const;
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // The program can end itself (false in the browser, where only the page's tab can close).
+    bool canQuit() const { return canQuit_; }
+    void setCanQuit(bool can) { canQuit_ = can; }
     // The window has the keyboard and is not minimised (always true without a window).
     bool windowFocused() const { return windowFocused_; }
     void setWindowFocused(bool focused) { windowFocused_ = focused; }
@@ -114,8 +126,10 @@ private:
     std::vector<std::type_index> systemTypes_;
     double physicsAccumulator_ = 0;
     Vec2 screenSize_{1280, 720};
+    float pixelsPerPoint_ = 1.0f;
     std::filesystem::path dataDir_{"."};
     bool quit_ = false;
+    bool canQuit_ = true;
     bool windowFocused_ = true;
     bool gamepadConnected_ = false;
 };

@@ -60,6 +60,14 @@ void Ads::routeInput(Scene& scene) {
     closedFrame_ = eng.time().frameCount;
 }
 
+bool Ads::coversPoint(Vec2 point) const {
+    if (shownInterstitial()) return true;
+    const Vec2 screen = engine().screenSize();
+    for (const BannerView* b : visibleBanners())
+        if (bannerRect(*b, screen).contains(point)) return true;
+    return false;
+}
+
 void Ads::remove(const BannerView& b) { std::erase(banners_, &b); }
 void Ads::remove(const InterstitialAd& i) { std::erase(interstitials_, &i); }
 

@@ -38,6 +38,7 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
 }
 
 const Component* UiSystem::pressTargetAt(Scene& scene, Vec2 point) const {
+    if (engine().overlayCovers(point)) return nullptr;
     if (const Button* b = topmostAt<Button>(scene, point)) return b;
     if (const HoldButton* h = topmostAt<HoldButton>(scene, point)) return h;
     return topmostAt<Joystick>(scene, point);
@@ -65,7 +66,11 @@ void UiSystem::routeInput(Scene& scene) {
     const Vec2 screen = scene.engine().screenSize();
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began) {
-            if (Button* b = topmostAt<Button>(scene, t.position)) {
+            if (engine().overlayCovers(t.position)) {
+                // A banner or a full-screen card takes the press: nothing under it sees this finger.
+                in.capturePointer(t.fingerId);
+                selected_ = nullptr;
+            } else if (Button* b = topmostAt<Button>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 selected_ = &b->gameObject();
                 pressedButtons_[t.fingerId] = b;
