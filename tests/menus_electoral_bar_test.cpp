@@ -122,17 +122,19 @@ TEST_F(ElectoralBar, SitsAlongTheTopEdgeClearOfEverythingAtEveryShape) {
     loadMap();
     const struct {
         rb::Vec2 screen;
-        bool shown;
-    } shapes[] = {{{1280, 720}, true},  {{1920, 1080}, true}, {{1280, 800}, true},  {{1024, 768}, true},
-                  {{800, 600}, true},   {{2560, 1080}, true}, {{844, 390}, true},   {{1688, 780}, true},
-                  {{800, 450}, true},   {{390, 844}, false},  {{780, 1688}, false}};
+        const char* label;  // null: hidden
+    } shapes[] = {{{1280, 720}, "268 to win"}, {{1920, 1080}, "268 to win"}, {{1280, 800}, "268 to win"},
+                  {{1024, 768}, "268"},        {{800, 600}, "268"},          {{2560, 1080}, "268 to win"},
+                  {{844, 390}, "268 to win"},  {{1688, 780}, "268 to win"},  {{800, 450}, "268 to win"},
+                  {{390, 844}, nullptr},       {{780, 1688}, nullptr}};
     for (const auto& shape : shapes) {
         const rb::Vec2 screen = shape.screen;
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
         engine.setScreenSize(screen);
         rbtest::runFrames(engine, 1);
-        ASSERT_EQ(bar->activeSelf(), shape.shown);
-        if (!shape.shown) continue;
+        ASSERT_EQ(bar->activeSelf(), shape.label != nullptr);
+        if (!shape.label) continue;
+        EXPECT_EQ(text("ElectoralMajority"), shape.label) << "the short label where the bar is narrow";
         const rb::Rect r = rectOf(*bar, screen);
         EXPECT_GE(r.min.x, 0);
         EXPECT_LE(r.max.x, screen.x);

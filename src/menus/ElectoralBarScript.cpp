@@ -38,6 +38,7 @@ void ElectoralBarScript::fitToScreen() {
     const rb::Vec2 screen = engine().screenSize();
     const float width = rect->screenRect(screen).size().x / canvas->scaleFactor(screen);
     bar->setActive(width >= kMinWidth);
+    if (majority) majority->text = std::to_string(rbdata::kElectoralVotesMajority) + (width >= kFullLabelWidth ? " to win" : "");
 }
 
 void ElectoralBarScript::show(const Tally& t) {

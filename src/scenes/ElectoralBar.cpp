@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "data/StateNames.h"
 #include "menus/ElectoralBarScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -80,10 +79,10 @@ ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas) {
     for (const float side : {1.0f, -1.0f})
         menuui::panel(s, plate, side > 0 ? "ElectoralMarkTop" : "ElectoralMarkBottom",
                       {{0.5f, 0.5f}, {0, side * (kTrackHeight + kNotch) / 2}, {kMarkWidth, kNotch}}, kMark);
-    rb::Text& label = menuui::text(s, plate, "ElectoralMajority", {{0.5f, 0.5f}, {0, 0}, {120, kTrackHeight}},
-                                   std::to_string(rbdata::kElectoralVotesMajority) + " to win", kLabelSize);
-    label.title = true;
-    label.color = kMark;
+    script.majority = &menuui::text(s, plate, "ElectoralMajority", {{0.5f, 0.5f}, {0, 0}, {120, kTrackHeight}}, "",
+                                    kLabelSize);
+    script.majority->title = true;
+    script.majority->color = kMark;
     script.republicanVotes = &number(s, plate, "ElectoralRepublicanVotes", 0, 6 + kNumberWidth / 2, kRepublicanNumber);
     script.democraticVotes = &number(s, plate, "ElectoralDemocraticVotes", 1, -6 - kNumberWidth / 2, kDemocraticNumber);
     return script;
