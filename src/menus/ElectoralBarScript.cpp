@@ -38,7 +38,8 @@ void ElectoralBarScript::fitToScreen() {
     const rb::Vec2 screen = engine().screenSize();
     const float width = rect->screenRect(screen).size().x / canvas->scaleFactor(screen);
     bar->setActive(width >= kMinWidth);
-    if (majority) majority->text = std::to_string(rbdata::kElectoralVotesMajority) + (width >= kFullLabelWidth ? " to win" : "");
+    const std::string wins = std::to_string(rbdata::kElectoralVotesMajority);
+    if (majority) majority->text = width >= kFullLabelWidth ? wins + " to win" : wins;
 }
 
 void ElectoralBarScript::show(const Tally& t) {

@@ -6,7 +6,6 @@
 // a live update or the player's own win as soon as the table changes; where the gap between the
 // two party plates is too narrow for it (an upright phone) the bar stays hidden.
 #include <array>
-#include <cstdint>
 #include <memory>
 
 #include "data/State.h"

@@ -16,8 +16,9 @@ constexpr float kInsetFromSides = 442;
 constexpr float kTopMargin = 4;
 constexpr float kPlateHeight = 28;
 constexpr float kPlateCorner = 14;
-constexpr float kNumberWidth = 46;       // each end's number
-constexpr float kTrackInset = 6 + kNumberWidth + 4;
+constexpr float kEndPadding = 6;   // between the plate's ends and the numbers
+constexpr float kNumberWidth = 46;
+constexpr float kTrackInset = kEndPadding + kNumberWidth + 4;
 constexpr float kTrackHeight = 16;
 constexpr float kTrackCorner = 4;
 constexpr float kNumberSize = 22;
@@ -83,7 +84,8 @@ ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas) {
                                     kLabelSize);
     script.majority->title = true;
     script.majority->color = kMark;
-    script.republicanVotes = &number(s, plate, "ElectoralRepublicanVotes", 0, 6 + kNumberWidth / 2, kRepublicanNumber);
-    script.democraticVotes = &number(s, plate, "ElectoralDemocraticVotes", 1, -6 - kNumberWidth / 2, kDemocraticNumber);
+    constexpr float kNumberX = kEndPadding + kNumberWidth / 2;
+    script.republicanVotes = &number(s, plate, "ElectoralRepublicanVotes", 0, kNumberX, kRepublicanNumber);
+    script.democraticVotes = &number(s, plate, "ElectoralDemocraticVotes", 1, -kNumberX, kDemocraticNumber);
     return script;
 }
