@@ -18,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "menus/KeyShortcutScript.h"
+#include "scenes/ElectoralBar.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
@@ -125,7 +126,9 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
 
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
-    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
+    // The title sits level with the party plates, its box hugging its line: the top edge above it
+    // is the electoral bar's.
+    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -62}, {800, 40}}, "Select a state!",
                                    kTitleSize);
     title.title = true;
     map.txtstate = &title;
@@ -137,6 +140,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
     addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
     addLegend(s, canvas);
+    addElectoralBar(s, canvas);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -182,7 +186,7 @@ void registerMapScene() {
         labels.model = kMapModel;
         labels.mapRoot = &root;
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
-                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption"})
+                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar"})
             labels.keepClear.push_back(s.find(piece));
     });
 }
