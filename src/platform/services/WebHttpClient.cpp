@@ -64,6 +64,7 @@ void HttpClient::start(HttpRequest& request) {
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.timeoutMSecs = static_cast<unsigned long>(request.timeLimitMilliseconds());
     attr.userData = &request;
     attr.onsuccess = finishFetch;
     attr.onerror = finishFetch;
