@@ -46,8 +46,8 @@ const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
-// Between the bottom buttons, clear of the banner (90 reference pixels high).
-const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 114}, {260, 32}};
+// Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
+const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
 constexpr float kWaitingTextSize = 17;
 
 // Open sea around the map's own (which ends not far past the overview's edges), just below it, so
