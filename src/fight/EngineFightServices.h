@@ -1,8 +1,8 @@
 #pragma once
 // The fight's services on the engine's own: house interstitials and banners, the analytics log,
 // the Java bridge's share intent, the outbox of reports (or the bare HTTP client without one) and
-// the device's identifier. These are the
-// services in use unless a test installs others. The ad slots are the session's, which outlives them.
+// the device's identifier. These are the services in use unless a test installs others. The ad
+// slots are the session's, which outlives them.
 #include "fight/FightServices.h"
 
 class GameSession;
