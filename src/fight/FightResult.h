@@ -17,9 +17,10 @@ inline constexpr std::string_view kShareSubject = "Osgood vs Vorhaus -- Game";
 // The share text of a fight (it ends with a space); a player with health 0 or less has lost.
 std::string shareText(int playerHealth, int playerScore, std::string_view opponent);
 
-// The win report's full address; the values are sent unescaped, as the service expects them.
+// The win report's full address; the values are sent unescaped, as the service expects them, and
+// the report's id comes last.
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
-                         float fighttime, std::string_view deviceId);
+                         float fighttime, std::string_view deviceId, std::string_view reportId);
 // The result screen's line that says where the bout's point went and why: "Texas: +1 for the
 // Republicans." then "You won the rally." after a win, "Every fight campaigns." after a loss, which
 // counts the same;

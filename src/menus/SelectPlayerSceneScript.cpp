@@ -2,6 +2,7 @@
 
 #include "data/ConstantsScript.h"
 #include "data/StateNames.h"
+#include "fight/Difficulty.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -61,6 +62,7 @@ void SelectPlayerSceneScript::awake() {
     registerMethod("delayedDunmere2", [this] { delayedDunmere2(); });
     registerMethod("letsPlay", [this] { letsPlay(); });
     registerMethod("back", [this] { back(); });
+    registerMethod("nextDifficulty", [this] { nextDifficulty(); });
 }
 
 void SelectPlayerSceneScript::start() {
@@ -98,6 +100,7 @@ void SelectPlayerSceneScript::update() {
     }
     if (session.currentState && lblState)
         lblState->text = "for " + std::string(rbdata::properStateName(session.currentState->name));
+    if (difficultyLabel) difficultyLabel->text = std::string("Computer: ") + difficultyTitle(currentDifficulty(engine()));
 }
 
 void SelectPlayerSceneScript::offerPlay() {
@@ -105,6 +108,11 @@ void SelectPlayerSceneScript::offerPlay() {
     if (playOffered_ || !playbutton) return;
     playOffered_ = true;
     if (auto* ui = engine().system<rb::UiSystem>()) ui->setFocus(playbutton->getComponent<rb::Button>());
+}
+
+void SelectPlayerSceneScript::nextDifficulty() {
+    chooseDifficulty(engine(), ::nextDifficulty(currentDifficulty(engine())));
+    menus::playSound(sounds, kButtonSound);
 }
 
 void SelectPlayerSceneScript::select(std::string_view firstPick, std::string_view secondPick) {

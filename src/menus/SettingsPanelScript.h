@@ -1,8 +1,8 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
-// size (of those the display has room for) and the frame counter. Every change applies at once
-// and is kept in settings.json. Its Keys and Credits buttons open panels of their own
-// (KeysPanelScript, CreditsPanelScript).
+// size (of those the display has room for), the frame counter and the computer's difficulty.
+// Every change applies at once and is kept in settings.json. Its Keys and Credits buttons open
+// panels of their own (KeysPanelScript, CreditsPanelScript).
 #include <array>
 #include <optional>
 #include <vector>
@@ -34,6 +34,7 @@ public:
     rb::Text* fullscreenValue = nullptr;
     rb::Text* windowValue = nullptr;
     rb::Text* fpsValue = nullptr;
+    rb::Text* difficultyValue = nullptr;
 
     void awake() override;
     void update() override;
@@ -45,6 +46,7 @@ public:
     void toggleFullscreen();
     void nextWindowSize();
     void toggleFps();
+    void nextDifficulty();  // the computer's: Classic, Tough, Champion, round again
 
 private:
     void showValues() const;

@@ -11,6 +11,7 @@ namespace {
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMaxWindowOffset = 65536;  // beyond any desktop of several screens
+constexpr std::size_t kMaxNameLength = 32;  // a name kept as a string setting
 
 void readInt(const nlohmann::json& doc, const char* key, int lo, int hi, int& out) {
     const auto it = doc.find(key);
@@ -43,6 +44,12 @@ void readKeys(const nlohmann::json& doc, KeyBindings& out) {
         if (action && key) read.keys[static_cast<std::size_t>(*action)] = *key;
     }
     if (read.valid()) out = read;
+}
+
+void readString(const nlohmann::json& doc, const char* key, std::size_t maxLength, std::string& out) {
+    const auto it = doc.find(key);
+    if (it != doc.end() && it->is_string() && it->get_ref<const std::string&>().size() <= maxLength)
+        out = it->get<std::string>();
 }
 
 }  // namespace
@@ -79,10 +86,12 @@ void SettingsStore::load() {
     readBool(doc, "showFps", settings_.showFps);
     readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
     readKeys(doc, settings_.keys);
+    readString(doc, "difficulty", kMaxNameLength, settings_.difficulty);
 }
 
 void SettingsStore::change(const Settings& s) {
     if (s == settings_) return;
+    if (s.difficulty != settings_.difficulty) savedDifficulty_.reset();
     settings_ = s;
     dirty_ = true;
 }
@@ -96,6 +105,11 @@ void SettingsStore::rememberWindow(int x, int y, int width, int height) {
     if (s == settings_) return;
     settings_ = s;
     lazyDirty_ = true;
+}
+
+void SettingsStore::holdDifficultyForThisRun(const std::string& difficulty) {
+    if (!savedDifficulty_) savedDifficulty_ = settings_.difficulty;
+    settings_.difficulty = difficulty;
 }
 
 bool SettingsStore::save() {
@@ -115,6 +129,7 @@ bool SettingsStore::save() {
     for (std::size_t i = 0; i < kBoundActions; ++i)
         keys[std::string(actionName(static_cast<BoundAction>(i)))] = keyName(settings_.keys.keys[i]);
     doc["keys"] = keys;
+    doc["difficulty"] = savedDifficulty_.value_or(settings_.difficulty);
     if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;
     return true;
