@@ -79,7 +79,12 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
     return bound;
 }
 
+void HttpServer::setFeed(StandingsFeed& feed, StreamSettings settings) {
+    hub_ = std::make_unique<StreamHub>(feed, settings, *this);
+}
+
 void HttpServer::start() {
+    if (hub_) hub_->start();
     for (auto& l : listeners_) accept(*l);
     for (auto& c : contexts_)
         threads_.emplace_back([ctx = c.get()] {
@@ -167,6 +172,7 @@ void HttpServer::stop() {
         asio::post(c->io, [ctx = c.get()] {
             for (HttpSession* s : ctx->sessions) s->closeIfIdle();
         });
+    if (hub_) hub_->stop();
     guards_.clear();
 }
 

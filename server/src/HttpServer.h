@@ -20,6 +20,7 @@
 #include "LogWriter.h"
 #include "Metrics.h"
 #include "RepeatedMessage.h"
+#include "StreamHub.h"
 
 namespace rbserver {
 
@@ -39,6 +40,7 @@ struct HttpLimits {
 // What a listening port serves: everything, or only /metrics and /healthz (--metrics-listen).
 enum class ListenerRole { game, metrics };
 
+class EventStream;
 class HttpSession;
 class StaticFiles;
 
@@ -63,6 +65,7 @@ public:
 
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
+        std::unordered_set<EventStream*> streams;   // the same
         AccessLogBudget logBudget;                  // this thread's share of the access log
 
         // Sends the reply on this context's thread: at once when it was made while this thread
@@ -101,6 +104,12 @@ public:
     // before start(); it must outlive the server.
     void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
     const StaticFiles* staticFiles() const { return staticFiles_; }
+    // The standings streams (GET .../standings/events); without a feed that path is unknown.
+    // Set before start(); the feed must outlive the server.
+    void setFeed(StandingsFeed& feed, StreamSettings settings);
+    StreamHub* streams() { return hub_.get(); }
+    Context& context(std::size_t i) { return *contexts_[i]; }
+    std::size_t contextCount() const { return contexts_.size(); }
 
 private:
     struct Listener {
@@ -127,6 +136,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
     const StaticFiles* staticFiles_ = nullptr;
+    std::unique_ptr<StreamHub> hub_;
     std::atomic<std::uint64_t> leftOutLogLines_{0};
     std::atomic<std::int64_t> lastLeftOutNoteS_{0};
     std::mutex perAddressMutex_;

@@ -3,6 +3,7 @@
 #include <boost/asio/post.hpp>
 #include <array>
 
+#include "EventStream.h"
 #include "StaticFiles.h"
 
 namespace rbserver {
@@ -42,6 +43,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
 
 HttpSession::~HttpSession() {
     context_.sessions.erase(this);
+    if (handedOver_) return;
     server_.metrics().connectionClosed();
     server_.sessionEnded(connectionKey_);
 }
@@ -144,6 +146,7 @@ void HttpSession::onHeader(beast::error_code ec) {
 Endpoint HttpSession::route(std::string_view path) const {
     const Endpoint e = GameService::classify(path);
     if (role_ == ListenerRole::metrics) return e == Endpoint::metrics || e == Endpoint::healthz ? e : Endpoint::other;
+    if (e == Endpoint::standingsEvents && !server_.streams()) return Endpoint::other;
     return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;
 }
 
@@ -171,6 +174,7 @@ void HttpSession::dispatch() {
     // The web site is served on the game's port only, never beside a separate metrics port.
     if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
         return sendStaticFile(keepAlive);
+    if (endpoint_ == Endpoint::standingsEvents) return startStream();
     const std::string_view target{target_};
     const std::size_t q = target.find('?');
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
@@ -181,6 +185,19 @@ void HttpSession::dispatch() {
             context.deliver(std::move(self), std::move(reply), keepAlive);
         },
         &context_);
+}
+
+// The stream is logged and counted once, when it opens; what it writes later is shown in
+// /metrics. The session ends here, and with it its buffers: a stream keeps only its socket.
+void HttpSession::startStream() {
+    if (server_.stopping()) return send(errorReply(503, "server stopping"), false);
+    const std::string lastEventId{parser_->get()["Last-Event-ID"]};
+    countRequest(200);
+    logRequest(200);
+    handedOver_ = true;
+    auto stream = std::make_shared<EventStream>(stream_.release_socket(), server_, context_, std::move(connectionKey_),
+                                                version_ >= 11);
+    stream->start(server_.streams()->feed().open(lastEventId));
 }
 
 void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {

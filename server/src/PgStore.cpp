@@ -172,6 +172,10 @@ constexpr const char* kWriteProbe = R"sql(
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "GROUP BY state_name";
+constexpr const char* kSelectSomeCounters =
+    "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
+    "WHERE state_name = ANY($1::text[]) GROUP BY state_name";
+constexpr const char* kNotifyStandings = "SELECT pg_notify($1, $2)";
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -208,8 +212,13 @@ void logNotice(void* log, const char* message) {
     static_cast<LogWriter*>(log)->message("postgresql: " + text);
 }
 
-PGconn* connect(const std::string& url, LogWriter& log) {
-    PGconn* conn = PQconnectdb(url.c_str());
+}  // namespace
+
+PGconn* connectPostgres(const std::string& url, LogWriter& log, const char* applicationName) {
+    // The URL is expanded as the database name; the application name after it overrides the URL's.
+    const char* keys[] = {"dbname", applicationName ? "application_name" : nullptr, nullptr};
+    const char* values[] = {url.c_str(), applicationName, nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string why = errorOf(conn);
         PQfinish(conn);
@@ -218,6 +227,18 @@ PGconn* connect(const std::string& url, LogWriter& log) {
     PQsetNoticeProcessor(conn, logNotice, &log);
     return conn;
 }
+
+const std::string& serverInstanceId() {
+    static const std::string id = [] {
+        std::random_device random;
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        return std::string{text};
+    }();
+    return id;
+}
+
+namespace {
 
 std::string partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
 
@@ -266,7 +287,7 @@ const std::string& stateOrder() {
 }  // namespace
 
 void PgStore::migrate(const std::string& url, LogWriter& log) {
-    PGconn* conn = connect(url, log);
+    PGconn* conn = connectPostgres(url, log);
     std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn, &PQfinish);
     check(conn, PQexec(conn, "SET client_min_messages = warning"), "settings");
     check(conn, PQexec(conn, "BEGIN"), "begin");
@@ -324,7 +345,7 @@ void PgStore::ensureConnected() {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
     } else {
-        conn_ = connect(url_, log_);
+        conn_ = connectPostgres(url_, log_);
     }
     prepareStatements();
 }
@@ -337,7 +358,7 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "insert_wins", kInsertWins, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "add_counters", kAddCounters, 0, nullptr), "prepare");
-    check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "notify_standings", kNotifyStandings, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "write_probe", kWriteProbe, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
@@ -426,6 +447,19 @@ int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, Batc
     send("store_wins_once", {now, states.take(), parties.take(), times.take(), players.take(), reportIds.take(),
                              std::to_string(shard_), stateOrder()});
     return 1;
+}
+
+// Delivered to every listening server once the batch has committed, never if it fails. The states
+// named are those the batch's wins went to; a report stored before adds nothing, and its state
+// is then re-read in vain.
+void PgStore::sendNotification(const StandingsCounts& added) {
+    std::string payload = serverInstanceId() + " ";
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i].democratic == 0 && added[i].republican == 0) continue;
+        if (payload.back() != ' ') payload += ',';
+        payload += rbdata::kStateNames[i];
+    }
+    send("notify_standings", {kStandingsChannel, payload});
 }
 
 // Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
@@ -538,6 +572,10 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         const int winStatements = sendWins(ops, now, local, withIds);
         const int countingStatement = withIds ? statements : -1;
         statements += winStatements;
+        if (local.wins > 0) {
+            sendNotification(local.added);
+            ++statements;
+        }
         result.commitSent = true;
         sendPlain("COMMIT");
         ++statements;
@@ -628,10 +666,16 @@ bool PgStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
     }
 }
 
-StandingsCounts PgStore::readStandings() {
-    ensureConnected();
-    const Result r = check(conn_, PQexecPrepared(conn_, "select_counters", 0, nullptr, nullptr, nullptr, 0),
-                           "read counters");
+StandingsCounts readCounters(PGconn* conn, const StateSet* which) {
+    Result r;
+    if (which) {
+        ArrayLiteral names;
+        for (std::size_t i = 0; i < which->size(); ++i)
+            if ((*which)[i]) names.add(rbdata::kStateNames[i]);
+        r = run(conn, kSelectSomeCounters, {names.take()}, "read counters");
+    } else {
+        r = check(conn, PQexec(conn, kSelectCounters), "read counters");
+    }
     StandingsCounts counts{};
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         const int index = rbdata::stateIndex(PQgetvalue(r.get(), row, 0));
@@ -640,6 +684,11 @@ StandingsCounts PgStore::readStandings() {
                                                    std::strtoll(PQgetvalue(r.get(), row, 2), nullptr, 10)};
     }
     return counts;
+}
+
+StandingsCounts PgStore::readStandings() {
+    ensureConnected();
+    return readCounters(conn_);
 }
 
 }  // namespace rbserver

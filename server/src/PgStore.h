@@ -7,11 +7,25 @@
 #include <vector>
 
 #include "LogWriter.h"
+#include "StandingsFeed.h"
 #include "Store.h"
 
 struct pg_conn;
 
 namespace rbserver {
+
+// Every committed batch of wins notifies this channel, inside its transaction (so only once it
+// has committed): "SERVER NAME,NAME,..." with the id of the server that stored it and the states
+// it added to. Every server listens (PgListener) and re-reads those states.
+inline constexpr const char* kStandingsChannel = "rallybrawl_standings";
+// This process's id in those notifications, drawn at start.
+const std::string& serverInstanceId();
+
+// A connection with libpq's messages outside of results sent to `log`; `applicationName` (may be
+// null) shows in pg_stat_activity. Throws StoreError.
+pg_conn* connectPostgres(const std::string& url, LogWriter& log, const char* applicationName = nullptr);
+// The counters of the states in `which` (all of them: nullptr), summed over their rows. Throws.
+StandingsCounts readCounters(pg_conn* conn, const StateSet* which = nullptr);
 
 class PgStore final : public Store {
 public:
@@ -72,6 +86,7 @@ private:
     // Statements sent; `withIds`: the last of them counts what it stored.
     int sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds);
     int sendCounters(const StandingsCounts& delta);
+    void sendNotification(const StandingsCounts& added);
 
     std::string url_;
     LogWriter& log_;
