@@ -42,6 +42,10 @@ EventStream::EventStream(asio::ip::tcp::socket socket, HttpServer& server, HttpS
                          std::string connectionKey, bool chunked)
     : socket_(std::move(socket)), server_(server), context_(context), connectionKey_(std::move(connectionKey)),
       chunked_(chunked) {
+    // A stream is a trickle of small events: a fixed send buffer bounds what a client that stops
+    // reading holds in the kernel (autotuning could let it grow to megabytes).
+    boost::system::error_code ec;
+    socket_.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), ec);
     context_.streams.insert(this);
     server_.metrics().streamOpened();
 }

@@ -105,17 +105,20 @@ const StandingsFeed::Change* StandingsFeed::find(std::string_view id) const {
 
 StandingsFeed::Opening StandingsFeed::open(std::string_view lastEventId) const {
     std::lock_guard lock(mutex_);
+    // What the next cut will bring is shown at once too (the standings reply shows it already);
+    // that cut then repeats those lines.
     if (!lastEventId.empty()) {
-        // Standings only grow, so a client showing the standings of the last cut misses nothing,
-        // wherever it saw them (this server before a restart, another server on the database).
+        // A client whose id names the standings of the last cut misses nothing, wherever it saw
+        // them (this server before a restart, another server on the same database).
         if (lastEventId == cutId_) return {std::nullopt, seq_};
         if (const Change* since = find(lastEventId)) {
-            StateSet missed;
+            StateSet missed = changedBetween(cutCounts_, latest_);
             for (const Change& c : history_)
                 if (c.seq > since->seq) missed |= c.changed;
-            return {StreamPiece::of(eventText(cutCounts_, missed)), seq_};
+            return {StreamPiece::of(eventText(latest_, missed)), seq_};
         }
     }
+    if (pending_) return {StreamPiece::of(eventText(latest_, StateSet{}.set())), seq_};
     if (!fullEvent_) fullEvent_ = StreamPiece::of(eventText(cutCounts_, StateSet{}.set()));
     return {fullEvent_, seq_};
 }

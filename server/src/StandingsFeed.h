@@ -59,7 +59,8 @@ public:
         std::uint64_t seq;                 // the cut the stream goes on from
     };
     // The first event of a stream: every state's line, or after `lastEventId` (a reconnect) the
-    // lines that changed since that id when this server still knows it.
+    // lines that changed since that id when this server still knows it; as the standings are
+    // now, the changes not yet cut included.
     Opening open(std::string_view lastEventId) const;
 
     // "id: ...\ndata: NAME,DEMOCRATIC,REPUBLICAN\n...\n" for the states in `which`.
