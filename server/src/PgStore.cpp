@@ -175,7 +175,8 @@ constexpr const char* kSelectCounters =
 constexpr const char* kSelectSomeCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "WHERE state_name = ANY($1::text[]) GROUP BY state_name";
-constexpr const char* kNotifyStandings = "SELECT pg_notify($1, $2)";
+constexpr const char* kNotifyStandings =
+    "SELECT set_config('synchronous_commit', 'off', true), pg_notify($1, $2)";
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -318,7 +319,7 @@ void PgStore::migrate(const std::string& url, LogWriter& log) {
 }
 
 PgStore::PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log)
-    : url_(url), log_(log), connectionIndex_(connectionIndex) {
+    : url_(url), log_(log), notifyFailed_(log), connectionIndex_(connectionIndex) {
     ensureConnected();
 }
 
@@ -449,9 +450,12 @@ int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, Batc
     return 1;
 }
 
-// Delivered to every listening server once the batch has committed, never if it fails. The states
-// named are those the batch's wins went to; a report stored before adds nothing, and its state
-// is then re-read in vain.
+// Sent behind the batch's COMMIT in the same pipeline, as a transaction of its own that does not
+// wait for its flush: delivered to every listening server once the batch has committed, never if
+// it failed (an error skips the rest of the pipeline). Inside the batch's transaction it would
+// take PostgreSQL's lock on the notification queue through the batch's commit and flush, so
+// that the commits of every server would go one at a time. The states named are those the
+// batch's wins went to; a report stored before adds nothing, and its state is re-read in vain.
 void PgStore::sendNotification(const StandingsCounts& added) {
     std::string payload = serverInstanceId() + " ";
     for (std::size_t i = 0; i < added.size(); ++i) {
@@ -509,8 +513,8 @@ std::string trimmed(std::string text) {
 }  // namespace
 
 // Reads every result up to the pipeline's sync, or until the connection is lost. Statements are
-// counted by the empty result that ends each one; the transaction id comes second, COMMIT last.
-PgStore::BatchResult PgStore::collectResults(int statements, int countingStatement) {
+// counted by the empty result that ends each one; the transaction id comes second.
+PgStore::BatchResult PgStore::collectResults(int commitStatement, int countingStatement) {
     BatchResult out;
     out.resultsRead = true;
     int index = 0;
@@ -538,14 +542,15 @@ PgStore::BatchResult PgStore::collectResults(int statements, int countingStateme
         if (status == PGRES_FATAL_ERROR && out.error.empty()) out.error = trimmed(PQresultErrorMessage(r));
         if (index == kXidStatement && status == PGRES_TUPLES_OK && PQntuples(r) == 1) out.xid = PQgetvalue(r, 0, 0);
         if (index == countingStatement && status == PGRES_TUPLES_OK) out.counted = countedWins(r);
-        if (index == statements - 1 && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
+        if (index == commitStatement && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
         PQclear(r);
     }
 }
 
 // The whole batch goes out in one pipeline (one round trip): BEGIN, the transaction's id (flushed
 // back at once), the player writes, one insert of all wins, one upsert of the summed counter
-// additions, COMMIT. An error aborts the transaction and skips the rest.
+// additions, COMMIT, then the notification of the states it added to. An error aborts the
+// transaction and skips the rest.
 PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std::string& now) {
     BatchResult result;
     if (PQenterPipelineMode(conn_) != 1) {
@@ -572,15 +577,12 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         const int winStatements = sendWins(ops, now, local, withIds);
         const int countingStatement = withIds ? statements : -1;
         statements += winStatements;
-        if (local.wins > 0) {
-            sendNotification(local.added);
-            ++statements;
-        }
         result.commitSent = true;
         sendPlain("COMMIT");
-        ++statements;
+        const int commitStatement = statements++;
+        if (local.wins > 0) sendNotification(local.added);
         if (PQpipelineSync(conn_) != 1) throw StoreError("sync: " + errorOf(conn_));
-        result = collectResults(statements, countingStatement);
+        result = collectResults(commitStatement, countingStatement);
         result.commitSent = true;
         // Without report ids every win of the batch is stored; with some, the database says which.
         if (!result.counted) result.counted = local;
@@ -626,6 +628,9 @@ BatchOutcome PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowU
     for (int attempt = 0;; ++attempt) {
         ensureConnected();
         const BatchResult r = sendBatch(ops, now);
+        // After a commit only the notification can fail (the database's queue of them full, a
+        // server that listens and does not read): the others then see the wins within a second.
+        if (r.committed && !r.error.empty()) notifyFailed_.report("standings notification failed: " + r.error);
         if (r.committed) return *r.counted;
         // A connection that failed mid-batch may still look open to libpq: never reuse it.
         if (r.lost) dropConnection();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogWriter.h"
+#include "RepeatedMessage.h"
 #include "StandingsFeed.h"
 #include "Store.h"
 
@@ -14,9 +15,9 @@ struct pg_conn;
 
 namespace rbserver {
 
-// Every committed batch of wins notifies this channel, inside its transaction (so only once it
-// has committed): "SERVER NAME,NAME,..." with the id of the server that stored it and the states
-// it added to. Every server listens (PgListener) and re-reads those states.
+// Every committed batch of wins notifies this channel, right after its commit: "SERVER NAME,..."
+// with the id of the server that stored it and the states it added to. Every server listens
+// (PgListener) and re-reads those states.
 inline constexpr const char* kStandingsChannel = "rallybrawl_standings";
 // This process's id in those notifications, drawn at start.
 const std::string& serverInstanceId();
@@ -76,7 +77,7 @@ private:
     void dropConnection();  // the next ensureConnected() opens a fresh one
     BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
     // `countingStatement`: the index of the statement that answers what it stored, or -1.
-    BatchResult collectResults(int statements, int countingStatement);
+    BatchResult collectResults(int commitStatement, int countingStatement);
     bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
     void prepareStatements();
     void claimShard();
@@ -90,6 +91,7 @@ private:
 
     std::string url_;
     LogWriter& log_;
+    RepeatedMessage notifyFailed_;
     unsigned connectionIndex_;
     int shard_ = 0;
     pg_conn* conn_ = nullptr;
