@@ -1,6 +1,8 @@
 // The standings stream (GET .../standings/events): its first event, the changed lines after
 // wins, coalescing, reconnects with Last-Event-ID, heartbeats, slow clients, the connection cap,
 // and servers on one PostgreSQL database streaming each other's wins.
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -286,6 +288,19 @@ TEST_P(Streams, StreamsCountAgainstTheConnectionsOfTheirAddress) {
     }));
 }
 
+// A stop waits for no stream: each is ended (its last chunk) and the server exits as before, so
+// that its clients reconnect elsewhere.
+TEST_P(Streams, AStoppingServerEndsItsStreamsAndExits) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    SseTestClient stream(server->port());
+    ASSERT_TRUE(stream.open());
+    ASSERT_TRUE(stream.nextEvent());
+    server->signal(SIGTERM);
+    EXPECT_TRUE(stream.endedByServer(10s));
+    EXPECT_EQ(server->waitForExit(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, Streams, testing::Values(Backend::sqlite, Backend::postgres), backendName);
 
 class SharedStreams : public ServerTest {};
@@ -316,6 +331,25 @@ TEST_P(SharedStreams, AWinPostedToOneServerShowsOnTheStreamsOfTheOthers) {
     const auto events = eventsUntil(movedToC, {"KANSAS,0,1"});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events.front().data, std::vector<std::string>{"KANSAS,0,1"});
+}
+
+// A listener whose connection the database ended listens again and re-reads every state, since
+// notifications sent meanwhile are lost.
+TEST_P(SharedStreams, AListenerWhoseConnectionWasEndedListensAgain) {
+    auto a = startServer();
+    auto c = startServer();
+    ASSERT_TRUE(a->started()) << a->log();
+    ASSERT_TRUE(c->started()) << c->log();
+    SseTestClient onC(c->port());
+    ASSERT_TRUE(onC.open());
+    ASSERT_TRUE(onC.nextEvent());
+    query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
+          "WHERE application_name = 'rallybrawl-server standings listener'");
+    EXPECT_TRUE(waitFor([&] { return c->log().find("standings listener: listening again") != std::string::npos; }))
+        << c->log();
+    HttpTestClient toA(a->port());
+    post(toA, "NEVADA");
+    eventsUntil(onC, {"NEVADA,1,0"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SharedStreams, testing::Values(Backend::postgres), backendName);
