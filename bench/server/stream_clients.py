@@ -79,7 +79,38 @@ async def read_stream(port, stream, ready):
     writer.close()
 
 
-def worker(index, ports, count, to_main, from_main):
+class HeldStream(asyncio.Protocol):
+    """hold: waits for the first event, then only notices the end; what comes after is dropped
+    unparsed, so that the client costs as little CPU as it can while the server writes."""
+
+    def __init__(self, stream, ready):
+        self.stream, self.ready, self.text = stream, ready, b""
+
+    def connection_made(self, transport):
+        transport.write(b"GET " + PATH + b" HTTP/1.1\r\nHost: bench\r\nAccept: text/event-stream\r\n\r\n")
+
+    def data_received(self, data):
+        if self.stream.first is not None:
+            return
+        self.text += data
+        head, _, body = self.text.partition(b"\r\n\r\n")
+        if b"\ndata: " in body and b"\n\n" in body.split(b"\ndata: ", 1)[1]:
+            self.stream.first = {}
+            self.text = b""
+            self.ready()
+
+    def connection_lost(self, exc):
+        self.stream.ended = True
+
+
+async def hold_stream(port, stream, ready):
+    loop = asyncio.get_running_loop()
+    await loop.create_connection(lambda: HeldStream(stream, ready), "127.0.0.1", port)
+    while not stream.ended:
+        await asyncio.sleep(3600)
+
+
+def worker(index, ports, count, hold, to_main, from_main):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
@@ -98,7 +129,8 @@ def worker(index, ports, count, to_main, from_main):
 
         async def start(i):
             async with gate:
-                task = asyncio.ensure_future(read_stream(ports[(index + i) % len(ports)], streams[i], ready))
+                task = asyncio.ensure_future((hold_stream if hold else read_stream)(
+                    ports[(index + i) % len(ports)], streams[i], ready))
                 tasks.append(task)
                 while streams[i].first is None and not task.done():
                     await asyncio.sleep(0.01)
@@ -178,7 +210,8 @@ def main():
     to_main = mp.Queue()
     orders = [mp.Queue() for _ in range(a.workers)]
     share = [a.streams // a.workers + (1 if i < a.streams % a.workers else 0) for i in range(a.workers)]
-    procs = [mp.Process(target=worker, args=(i, ports, share[i], to_main, orders[i])) for i in range(a.workers)]
+    procs = [mp.Process(target=worker, args=(i, ports, share[i], a.mode == "hold", to_main, orders[i]))
+             for i in range(a.workers)]
     started = time.monotonic()
     for proc in procs:
         proc.start()

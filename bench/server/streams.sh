@@ -8,8 +8,10 @@
 #    for every stream the time from the savewin request to the event with the new count. Then
 #    the same while wrk loads each server with savewin.
 # 2. Idle cost, SQLite: the server's resident memory with no stream and with 10,000 open
-#    (divided: memory per stream), and its CPU time (/proc/PID/stat) over 60 s with them idle.
-# 3. SQLite savewin (wrk, as run.sh) without streams and with 10,000 open, in turn, twice.
+#    (divided: memory per stream), and its CPU time (/proc/PID/stat) over 60 s without streams
+#    and over 60 s with them idle.
+# 3. SQLite savewin (wrk, as run.sh) without streams and with 10,000 open, in turn
+#    (RB_BENCH_SAVEWIN_PAIRS pairs, 4).
 # Every line shows the load average of the machine, which other work shares.
 # Settings (environment): RB_BENCH_STREAMS (10000), RB_BENCH_SECONDS (10, each wrk run),
 # RB_BENCH_IDLE_SECONDS (60), RB_BENCH_ROUNDS (50), RB_BENCH_PHASES ("delay idle savewin").
@@ -23,6 +25,7 @@ seconds=${RB_BENCH_SECONDS:-10}
 idle_seconds=${RB_BENCH_IDLE_SECONDS:-60}
 rounds=${RB_BENCH_ROUNDS:-50}
 phases=${RB_BENCH_PHASES:-delay idle savewin}
+pairs=${RB_BENCH_SAVEWIN_PAIRS:-4}
 for tool in wrk python3; do command -v $tool >/dev/null || { echo "streams.sh: $tool is missing" >&2; exit 1; }; done
 [ -x "$bin" ] || { echo "streams.sh: build $bin first" >&2; exit 1; }
 ulimit -n "$(ulimit -Hn)"
@@ -143,6 +146,12 @@ if [[ " $phases " == *" idle "* ]]; then
   python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/webapps/games/rallybrawl/getstatestandings.php').read()"
   sleep 1
   rss0=$(rss_kib "$pid")
+  hz=$(getconf CLK_TCK)
+  ticks0=$(cpu_ticks "$pid")
+  sleep "$idle_seconds"
+  ticks1=$(cpu_ticks "$pid")
+  echo "idle CPU: $(awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN {printf "%.2f", t / hz}') s of server CPU time in" \
+       "${idle_seconds} s with no stream (the SQLite checkpoints every 50 ms, the writer's wake-ups); load $(load)"
   hold_streams "$port"
   sleep 5
   rss1=$(rss_kib "$pid")
@@ -151,7 +160,6 @@ if [[ " $phases " == *" idle "* ]]; then
   ticks0=$(cpu_ticks "$pid")
   sleep "$idle_seconds"
   ticks1=$(cpu_ticks "$pid")
-  hz=$(getconf CLK_TCK)
   echo "idle CPU: $(awk -v t=$((ticks1 - ticks0)) -v hz="$hz" 'BEGIN {printf "%.2f", t / hz}') s of server CPU time in" \
        "${idle_seconds} s with $streams idle streams (heartbeats every 15 s); load $(load)"
   release_streams
@@ -162,14 +170,17 @@ if [[ " $phases " == *" savewin "* ]]; then
   start_server --data-dir "$work/sqlite-savewin" --threads 8
   port=${ports[0]}
   echo "SQLite savewin, wrk -t6 -c256 -d${seconds}s (server --threads 8, access log on), without and with $streams streams in turn"
-  for round in 1 2; do
-    savewin "without streams (round $round)" "$port"
+  for round in $(seq "$pairs"); do
+    # Odd rounds measure without streams first, even rounds with them first: the drift of the
+    # database's growth and of the machine falls on both sides alike.
+    if [ $((round % 2)) = 1 ]; then savewin "without streams (round $round)" "$port"; fi
     hold_streams "$port"
     savewin "with $streams streams (round $round)" "$port"
     release_streams
+    if [ $((round % 2)) = 0 ]; then savewin "without streams (round $round)" "$port"; fi
   done
   echo "streams closed as slow: $(metric "$port" rallybrawl_streams_closed_slow_total)"
   awk -v a="$(paste -sd+ "$work/rates-without.txt" | bc)" -v b="$(paste -sd+ "$work/rates-with.txt" | bc)" \
-    'BEGIN {printf "savewin with streams: %.0f%% of the rate without (sums of both rounds)\n", 100 * b / a}'
+    'BEGIN {printf "savewin with streams: %.0f%% of the rate without (sums over the rounds)\n", 100 * b / a}'
   stop_servers
 fi
