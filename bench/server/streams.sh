@@ -101,12 +101,17 @@ PY
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # utime + stime
 
-savewin() {  # LABEL PORT
-  local out rps p99
+savewin() {  # LABEL PORT PID
+  local out rps p99 ticks0 ticks1 requests
+  ticks0=$(cpu_ticks "$3")
   out=$(wrk -t6 -c256 -d"${seconds}s" --latency -s "$here/savewin.lua" "http://127.0.0.1:$2" 2>&1)
+  ticks1=$(cpu_ticks "$3")
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
-  printf '%-44s %12s req/s  p99 %-9s load %s\n' "$1" "$rps" "$p99" "$(load)"
+  requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  # The server's CPU time per request: the figure that the machine's other load moves least.
+  printf '%-44s %12s req/s  p99 %-9s %5.1f us of server CPU each  load %s\n' "$1" "$rps" "$p99" \
+    "$(awk -v t=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v n="$requests" 'BEGIN {print 1e6 * t / hz / n}')" "$(load)"
   echo "$rps" >>"$work/rates-${1%% *}.txt"
 }
 
@@ -168,16 +173,16 @@ fi
 
 if [[ " $phases " == *" savewin "* ]]; then
   start_server --data-dir "$work/sqlite-savewin" --threads 8
-  port=${ports[0]}
+  port=${ports[0]} pid=${pids[0]}
   echo "SQLite savewin, wrk -t6 -c256 -d${seconds}s (server --threads 8, access log on), without and with $streams streams in turn"
   for round in $(seq "$pairs"); do
     # Odd rounds measure without streams first, even rounds with them first: the drift of the
     # database's growth and of the machine falls on both sides alike.
-    if [ $((round % 2)) = 1 ]; then savewin "without streams (round $round)" "$port"; fi
+    if [ $((round % 2)) = 1 ]; then savewin "without streams (round $round)" "$port" "$pid"; fi
     hold_streams "$port"
-    savewin "with $streams streams (round $round)" "$port"
+    savewin "with $streams streams (round $round)" "$port" "$pid"
     release_streams
-    if [ $((round % 2)) = 0 ]; then savewin "without streams (round $round)" "$port"; fi
+    if [ $((round % 2)) = 0 ]; then savewin "without streams (round $round)" "$port" "$pid"; fi
   done
   echo "streams closed as slow: $(metric "$port" rallybrawl_streams_closed_slow_total)"
   awk -v a="$(paste -sd+ "$work/rates-without.txt" | bc)" -v b="$(paste -sd+ "$work/rates-with.txt" | bc)" \

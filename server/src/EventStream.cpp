@@ -27,9 +27,11 @@ std::chrono::milliseconds drawRetry() {
     return std::chrono::milliseconds(ms(random));
 }
 
-// The header and the retry field: bytes of this stream alone, written as they are.
-StreamPiece opening(bool chunked) {
-    const StreamPiece retry = StreamPiece::of("retry: " + std::to_string(drawRetry().count()) + "\n");
+// The header and the retry field: bytes of this stream alone, written as they are. The field
+// opens the first event's block, or makes a block of its own when no event follows.
+StreamPiece opening(bool chunked, bool alone) {
+    const StreamPiece retry =
+        StreamPiece::of("retry: " + std::to_string(drawRetry().count()) + (alone ? "\n\n" : "\n"));
     auto text = std::make_shared<std::string>(chunked ? kChunkedHeader : kPlainHeader);
     *text += retry.bytes(chunked);
     const auto size = static_cast<std::uint32_t>(text->size());
@@ -38,20 +40,20 @@ StreamPiece opening(bool chunked) {
 
 }  // namespace
 
-EventStream::EventStream(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
+EventStream::EventStream(asio::ip::tcp::socket socket, HttpServer& server, StreamHub::Lane& lane,
                          std::string connectionKey, bool chunked)
-    : socket_(std::move(socket)), server_(server), context_(context), connectionKey_(std::move(connectionKey)),
+    : socket_(std::move(socket)), server_(server), lane_(lane), connectionKey_(std::move(connectionKey)),
       chunked_(chunked) {
     // A stream is a trickle of small events: a fixed send buffer bounds what a client that stops
     // reading holds in the kernel (autotuning could let it grow to megabytes).
     boost::system::error_code ec;
     socket_.set_option(asio::socket_base::send_buffer_size(kSendBufferBytes), ec);
-    context_.streams.insert(this);
+    lane_.streams.insert(this);
     server_.metrics().streamOpened();
 }
 
 EventStream::~EventStream() {
-    context_.streams.erase(this);
+    lane_.streams.erase(this);
     server_.metrics().streamClosed();
     server_.metrics().connectionClosed();
     server_.sessionEnded(connectionKey_);
@@ -59,7 +61,7 @@ EventStream::~EventStream() {
 
 void EventStream::start(const StandingsFeed::Opening& first) {
     seq_ = first.seq;
-    enqueue(opening(chunked_), false);
+    enqueue(opening(chunked_, !first.event), false);
     if (first.event) enqueue(*first.event, true);
     watchForClose();
 }

@@ -2,7 +2,7 @@
 // One open standings stream (GET .../standings/events): the connection an HttpSession handed
 // over once it had read the request. Small by design, as thousands stay open: a socket, the
 // pieces waiting to be written (shared with every other stream) and a few fields. Lives on one
-// io_context thread; the StreamHub hands it the feed's cuts and heartbeats there.
+// lane of the StreamHub, which hands it the feed's cuts and heartbeats there.
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "HttpServer.h"
 #include "StandingsFeed.h"
+#include "StreamHub.h"
 
 namespace rbserver {
 
@@ -27,7 +28,7 @@ public:
 
     // `connectionKey`: the address the connection is counted under (empty: not counted), handed
     // over with the socket. `chunked`: HTTP/1.1; an HTTP/1.0 client reads until the close.
-    EventStream(boost::asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
+    EventStream(boost::asio::ip::tcp::socket socket, HttpServer& server, StreamHub::Lane& lane,
                 std::string connectionKey, bool chunked);
     ~EventStream();
     EventStream(const EventStream&) = delete;
@@ -56,7 +57,7 @@ private:
 
     boost::asio::ip::tcp::socket socket_;
     HttpServer& server_;
-    HttpServer::Context& context_;
+    StreamHub::Lane& lane_;
     std::string connectionKey_;
     std::vector<Queued> queue_;  // the front one is being written
     std::uint64_t seq_ = 0;

@@ -80,7 +80,8 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
 }
 
 void HttpServer::setFeed(StandingsFeed& feed, StreamSettings settings) {
-    hub_ = std::make_unique<StreamHub>(feed, settings, *this);
+    const unsigned lanes = settings.threads > 0 ? settings.threads : static_cast<unsigned>(contexts_.size() / 4);
+    hub_ = std::make_unique<StreamHub>(feed, settings, *this, std::max(1u, lanes));
 }
 
 void HttpServer::start() {
@@ -180,6 +181,7 @@ void HttpServer::wait() {
     for (auto& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
+    if (hub_) hub_->join();
 }
 
 }  // namespace rbserver

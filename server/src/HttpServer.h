@@ -40,7 +40,6 @@ struct HttpLimits {
 // What a listening port serves: everything, or only /metrics and /healthz (--metrics-listen).
 enum class ListenerRole { game, metrics };
 
-class EventStream;
 class HttpSession;
 class StaticFiles;
 
@@ -65,7 +64,6 @@ public:
 
         boost::asio::io_context io{1};
         std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
-        std::unordered_set<EventStream*> streams;   // the same
         AccessLogBudget logBudget;                  // this thread's share of the access log
 
         // Sends the reply on this context's thread: at once when it was made while this thread
@@ -108,8 +106,6 @@ public:
     // Set before start(); the feed must outlive the server.
     void setFeed(StandingsFeed& feed, StreamSettings settings);
     StreamHub* streams() { return hub_.get(); }
-    Context& context(std::size_t i) { return *contexts_[i]; }
-    std::size_t contextCount() const { return contexts_.size(); }
 
 private:
     struct Listener {

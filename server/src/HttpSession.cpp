@@ -1,5 +1,7 @@
 #include "HttpSession.h"
 
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <array>
 
@@ -194,10 +196,28 @@ void HttpSession::startStream() {
     const std::string lastEventId{parser_->get()["Last-Event-ID"]};
     countRequest(200);
     logRequest(200);
+    // The connection moves to a stream lane: its socket is opened anew on the lane's io_context.
+    beast::error_code ec;
+    const auto protocol = stream_.socket().local_endpoint(ec).protocol();
+    if (ec) return close();  // the client is gone already
+    const int fd = stream_.release_socket().release(ec);
+    if (ec) return;
     handedOver_ = true;
-    auto stream = std::make_shared<EventStream>(stream_.release_socket(), server_, context_, std::move(connectionKey_),
-                                                version_ >= 11);
-    stream->start(server_.streams()->feed().open(lastEventId));
+    StreamHub& hub = *server_.streams();
+    StreamHub::Lane& lane = hub.nextLane();
+    asio::post(lane.io, [&server = server_, &hub, &lane, protocol, fd, key = std::move(connectionKey_),
+                         chunked = version_ >= 11, lastEventId]() mutable {
+        asio::ip::tcp::socket socket(lane.io);
+        beast::error_code error;
+        socket.assign(protocol, fd, error);
+        if (error) {
+            ::close(fd);
+            server.metrics().connectionClosed();
+            return server.sessionEnded(key);
+        }
+        auto stream = std::make_shared<EventStream>(std::move(socket), server, lane, std::move(key), chunked);
+        stream->start(hub.feed().open(lastEventId));
+    });
 }
 
 void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {

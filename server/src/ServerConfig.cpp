@@ -102,9 +102,12 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--stream-heartbeat-ms", streamHeartbeatMs,
                    "Milliseconds between two comment lines that keep an idle standings stream open through proxies")
         ->check(CLI::Range(10L, 600'000L))->envname("RALLYBRAWL_STREAM_HEARTBEAT_MS");
+    app.add_option("--stream-threads", c.streams.threads,
+                   "Threads that write the standings streams (0: a quarter of the HTTP threads, at least one)")
+        ->check(CLI::Range(0u, 256u))->envname("RALLYBRAWL_STREAM_THREADS");
     app.add_option("--stream-history", c.streams.history,
                    "Change sets kept for streams that reconnect with Last-Event-ID (older ids get every state's line)")
-        ->check(CLI::Range(std::size_t{1}, std::size_t{10'000'000}))->envname("RALLYBRAWL_STREAM_HISTORY");
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}))->envname("RALLYBRAWL_STREAM_HISTORY");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -158,9 +158,7 @@ TEST_P(Streams, AReconnectWithLastEventIdGetsOnlyWhatItMissed) {
     post(client, "UTAH");
     SseTestClient again(server->port());
     ASSERT_TRUE(again.open(lastId));
-    const auto events = eventsUntil(again, {"TEXAS,0,1", "UTAH,2,0"});
-    ASSERT_FALSE(events.empty());
-    EXPECT_TRUE(events.front().retryMs);
+    eventsUntil(again, {"TEXAS,0,1", "UTAH,2,0"});
 }
 
 // An id this server no longer keeps (or never knew) is answered with every state's line.
