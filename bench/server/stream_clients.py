@@ -1,15 +1,13 @@
 #!/usr/bin/env python3
 """Opens N standings streams (GET .../standings/events) spread over one or more servers and
-either measures how soon wins show on them or just holds them open.
+measures how soon wins show on them.
 
   stream_clients.py --ports 8001,8002,8003 --streams 10000 delay --rounds 40
-  stream_clients.py --ports 8001 --streams 10000 hold --seconds 120
 
-delay: once every stream has its first event, each round posts one win (a state of its own, to
-the servers in turn) and notes the time just before the request leaves; every stream notes when
-its event with that state's new count arrives. Prints the delays' percentiles over all streams
-and rounds, and how many never arrived. hold: prints "streams open" once every stream has its
-first event, holds them until SIGTERM or --seconds, then says how many are still open.
+Once every stream has its first event, each round posts one win (a state of its own, to the
+servers in turn) and notes the time just before the request leaves; every stream notes when its
+event with that state's new count arrives. Prints the delays' percentiles over all streams and
+rounds, and how many never arrived. (stream_hold.cpp holds streams open at less cost.)
 
 The streams are shared out over --workers processes (asyncio each), so that the client's own
 delay in reading many sockets at once stays small. Everything runs on 127.0.0.1, bounded in time.
@@ -18,7 +16,6 @@ import argparse
 import asyncio
 import multiprocessing as mp
 import resource
-import signal
 import socket
 import sys
 import time
@@ -79,38 +76,7 @@ async def read_stream(port, stream, ready):
     writer.close()
 
 
-class HeldStream(asyncio.Protocol):
-    """hold: waits for the first event, then only notices the end; what comes after is dropped
-    unparsed, so that the client costs as little CPU as it can while the server writes."""
-
-    def __init__(self, stream, ready):
-        self.stream, self.ready, self.text = stream, ready, b""
-
-    def connection_made(self, transport):
-        transport.write(b"GET " + PATH + b" HTTP/1.1\r\nHost: bench\r\nAccept: text/event-stream\r\n\r\n")
-
-    def data_received(self, data):
-        if self.stream.first is not None:
-            return
-        self.text += data
-        head, _, body = self.text.partition(b"\r\n\r\n")
-        if b"\ndata: " in body and b"\n\n" in body.split(b"\ndata: ", 1)[1]:
-            self.stream.first = {}
-            self.text = b""
-            self.ready()
-
-    def connection_lost(self, exc):
-        self.stream.ended = True
-
-
-async def hold_stream(port, stream, ready):
-    loop = asyncio.get_running_loop()
-    await loop.create_connection(lambda: HeldStream(stream, ready), "127.0.0.1", port)
-    while not stream.ended:
-        await asyncio.sleep(3600)
-
-
-def worker(index, ports, count, hold, to_main, from_main):
+def worker(index, ports, count, to_main, from_main):
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
 
@@ -129,8 +95,7 @@ def worker(index, ports, count, hold, to_main, from_main):
 
         async def start(i):
             async with gate:
-                task = asyncio.ensure_future((hold_stream if hold else read_stream)(
-                    ports[(index + i) % len(ports)], streams[i], ready))
+                task = asyncio.ensure_future(read_stream(ports[(index + i) % len(ports)], streams[i], ready))
                 tasks.append(task)
                 while streams[i].first is None and not task.done():
                     await asyncio.sleep(0.01)
@@ -195,11 +160,9 @@ def main():
     p.add_argument("--streams", type=int, default=10000)
     p.add_argument("--workers", type=int, default=8)
     sub = p.add_subparsers(dest="mode", required=True)
-    d = sub.add_parser("delay")
+    d = sub.add_parser("delay")  # the one mode: the command line says what it does
     d.add_argument("--rounds", type=int, default=50, help="one win each, to a state of its own (at most 50)")
     d.add_argument("--round-seconds", type=float, default=1.0)
-    h = sub.add_parser("hold")
-    h.add_argument("--seconds", type=float, default=600)
     a = p.parse_args()
     ports = [int(x) for x in a.ports.split(",")]
     standings = urllib.request.urlopen(f"http://127.0.0.1:{ports[0]}/webapps/games/rallybrawl/getstatestandings.php",
@@ -210,8 +173,7 @@ def main():
     to_main = mp.Queue()
     orders = [mp.Queue() for _ in range(a.workers)]
     share = [a.streams // a.workers + (1 if i < a.streams % a.workers else 0) for i in range(a.workers)]
-    procs = [mp.Process(target=worker, args=(i, ports, share[i], a.mode == "hold", to_main, orders[i]))
-             for i in range(a.workers)]
+    procs = [mp.Process(target=worker, args=(i, ports, share[i], to_main, orders[i])) for i in range(a.workers)]
     started = time.monotonic()
     for proc in procs:
         proc.start()
@@ -222,23 +184,15 @@ def main():
           f"after {time.monotonic() - started:.1f} s", flush=True)
 
     posted = {}
-    if a.mode == "delay":
-        conns = {}
-        for r in range(rounds):
-            state = states[r]
-            for q in orders:
-                q.put(("target", state, 1))
-            time.sleep(0.2)  # the workers have taken the round's target
-            posted[state] = post_win(conns, ports[r % len(ports)], state)
-            time.sleep(a.round_seconds)
-        time.sleep(3)
-    else:
-        stop = [False]
-        signal.signal(signal.SIGTERM, lambda *_: stop.__setitem__(0, True))
-        signal.signal(signal.SIGINT, lambda *_: stop.__setitem__(0, True))
-        deadline = time.monotonic() + a.seconds
-        while not stop[0] and time.monotonic() < deadline:
-            time.sleep(0.2)
+    conns = {}
+    for r in range(rounds):
+        state = states[r]
+        for q in orders:
+            q.put(("target", state, 1))
+        time.sleep(0.2)  # the workers have taken the round's target
+        posted[state] = post_win(conns, ports[r % len(ports)], state)
+        time.sleep(a.round_seconds)
+    time.sleep(3)
     for q in orders:
         q.put(("end",))
     delays, still_open, arrived = [], 0, 0
@@ -251,15 +205,14 @@ def main():
             delays += [t - posted[state] for t in times if state in posted]
     for proc in procs:
         proc.join()
-    if a.mode == "delay":
-        delays.sort()
-        expected = rounds * a.streams
-        print(f"delay from savewin sent to the event read, {len(delays)} of {expected} (streams x rounds): "
-              f"p50 {1000 * percentile(delays, 50):.0f} ms, p90 {1000 * percentile(delays, 90):.0f} ms, "
-              f"p99 {1000 * percentile(delays, 99):.0f} ms, max {1000 * delays[-1]:.0f} ms; "
-              f"{expected - len(delays)} never arrived", flush=True)
+    delays.sort()
+    expected = rounds * a.streams
+    print(f"delay from savewin sent to the event read, {len(delays)} of {expected} (streams x rounds): "
+          f"p50 {1000 * percentile(delays, 50):.0f} ms, p90 {1000 * percentile(delays, 90):.0f} ms, "
+          f"p99 {1000 * percentile(delays, 99):.0f} ms, max {1000 * delays[-1]:.0f} ms; "
+          f"{expected - len(delays)} never arrived", flush=True)
     print(f"streams still open at the end: {still_open} of {a.streams}", flush=True)
-    sys.exit(0 if still_open == a.streams and (a.mode == "hold" or len(delays) == rounds * a.streams) else 1)
+    sys.exit(0 if still_open == a.streams and len(delays) == expected else 1)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,7 @@
 #    (divided: memory per stream), and its CPU time (/proc/PID/stat) over 60 s without streams
 #    and over 60 s with them idle.
 # 3. SQLite savewin (wrk, as run.sh) without streams and with 10,000 open, in turn
-#    (RB_BENCH_SAVEWIN_PAIRS pairs, 4).
+#    (RB_BENCH_SAVEWIN_PAIRS pairs, 6), with the CPU time per savewin of the server's threads.
 # Every line shows the load average of the machine, which other work shares.
 # Settings (environment): RB_BENCH_STREAMS (10000), RB_BENCH_SECONDS (10, each wrk run),
 # RB_BENCH_IDLE_SECONDS (60), RB_BENCH_ROUNDS (50), RB_BENCH_PHASES ("delay idle savewin").
@@ -25,7 +25,7 @@ seconds=${RB_BENCH_SECONDS:-10}
 idle_seconds=${RB_BENCH_IDLE_SECONDS:-60}
 rounds=${RB_BENCH_ROUNDS:-50}
 phases=${RB_BENCH_PHASES:-delay idle savewin}
-pairs=${RB_BENCH_SAVEWIN_PAIRS:-4}
+pairs=${RB_BENCH_SAVEWIN_PAIRS:-6}
 for tool in wrk python3; do command -v $tool >/dev/null || { echo "streams.sh: $tool is missing" >&2; exit 1; }; done
 [ -x "$bin" ] || { echo "streams.sh: build $bin first" >&2; exit 1; }
 ulimit -n "$(ulimit -Hn)"
@@ -46,6 +46,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+c++ -O2 -std=c++20 -o "$work/stream_hold" "$here/stream_hold.cpp"
 
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 
@@ -71,9 +72,10 @@ stop_servers() {
   ports=()
 }
 
-# hold_streams PORTS: opens the streams in the background and returns once every one has its first event.
+# hold_streams PORTS: opens the streams in the background (stream_hold.cpp, which costs far less
+# CPU than the Python client) and returns once every one has its first event.
 hold_streams() {
-  python3 "$here/stream_clients.py" --ports "$1" --streams "$streams" hold --seconds 3600 >"$work/hold.txt" 2>&1 &
+  "$work/stream_hold" "$1" "$streams" 3600 >"$work/hold.txt" 2>&1 &
   client_pid=$!
   for _ in $(seq 3000); do
     grep -q 'streams open' "$work/hold.txt" && return 0
@@ -100,18 +102,31 @@ PY
 
 rss_kib() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }  # utime + stime
+# threads_ticks PID NAME: the CPU time of the server's threads of that name (rb-http, rb-writer, rb-streams).
+threads_ticks() {
+  local total=0 t
+  for t in /proc/"$1"/task/*; do
+    [ "$(cat "$t/comm" 2>/dev/null)" = "$2" ] && total=$((total + $(awk '{print $14 + $15}' "$t/stat")))
+  done
+  echo "$total"
+}
 
 savewin() {  # LABEL PORT PID
-  local out rps p99 ticks0 ticks1 requests
-  ticks0=$(cpu_ticks "$3")
+  local out rps p99 requests name before=() after=() costs=""
+  for name in rb-http rb-writer rb-streams; do before+=("$(threads_ticks "$3" "$name")"); done
   out=$(wrk -t6 -c256 -d"${seconds}s" --latency -s "$here/savewin.lua" "http://127.0.0.1:$2" 2>&1)
-  ticks1=$(cpu_ticks "$3")
+  for name in rb-http rb-writer rb-streams; do after+=("$(threads_ticks "$3" "$name")"); done
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p99=$(awk '$1 == "99%" {print $2}' <<<"$out")
   requests=$(awk '/requests in/ {print $1}' <<<"$out")
-  # The server's CPU time per request: the figure that the machine's other load moves least.
-  printf '%-44s %12s req/s  p99 %-9s %5.1f us of server CPU each  load %s\n' "$1" "$rps" "$p99" \
-    "$(awk -v t=$((ticks1 - ticks0)) -v hz="$(getconf CLK_TCK)" -v n="$requests" 'BEGIN {print 1e6 * t / hz / n}')" "$(load)"
+  # CPU time per request of the HTTP threads, the writer and the stream threads: the figures that
+  # the machine's other load moves least.
+  for i in 0 1 2; do
+    costs+=$(awk -v t=$((after[i] - before[i])) -v hz="$(getconf CLK_TCK)" -v n="$requests" 'BEGIN {printf "%5.1f", 1e6 * t / hz / n}')
+    costs+=" "
+  done
+  printf '%-34s %10s req/s  p99 %-8s us each: http %s writer %s streams %s load %s\n' "$1" "$rps" "$p99" \
+    $costs "$(load)"
   echo "$rps" >>"$work/rates-${1%% *}.txt"
 }
 
@@ -187,5 +202,6 @@ if [[ " $phases " == *" savewin "* ]]; then
   echo "streams closed as slow: $(metric "$port" rallybrawl_streams_closed_slow_total)"
   awk -v a="$(paste -sd+ "$work/rates-without.txt" | bc)" -v b="$(paste -sd+ "$work/rates-with.txt" | bc)" \
     'BEGIN {printf "savewin with streams: %.0f%% of the rate without (sums over the rounds)\n", 100 * b / a}'
+  paste "$work/rates-without.txt" "$work/rates-with.txt" | awk '{printf "%.0f%% ", 100 * $2 / $1} END {print "(each round)"}'
   stop_servers
 fi

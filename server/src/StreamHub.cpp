@@ -1,6 +1,8 @@
 #include "StreamHub.h"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <boost/asio/post.hpp>
 
@@ -38,6 +40,9 @@ void StreamHub::start() {
         armHeartbeat(*lane);
         lane->thread = std::thread([l = lane.get()] {
             pthread_setname_np(pthread_self(), "rb-streams");
+            // When CPUs are short, storing the game's reports goes first: a repaint may come a
+            // little later, a report waiting on a busy writer holds up its player's game.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLaneNice);
             l->io.run();
         });
     }

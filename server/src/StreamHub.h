@@ -30,6 +30,8 @@ class HttpServer;
 
 class StreamHub {
 public:
+    static constexpr int kLaneNice = 5;  // below the HTTP and writer threads' 0
+
     struct Lane {
         boost::asio::io_context io{1};
         std::unordered_set<EventStream*> streams;  // touched only on this lane's thread
