@@ -60,6 +60,17 @@ std::vector<SseBlock> eventsUntil(SseTestClient& stream, const std::set<std::str
     return events;
 }
 
+// Opens a stream, stores a win in `state` and returns the id of the event that showed it (empty
+// when none came), closing the stream.
+std::string idOfTheEventAfterAWin(unsigned short port, const std::string& state) {
+    SseTestClient stream(port);
+    if (!stream.open() || !stream.nextEvent()) return {};
+    HttpTestClient client(port);
+    post(client, state);
+    const auto change = stream.nextEvent();
+    return change ? change->id : std::string{};
+}
+
 class Streams : public ServerTest {};
 
 TEST_P(Streams, FirstEventCarriesEveryStateLineExactlyAsTheStandingsReply) {
@@ -146,16 +157,8 @@ TEST_P(Streams, AReconnectWithLastEventIdGetsOnlyWhatItMissed) {
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
     HttpTestClient client(server->port());
-    std::string lastId;
-    {
-        SseTestClient stream(server->port());
-        ASSERT_TRUE(stream.open());
-        ASSERT_TRUE(stream.nextEvent());
-        post(client, "OHIO");
-        const auto change = stream.nextEvent();
-        ASSERT_TRUE(change);
-        lastId = change->id;
-    }
+    const std::string lastId = idOfTheEventAfterAWin(server->port(), "OHIO");
+    ASSERT_FALSE(lastId.empty());
     post(client, "TEXAS", "republican");
     post(client, "UTAH");
     post(client, "UTAH");
@@ -193,14 +196,8 @@ TEST_P(Streams, AfterARestartAClientWithTheLatestStandingsMissesNothing) {
     {
         auto server = startServer();
         ASSERT_TRUE(server->started()) << server->log();
-        HttpTestClient client(server->port());
-        SseTestClient stream(server->port());
-        ASSERT_TRUE(stream.open());
-        ASSERT_TRUE(stream.nextEvent());
-        post(client, "IDAHO");
-        const auto change = stream.nextEvent();
-        ASSERT_TRUE(change);
-        lastId = change->id;
+        lastId = idOfTheEventAfterAWin(server->port(), "IDAHO");
+        ASSERT_FALSE(lastId.empty());
     }
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
