@@ -83,7 +83,8 @@ public:
     void frame(rb::Engine& e, long f) {
         if (Clock::now() - start_ > kRoadDeadline) {
             ADD_FAILURE() << "the road stood still at: " << (next_ < moves_.size() ? moves_[next_].what : "the report")
-                          << " (scene " << sceneName(e) << ", focus " << focusedButton(e) << mapFocus(e) << ")";
+                          << " (scene " << sceneName(e) << ", focus " << focusedButton(e) << mapFocus(e)
+                          << (e.system<rb::UiSystem>()->focusVisible() ? ", shown)" : ", hidden)");
             e.requestQuit();
             return;
         }
@@ -155,6 +156,9 @@ protected:
         o.frames = 60L * 60 * 10;
         o.mute = true;
         const int status = rb::runGame(o, std::make_unique<GameSession>(), [&](rb::Engine& e, long f) {
+            // SDL's queue outlives a window: what earlier tests of this process left in it (a
+            // pointer move would hide the focus) is not the player's.
+            if (f == 1) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
             if (before) before(e, f);
             road.frame(e, f);
         });
