@@ -1,7 +1,9 @@
 // Two whole roads in a real window (SDL's offscreen driver), from the main screen to the win
 // report, with nothing but what a player presses: one by keyboard events pushed into SDL's queue,
 // one by a virtual SDL game controller. Each road's moves pick the state and both candidates; the
-// report the game sends to a local test server names that state and the player's party.
+// report the game sends to a local test server names that state and the player's party. A
+// full-screen advertisement that shows on the way is closed by the road's own press, as a player
+// closes it.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/services/Ads.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameScenes.h"
@@ -78,7 +81,9 @@ struct Move {
 // win report and ends the game.
 class Road {
 public:
-    Road(std::vector<Move> moves, const rbtest::HttpTestServer& server) : moves_(std::move(moves)), server_(server) {}
+    // `closeAd` is the road's press that closes a full-screen advertisement wherever one shows.
+    Road(std::vector<Move> moves, std::function<void(bool)> closeAd, const rbtest::HttpTestServer& server)
+        : moves_(std::move(moves)), closeAd_{"close the advertisement", {}, std::move(closeAd)}, server_(server) {}
 
     void frame(rb::Engine& e, long f) {
         if (Clock::now() - start_ > kRoadDeadline) {
@@ -92,6 +97,12 @@ public:
             held_->press(false);
             held_ = nullptr;
             lastMove_ = f;
+            return;
+        }
+        if (const rb::Ads* ads = e.system<rb::Ads>(); ads && ads->shownInterstitial()) {
+            if (f - lastMove_ < kFramesBetweenMoves) return;
+            closeAd_.press(true);
+            held_ = &closeAd_;
             return;
         }
         if (next_ == moves_.size()) {
@@ -125,6 +136,7 @@ private:
     bool reported() const { return !report().empty(); }
 
     std::vector<Move> moves_;
+    Move closeAd_;
     const rbtest::HttpTestServer& server_;
     std::size_t next_ = 0;
     Move* held_ = nullptr;
@@ -208,7 +220,7 @@ TEST_F(RoadTest, ByKeyboardFromTheMainScreenToTheChosenStatesReport) {
                {"pick Osgood", [&](rb::Engine& e) { return choosing(1)(e) && focusedButton(e) == "OsgoodButton"; },
                 key(SDL_SCANCODE_RETURN)},
                {"play", [](rb::Engine& e) { return focusedButton(e) == "PlayButton"; }, key(SDL_SCANCODE_RETURN)}},
-              server);
+              key(SDL_SCANCODE_RETURN), server);
     play(road);
     EXPECT_NE(road.report().find("statename=ILLINOIS&party=republican&"), std::string::npos) << road.report();
     EXPECT_EQ(road.player1, "Emmerich Vorhaus");
@@ -287,7 +299,7 @@ TEST_F(RoadTest, ByGamepadFromTheMainScreenToTheChosenStatesReport) {
                {"down to Dunmere", choosing(1, "OsgoodButton"), pad.stick(SDL_CONTROLLER_AXIS_LEFTY, false)},
                {"pick Dunmere", choosing(1, "DunmereButton"), south},
                {"play", [](rb::Engine& e) { return focusedButton(e) == "PlayButton"; }, south}},
-              server);
+              south, server);
     play(road, [&](rb::Engine&, long) { pad.attach(); });
     EXPECT_NE(road.report().find("statename=IOWA&party=democratic&"), std::string::npos) << road.report();
     EXPECT_EQ(road.player1, "Marisol Pemberly");
