@@ -37,6 +37,7 @@ struct ServerConfig {
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
     unsigned winsRetentionDays = 90;  // then wins fold into daily counts; 0: kept for ever
+    StreamSettings streams;           // the standings streams
 
     bool usesPostgres() const;
 };
