@@ -1,10 +1,11 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
-// and fight buttons, the big message, the sound object (menu music, button, map touch) and the
-// states' names over the map.
+// and fight buttons, the big message, the sound object (menu music, button, map touch), the
+// states' names over the map and the live standings with their line at the bottom.
 #include <memory>
 #include <string>
 
+#include "menus/LiveStandingsScript.h"
 #include "menus/MapScript.h"
 #include "menus/StateHighlightScript.h"
 #include "menus/StateLabels.h"
@@ -46,6 +47,11 @@ const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
+// The line about live changes: above the banner, between the zoom and the fight buttons.
+const menuui::Placement kNewsPlace{{0.5f, 0}, {0, 134}, {600, 48}};
+const rb::Vec2 kNewsTextSize{580, 44};
+constexpr float kNewsSize = 24;
+constexpr float kNewsCorner = 12;
 
 // Open sea around the map's own (which ends not far past the overview's edges), just below it, so
 // that a view turned towards the horizon sees water rather than the end of the world.
@@ -123,7 +129,19 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
     }
 }
 
-void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
+// Hidden until the live standings have news; taps go through it to the map.
+void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live) {
+    rb::GameObject& plate = menuui::panel(s, canvas, "LiveNewsPlate", kNewsPlace, kPlateColour);
+    auto& image = *plate.getComponent<rb::Image>();
+    image.cornerRadius = kNewsCorner;
+    image.raycastTarget = false;
+    rb::Text& line = menuui::text(s, plate, "LiveNews", {{0.5f, 0.5f}, {0, 0}, kNewsTextSize}, "", kNewsSize);
+    line.color = kLegendText;
+    live.newsText = &line;
+    live.newsPlate = &image;
+}
+
+void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
                                    kTitleSize);
@@ -157,6 +175,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
+    addLiveNews(s, canvas, live);
 }
 
 }  // namespace
@@ -176,13 +195,17 @@ void registerMapScene() {
         rb::GameObject& sounds = addSounds(s);
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
-        addInterface(s, map, picker);
-        s.createObject("StateHighlight").addComponent<StateHighlightScript>().mapRoot = &root;
+        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+        live.map = &map;
+        addInterface(s, map, picker, live);
+        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+        highlight.mapRoot = &root;
+        live.highlight = &highlight;
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
         labels.model = kMapModel;
         labels.mapRoot = &root;
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
-                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption"})
+                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "LiveNewsPlate"})
             labels.keepClear.push_back(s.find(piece));
     });
 }
