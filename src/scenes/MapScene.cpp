@@ -48,9 +48,10 @@ const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
 // The line about live changes: above the banner, between the zoom and the fight buttons.
-const menuui::Placement kNewsPlace{{0.5f, 0}, {0, 134}, {600, 48}};
-const rb::Vec2 kNewsTextSize{580, 44};
-constexpr float kNewsSize = 24;
+// Room for two lines when a line sums up several changes.
+const menuui::Placement kNewsPlace{{0.5f, 0}, {0, 136}, {600, 60}};
+const rb::Vec2 kNewsTextSize{580, 56};
+constexpr float kNewsSize = 22;
 constexpr float kNewsCorner = 12;
 
 // Open sea around the map's own (which ends not far past the overview's edges), just below it, so
