@@ -185,7 +185,14 @@ void ControllerScript::offerSpell() {
     PlayerScript& one = fighter1();
     const bool full = one.confidence >= kFullConfidence;
     if (full) one.confidence = kFullConfidence;
-    showSpellButton(full);
+    // Once a fighter is down or has won, a spell would do nothing: the button leaves.
+    showSpellButton(full && !boutDecided());
+}
+
+bool ControllerScript::boutDecided() const {
+    const PlayerScript& one = fighter1();
+    const PlayerScript& two = fighter2();
+    return fightEnded || one.dying || one.winning || two.dying || two.winning;
 }
 
 // The spell button's image, the button itself and its label ("SPELL") come and go together.
@@ -215,7 +222,7 @@ void ControllerScript::explode(const rb::Vec3& location) {
     gameObject().scene().instantiate(dhamaka.name, location, kNoRotation);
 }
 
-void ControllerScript::fireSpell() { fighter1().spell(); }
+void ControllerScript::fireSpell() { fighter1().command(Action::Spell); }
 
 void ControllerScript::bounceApart(float f, float g) {
     if (f < 0 || f > 1) return;

@@ -28,7 +28,9 @@ std::string webServiceAddress(const Options& options) {
 
 void installSystems(Engine& eng, const Options& options, std::unique_ptr<SettingsStore> settings) {
     eng.setDataDir(options.dataDir);
-    eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
+    auto& store =
+        eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
+    if (!options.difficulty.empty()) store.holdDifficultyForThisRun(options.difficulty);
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
