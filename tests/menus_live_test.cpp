@@ -246,6 +246,9 @@ TEST(LiveServiceOlder, WithoutAStreamTheMapIsAsBeforeAndTriesAgainQuietly) {
     auto* live = c.engine.scene()->find("LiveStandings")->getComponent<LiveStandingsScript>();
     ASSERT_TRUE(c.runUntil([&] { return live->stream()->attempts() >= 2; }));  // 2 s after the first
     EXPECT_GE(c.engine.scene()->find("OHIO")->getComponent<rb::MeshRenderer>()->color.b, 0.8f);
+    c.engine.loadSceneNow("map");  // back on the map later in the run: told once is enough
+    live = c.engine.scene()->find("LiveStandings")->getComponent<LiveStandingsScript>();
+    ASSERT_TRUE(c.runUntil([&] { return live->stream()->attempts() >= 2; }));
     int told = 0;
     for (const auto& l : c.log.lines) told += l.starts_with("Standings stream");
     EXPECT_EQ(told, 1);

@@ -24,14 +24,17 @@ void LiveStandingsScript::start() {
     setNewsAlpha(0);
     rb::EventStream::Options options;
     options.name = "Standings stream";
+    options.quiet = GameSession::of(*this).standingsStreamToldUnavailable;
     stream_ = rb::EventStream::open(rbdata::standingsEventsUrl(rb::webServiceBaseUrl()), options);
 }
 
 void LiveStandingsScript::onDestroy() { stream_.reset(); }
 
 void LiveStandingsScript::update() {
-    if (stream_)
+    if (stream_) {
         for (const std::string& lines : stream_->takeEvents()) applyEvent(lines);
+        if (stream_->toldUnavailable()) GameSession::of(*this).standingsStreamToldUnavailable = true;
+    }
     showNews(engine().time().levelTime);
 }
 

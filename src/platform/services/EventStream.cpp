@@ -13,12 +13,14 @@ constexpr long kStatusOk = 200;
 constexpr std::string_view kEventStreamType = "text/event-stream";
 // Three of the service's 15 s heartbeats without a byte: the connection is dead.
 constexpr long kStallSeconds = 45;
+// A service that does not take the connection soon is tried again later.
+constexpr long kConnectSeconds = 10;
 
 }  // namespace
 
 struct EventStream::Impl {
     Impl(std::string u, const Options& o)
-        : url(std::move(u)), retry(o.name, o.firstRetrySeconds, o.longestRetrySeconds) {}
+        : url(std::move(u)), retry(o.name, o.firstRetrySeconds, o.longestRetrySeconds, o.quiet) {}
 
     void connect();
     // Checks the reply's header once it has come; false (and the connection dropped) when the
@@ -46,6 +48,7 @@ void EventStream::Impl::connect() {
     options.headers = {"Accept: " + std::string(kEventStreamType), "Cache-Control: no-cache"};
     if (!parser.lastEventId().empty()) options.headers.push_back("Last-Event-ID: " + parser.lastEventId());
     options.stallSeconds = kStallSeconds;
+    options.connectSeconds = kConnectSeconds;
     http = HttpStream::get(url, std::move(options));
 }
 
@@ -103,6 +106,7 @@ std::vector<std::string> EventStream::takeEvents() {
 
 bool EventStream::isOpen() const { return impl_->http && impl_->accepted; }
 int EventStream::attempts() const { return impl_->attempts; }
+bool EventStream::toldUnavailable() const { return impl_->retry.toldUnavailable(); }
 const std::string& EventStream::lastEventId() const { return impl_->parser.lastEventId(); }
 
 }  // namespace rb

@@ -4,7 +4,7 @@
 // browser an EventSource (WebEventStream.cpp). Whenever the stream ends or fails it tries again by
 // itself after a while (ReconnectBackoff: the server's retry delay or 2 s, doubled with every
 // failure in a row up to a minute), sending the last event id it has seen as Last-Event-ID. Its
-// first failure in a row writes one log line; the tries after it are quiet.
+// first failure in a row writes one log line (unless it is quiet); the tries after it are quiet.
 //
 // Everything happens on the main thread: the owner takes the events that have come, once a frame;
 // nothing waits for the network. Lifetime: the stream lives as long as its owner holds it
@@ -22,6 +22,7 @@ public:
         std::string name = "Event stream";  // what its log lines call it
         double firstRetrySeconds = 2;       // before a server's retry field says otherwise
         double longestRetrySeconds = 60;
+        bool quiet = false;  // writes no log lines (the owner has told them before)
     };
 
     // Opens `url` now.
@@ -38,6 +39,8 @@ public:
     // Connections tried so far, the first included.
     int attempts() const;
     const std::string& lastEventId() const;
+    // It has written that it is unavailable.
+    bool toldUnavailable() const;
 
     struct Impl;
 

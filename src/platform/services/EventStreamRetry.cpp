@@ -4,14 +4,15 @@
 
 namespace rb {
 
-EventStreamRetry::EventStreamRetry(std::string name, double firstSeconds, double longestSeconds)
-    : name_(std::move(name)), backoff_(firstSeconds, longestSeconds) {}
+EventStreamRetry::EventStreamRetry(std::string name, double firstSeconds, double longestSeconds, bool quiet)
+    : name_(std::move(name)), backoff_(firstSeconds, longestSeconds), quiet_(quiet) {}
 
 void EventStreamRetry::lost(bool broughtEvents, const std::string& why) {
     // A stream that worked and ended (the server restarted, a proxy cut it) just comes back.
-    if (!broughtEvents && !saidUnavailable_) {
+    if (!broughtEvents && !saidUnavailable_ && !quiet_) {
         log(LogLevel::Info, name_ + " unavailable (" + why + "): trying again quietly");
         saidUnavailable_ = true;
+        toldUnavailable_ = true;
     }
     const double wait = backoff_.failed();
     retryAt_ = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));

@@ -115,6 +115,7 @@ void HttpClient::start(HttpStream& stream, const HttpStream::Options& options) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &stream);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &stream);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (options.connectSeconds > 0) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, options.connectSeconds);
     if (options.stallSeconds > 0) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);

@@ -64,6 +64,8 @@ public:
         std::vector<std::string> headers;  // "Name: value"
         // A reply that sends nothing for this long has failed; 0 waits for ever.
         long stallSeconds = 0;
+        // A connection not made within this has failed; 0 leaves it to libcurl (minutes).
+        long connectSeconds = 0;
     };
     // More than this waiting untaken fails the stream.
     static constexpr std::size_t kMaxUnreadBytes = std::size_t{1} << 20;  // 1 MiB

@@ -66,7 +66,7 @@ constexpr int kErrorShift = 2;
 namespace rb {
 
 struct EventStream::Impl {
-    Impl(std::string u, const Options& o) : url(std::move(u)), retry(o.name, o.firstRetrySeconds, o.longestRetrySeconds) {}
+    Impl(std::string u, const Options& o) : url(std::move(u)), retry(o.name, o.firstRetrySeconds, o.longestRetrySeconds, o.quiet) {}
     ~Impl() { close(); }
 
     void connect() {
@@ -131,6 +131,7 @@ std::vector<std::string> EventStream::takeEvents() {
 
 bool EventStream::isOpen() const { return impl_->source && (impl_->state & kOpenBit); }
 int EventStream::attempts() const { return impl_->attempts; }
+bool EventStream::toldUnavailable() const { return impl_->retry.toldUnavailable(); }
 const std::string& EventStream::lastEventId() const { return impl_->lastId; }
 
 }  // namespace rb
