@@ -222,8 +222,8 @@ TEST_F(LiveServiceTest, AWinPostedToTheServiceRepaintsTheShownMap) {
     ASSERT_TRUE(runUntil([&] { return report->isDone(); }));
     ASSERT_EQ(report->status(), 200) << report->body();
 
-    const rb::Text* line = c.engine.scene()->find("LiveNews")->getComponent<rb::Text>();
-    ASSERT_TRUE(runUntil([&] { return line->text == "Texas just turned blue"; }));
+    const rb::Text* line = live->newsText;  // hidden, so not found by name, until there is news
+    ASSERT_TRUE(runUntil([&] { return line->text == "Texas just turned blue" && line->gameObject().activeInHierarchy(); }));
     const rb::Color texas = colourOf("TEXAS");
     EXPECT_FLOAT_EQ(texas.r, 65.0f / 255.0f);
     EXPECT_GE(texas.b, 0.8f);
