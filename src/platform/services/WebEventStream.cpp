@@ -19,7 +19,7 @@ namespace {
 EM_JS(int, rb_event_stream_open, (const char* url), {
     const all = Module.rbEventStreams || (Module.rbEventStreams = { next: 1, open: {} });
     const id = all.next++;
-    const s = { source: new EventSource(UTF8ToString(url)), events: [], lastId: '', errors: 0, open: false, closed: false };
+    const s = { source: new EventSource(UTF8ToString(url)), events: [], lastId: "", errors: 0, open: false, closed: false };
     s.source.onopen = function() { s.open = true; };
     s.source.onmessage = function(e) {
         s.events.push(e.data);
