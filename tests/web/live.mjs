@@ -1,7 +1,7 @@
 // The map, live, in the browser: a bout won on one page repaints the map another page shows (the
 // service's standings stream through EventSource), and a service without the stream leaves the
 // map as it was while the page tries again quietly. Writes the pulse to docs/screens-web/.
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   centre, control, deadlineMs, fail, framesDrawn, gameSeconds, kMapSettleSeconds, kStepsPerSecond, launchBrowser,
@@ -14,7 +14,8 @@ const kRepaintMs = 1000;     // a win shows on another page's map within this (s
 const kBoutSeconds = 240;    // of game time, far longer than a bout takes
 const kHoldFrames = 5;
 const kReportSeconds = 10;
-const kPulseSeconds = 0.15;  // game time after the line appears: the pulse near its height
+const kPulsePictures = 4;    // taken one after another as the line appears: one shows the pulse
+const kPulseLighter = 0.1;   // how much lighter the state is near the pulse's height than after it
 const kStreamPath = '/webapps/games/rallybrawl/standings/events';
 
 const click = async (page, name) => {
@@ -48,27 +49,30 @@ async function winOrLoseABout(page) {
 const newsLine = (page) =>
   page.evaluate(() => (window.rallybrawl.texts().find((t) => t.name === 'LiveNews') || {}).text || '');
 
-// The share of a rectangle's pixels in the map's Republican red or Democratic blue.
-async function partyPixels(page, clip) {
-  const png = await page.screenshot({ encoding: 'base64', clip });
-  return page.evaluate(async (data) => {
+// A picture of the whole page, and the shares of a rectangle's pixels in the map's Republican red
+// and Democratic blue, and its mean brightness (0 black to 1 white).
+async function pictureAndPixels(page, clip) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  const pixels = await page.evaluate(async (data, c) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + data;
     await img.decode();
     const canvas = document.createElement('canvas');
-    canvas.width = img.width;
-    canvas.height = img.height;
+    canvas.width = c.width;
+    canvas.height = c.height;
     const g = canvas.getContext('2d');
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, canvas.width, canvas.height).data;
-    let red = 0, blue = 0;
+    g.drawImage(img, c.x, c.y, c.width, c.height, 0, 0, c.width, c.height);
+    const px = g.getImageData(0, 0, c.width, c.height).data;
+    let red = 0, blue = 0, light = 0;
     for (let i = 0; i < px.length; i += 4) {
       blue += px[i + 2] > 150 && px[i] < 120 && px[i + 1] < 90 ? 1 : 0;
       red += px[i] > 150 && px[i + 1] < 90 && px[i + 2] < 90 ? 1 : 0;
+      light += (px[i] + px[i + 1] + px[i + 2]) / (3 * 255);
     }
     const n = px.length / 4;
-    return { red: red / n, blue: blue / n };
-  }, png);
+    return { red: red / n, blue: blue / n, brightness: light / n };
+  }, png, clip);
+  return { png, pixels };
 }
 
 // Just under the state's label on the map (its short name while the map shows the whole country).
@@ -116,20 +120,27 @@ async function aWinOnOnePageRepaintsTheOther() {
       return line && / just turned (blue|red)$/.test(line.text);
     }, 10000, 'the line about the win on the other page', undefined, 'raf');
     const delay = Date.now() - reportedAt;
-    await gameSeconds(watcher, kPulseSeconds);
-    await watcher.screenshot({ path: join(shots, 'desktop-5-live-pulse.png') });
     const line = await newsLine(watcher);
     const arrived = (await watcher.evaluate(() => window.rbEventTimes)).filter((t) => t >= reportedAt - 5000);
     console.log(`     "${line}" on the other page ${delay} ms after the report was stored (events at ${arrived.map((t) => t - reportedAt).join(', ')} ms)`);
     if (delay > deadlineMs(kRepaintMs)) fail(`the other page's map took ${delay} ms`);
 
-    // The state is painted in the party's colour once its pulse has passed.
+    // The state pulses (its fill goes lighter and back), then shows the party's colour.
     const [, properName, colour] = /^(.*) just turned (blue|red)$/.exec(line);
-    await gameSeconds(watcher, 1);
     const clip = await aroundTheLabel(watcher, properName);
     if (!clip) fail(`no label ${properName} on the map`);
-    const shares = await partyPixels(watcher, clip);
-    if (shares[colour] < 0.5) fail(`${properName} is not ${colour} around its label: ${JSON.stringify(shares)}`);
+    const pictures = [];
+    for (let i = 0; i < kPulsePictures; i++) pictures.push(await pictureAndPixels(watcher, clip));
+    await gameSeconds(watcher, 1);
+    const after = await pictureAndPixels(watcher, clip);
+    if (after.pixels[colour] < 0.5) fail(`${properName} is not ${colour} around its label: ${JSON.stringify(after.pixels)}`);
+    // The pulse is the map's own to test (tests/menus_live_test.cpp); here its picture is kept for
+    // the docs when one was taken at it (a very busy machine may draw too few frames for that).
+    const palest = pictures.reduce((a, b) => (b.pixels.brightness > a.pixels.brightness ? b : a));
+    if (palest.pixels.brightness >= after.pixels.brightness + kPulseLighter)
+      writeFileSync(join(shots, 'desktop-5-live-pulse.png'), Buffer.from(palest.png, 'base64'));
+    else
+      console.log(`     no picture at the pulse: ${pictures.map((p) => p.pixels.brightness.toFixed(2)).join(', ')} then ${after.pixels.brightness.toFixed(2)}`);
     for (const page of [watcher, player]) if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
   } finally {
     await playing.close();
