@@ -13,6 +13,7 @@
 
 using rbtest::ClientEngine;
 using rbtest::HttpTestServer;
+using namespace std::string_literals;
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(ClientEventStreamParser, ReadsBlocksAsAnEventSourceDoes) {
         {"a field without colon has an empty value", {"data\n\ndata\ndata\n\n"}, {"", "\n"}, "", std::nullopt},
         {"unknown fields and a bad retry are skipped", {"retry: 12a\nfoo: bar\nevent: tick\ndata: z\n\n"}, {"z"}, "",
          std::nullopt},
-        {"an id with a NUL is ignored", {std::string("id: 1\n\nid: a\0b\n\n", 18)}, {}, "1", std::nullopt},
+        {"an id with a NUL is ignored", {"id: 1\n\nid: a\0b\n\n"s}, {}, "1", std::nullopt},
         {"the id is kept for later events", {"id: 9\ndata: a\n\ndata: b\n\n"}, {"a", "b"}, "9", std::nullopt},
         {"an empty id clears it", {"id: 9\n\nid\n\n"}, {}, "", std::nullopt},
         {"a byte order mark at the start, even split", {"\xEF\xBB", "\xBF" "data: m\n\n"}, {"m"}, "", std::nullopt},
