@@ -8,7 +8,6 @@
 #include "ClientFixture.h"
 #include "HttpTestServer.h"
 #include "MenusFixture.h"
-#include "ServiceProcess.h"
 #include "data/LiveStandings.h"
 #include "data/WebServiceProtocol.h"
 #include "menus/LiveNewsTicker.h"
@@ -179,6 +178,8 @@ TEST_F(LiveMapTest, TheStateBeingFoughtForKeepsItsMarkAndTakesItsNewColour) {
 }
 
 #ifdef RB_SERVER_BINARY
+#include "RealService.h"
+
 namespace {
 
 // Generous: only a map that never repaints runs into it.
@@ -186,7 +187,7 @@ constexpr auto kLiveDeadline = std::chrono::seconds(60);
 
 struct LiveServiceTest : ::testing::Test {
     void SetUp() override {
-        ASSERT_TRUE(service.started()) << service.output();
+        ASSERT_NE(service.port(), 0) << service.log();
         c.engine.addSystem(std::make_unique<rb::UiSystem>());
         c.engine.addSystem(std::make_unique<rb::PhysicsSystem>());
         registerGameScenes();
@@ -206,8 +207,9 @@ struct LiveServiceTest : ::testing::Test {
         return c.engine.scene()->find(name)->getComponent<rb::MeshRenderer>()->color;
     }
 
-    rbtest::ServiceProcess service{RB_SERVER_BINARY, rbtest::freshDataDir("live_service")};
-    rbtest::ClientEngine c{rbtest::freshDataDir("live_map"), service.base()};
+    rbtest::RealService service{rbtest::freshDataDir("live_service")};
+    std::string base = "http://127.0.0.1:" + std::to_string(service.port());
+    rbtest::ClientEngine c{rbtest::freshDataDir("live_map"), base};
     LiveStandingsScript* live = nullptr;
 };
 
@@ -217,7 +219,7 @@ TEST_F(LiveServiceTest, AWinPostedToTheServiceRepaintsTheShownMap) {
     // The stream's first event: every state's line, all as the fresh map holds them.
     ASSERT_TRUE(runUntil([&] { return !live->stream()->lastEventId().empty(); }));
     EXPECT_EQ(colourOf("TEXAS").r, colourOf("TEXAS").b);  // grey, nobody has won it
-    const std::string win = rbdata::winReportUrl(service.base(), "TEXAS", "democratic", "31.5", "DEVICEID:live-test");
+    const std::string win = rbdata::winReportUrl(base, "TEXAS", "democratic", "31.5", "DEVICEID:live-test");
     const auto report = rb::HttpRequest::get(win);
     ASSERT_TRUE(runUntil([&] { return report->isDone(); }));
     ASSERT_EQ(report->status(), 200) << report->body();

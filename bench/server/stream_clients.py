@@ -7,7 +7,9 @@ measures how soon wins show on them.
 Once every stream has its first event, each round posts one win (a state of its own, to the
 servers in turn) and notes the time just before the request leaves; every stream notes when its
 event with that state's new count arrives. Prints the delays' percentiles over all streams and
-rounds, and how many never arrived. (stream_hold.cpp holds streams open at less cost.)
+rounds, and how many never arrived within --wait-seconds of the last round. States that other
+load posts to (--avoid-states) are left out: their counts move anyway, so an event would not tell
+of the round's win. (stream_hold.cpp holds streams open at less cost.)
 
 The streams are shared out over --workers processes (asyncio each), so that the client's own
 delay in reading many sockets at once stays small. Everything runs on 127.0.0.1, bounded in time.
@@ -113,7 +115,12 @@ def worker(index, ports, count, to_main, from_main):
                 _, name, party_count_add = order
                 for s in streams:
                     s.targets[name] = s.first[name] + party_count_add
+                to_main.put(("targeted", index))
             elif order[0] == "end":
+                # Every event still on its way, within the deadline.
+                deadline = time.monotonic() + order[1]
+                while time.monotonic() < deadline and any(len(s.arrived) < len(s.targets) for s in streams):
+                    await asyncio.sleep(0.05)
                 break
         arrivals = {}
         for s in streams:
@@ -161,13 +168,16 @@ def main():
     p.add_argument("--workers", type=int, default=8)
     sub = p.add_subparsers(dest="mode", required=True)
     d = sub.add_parser("delay")  # the one mode: the command line says what it does
-    d.add_argument("--rounds", type=int, default=50, help="one win each, to a state of its own (at most 50)")
+    d.add_argument("--rounds", type=int, default=50, help="one win each, to a state of its own (at most the states not avoided)")
     d.add_argument("--round-seconds", type=float, default=1.0)
+    d.add_argument("--wait-seconds", type=float, default=10.0, help="for the last events after the last round")
+    d.add_argument("--avoid-states", default="", help="comma-separated states that other load posts to")
     a = p.parse_args()
     ports = [int(x) for x in a.ports.split(",")]
     standings = urllib.request.urlopen(f"http://127.0.0.1:{ports[0]}/webapps/games/rallybrawl/getstatestandings.php",
                                        timeout=10).read().decode()
-    states = [line.split(",")[0] for line in standings.splitlines() if line]
+    avoided = {name.upper() for name in a.avoid_states.split(",") if name}
+    states = [line.split(",")[0] for line in standings.splitlines() if line and line.split(",")[0].upper() not in avoided]
     rounds = min(getattr(a, "rounds", 0), len(states))
 
     to_main = mp.Queue()
@@ -189,12 +199,12 @@ def main():
         state = states[r]
         for q in orders:
             q.put(("target", state, 1))
-        time.sleep(0.2)  # the workers have taken the round's target
+        for _ in procs:  # every worker has taken the round's target
+            assert to_main.get(timeout=60)[0] == "targeted"
         posted[state] = post_win(conns, ports[r % len(ports)], state)
         time.sleep(a.round_seconds)
-    time.sleep(3)
     for q in orders:
-        q.put(("end",))
+        q.put(("end", a.wait_seconds))
     delays, still_open, arrived = [], 0, 0
     for _ in procs:
         msg = to_main.get(timeout=300)

@@ -209,8 +209,10 @@ void HttpSession::startStream() {
                          chunked = version_ >= 11, lastEventId]() mutable {
         asio::ip::tcp::socket socket(lane.io);
         beast::error_code error;
-        socket.assign(protocol, fd, error);
-        if (error) {
+        // A stop that came meanwhile has ended the lane's streams already: this one ends too.
+        const bool ending = hub.stopping();
+        if (!ending) socket.assign(protocol, fd, error);
+        if (ending || error) {
             ::close(fd);
             server.metrics().connectionClosed();
             return server.sessionEnded(key);

@@ -108,6 +108,11 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     app.add_option("--stream-history", c.streams.history,
                    "Change sets kept for streams that reconnect with Last-Event-ID (older ids get every state's line)")
         ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}))->envname("RALLYBRAWL_STREAM_HISTORY");
+    long standingsRefreshMs = c.standingsRefresh.count();
+    app.add_option("--standings-refresh-ms", standingsRefreshMs,
+                   "Milliseconds between two re-reads of every state's counts on PostgreSQL (other servers' wins "
+                   "also come as they commit, through notifications)")
+        ->check(CLI::Range(100L, 3'600'000L))->envname("RALLYBRAWL_STANDINGS_REFRESH_MS");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -123,6 +128,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
     c.http.accessLog = accessLog == "on";
     c.streams.interval = std::chrono::milliseconds(streamIntervalMs);
     c.streams.heartbeat = std::chrono::milliseconds(streamHeartbeatMs);
+    c.standingsRefresh = std::chrono::milliseconds(standingsRefreshMs);
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);
     if (c.threads == 0) c.threads = usableCpus();

@@ -61,10 +61,12 @@ void StreamHub::stop() {
             const std::vector<EventStream*> open(l->streams.begin(), l->streams.end());
             for (EventStream* s : open) s->end();
         });
-    guards_.clear();
 }
 
+// The lanes run until the HTTP threads are done (the server joins them first): a stream they
+// hand over meanwhile still reaches its lane, which ends it.
 void StreamHub::join() {
+    guards_.clear();
     for (auto& lane : lanes_)
         if (lane->thread.joinable()) lane->thread.join();
 }

@@ -46,10 +46,12 @@ public:
 
     void start();
     // Ends every stream and the timers on their own threads; join() returns once they are done.
+    // A stream handed over after stop() is ended by its lane, which runs until join().
     void stop();
     void join();
 
     StandingsFeed& feed() { return feed_; }
+    bool stopping() const { return stopping_.load(); }
     Lane& nextLane();  // in turn, from any thread
 
 private:

@@ -96,7 +96,9 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     metrics.watchLog(log);
     SqliteStore::LogRestartRequest restartLog;
     WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log,
-                      {.maxPending = c.maxPendingWrites, .winsRetention = std::chrono::days(c.winsRetentionDays)});
+                      {.maxPending = c.maxPendingWrites,
+                       .sharedRefresh = c.standingsRefresh,
+                       .winsRetention = std::chrono::days(c.winsRetentionDays)});
     metrics.watchWrites([&writes] { return writes.waiting(); });
     feed.cut();  // the loaded standings: the first event of the first stream
     HealthCheck health(writes);

@@ -5,10 +5,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ServerFixture.h"
@@ -58,6 +58,17 @@ std::vector<SseBlock> eventsUntil(SseTestClient& stream, const std::set<std::str
     }
     EXPECT_EQ(seen.size(), wanted.size()) << "lines seen: " << seen.size() << " of " << wanted.size();
     return events;
+}
+
+// Opens a stream, stores a win in `state` and returns the id of the event that showed it (empty
+// when none came), closing the stream.
+std::string idOfTheEventAfterAWin(unsigned short port, const std::string& state) {
+    SseTestClient stream(port);
+    if (!stream.open() || !stream.nextEvent()) return {};
+    HttpTestClient client(port);
+    post(client, state);
+    const auto change = stream.nextEvent();
+    return change ? change->id : std::string{};
 }
 
 class Streams : public ServerTest {};
@@ -125,6 +136,7 @@ TEST_P(Streams, ChangesWithinOneIntervalGoOutTogetherWithTheirLatestCounts) {
     SseTestClient stream(server->port());
     ASSERT_TRUE(stream.open());
     ASSERT_TRUE(stream.nextEvent());
+    const auto beforeFirstWin = std::chrono::steady_clock::now();
     post(client, "UTAH");
     const auto alone = stream.nextEvent();
     ASSERT_TRUE(alone);
@@ -137,22 +149,16 @@ TEST_P(Streams, ChangesWithinOneIntervalGoOutTogetherWithTheirLatestCounts) {
     ASSERT_TRUE(together);
     EXPECT_EQ(std::set<std::string>(together->data.begin(), together->data.end()),
               (std::set<std::string>{"OHIO,2,1", "TEXAS,1,0"}));
+    // The first event went out after the first win was posted, the second a whole interval later.
+    EXPECT_GE(std::chrono::steady_clock::now() - beforeFirstWin, 3000ms);
 }
 
 TEST_P(Streams, AReconnectWithLastEventIdGetsOnlyWhatItMissed) {
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
     HttpTestClient client(server->port());
-    std::string lastId;
-    {
-        SseTestClient stream(server->port());
-        ASSERT_TRUE(stream.open());
-        ASSERT_TRUE(stream.nextEvent());
-        post(client, "OHIO");
-        const auto change = stream.nextEvent();
-        ASSERT_TRUE(change);
-        lastId = change->id;
-    }
+    const std::string lastId = idOfTheEventAfterAWin(server->port(), "OHIO");
+    ASSERT_FALSE(lastId.empty());
     post(client, "TEXAS", "republican");
     post(client, "UTAH");
     post(client, "UTAH");
@@ -190,14 +196,8 @@ TEST_P(Streams, AfterARestartAClientWithTheLatestStandingsMissesNothing) {
     {
         auto server = startServer();
         ASSERT_TRUE(server->started()) << server->log();
-        HttpTestClient client(server->port());
-        SseTestClient stream(server->port());
-        ASSERT_TRUE(stream.open());
-        ASSERT_TRUE(stream.nextEvent());
-        post(client, "IDAHO");
-        const auto change = stream.nextEvent();
-        ASSERT_TRUE(change);
-        lastId = change->id;
+        lastId = idOfTheEventAfterAWin(server->port(), "IDAHO");
+        ASSERT_FALSE(lastId.empty());
     }
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
@@ -303,39 +303,49 @@ INSTANTIATE_TEST_SUITE_P(Backends, Streams, testing::Values(Backend::sqlite, Bac
 
 class SharedStreams : public ServerTest {};
 
-// A win stored through one server reaches the streams of the others (LISTEN/NOTIFY); once they
+// Other servers' wins come through notifications alone: the re-read of every state is put off
+// beyond every test's deadline.
+const std::vector<std::string> kNoRefresh = {"--standings-refresh-ms", "600000"};
+
+// A win stored through any server reaches the streams of all of them (LISTEN/NOTIFY); once they
 // agree, a client moving from one server to another misses nothing.
-TEST_P(SharedStreams, AWinPostedToOneServerShowsOnTheStreamsOfTheOthers) {
+TEST_P(SharedStreams, AWinPostedToAnyServerShowsOnTheStreamsOfAll) {
     std::vector<std::unique_ptr<ServerProcess>> servers;
-    for (int i = 0; i < 3; ++i) servers.push_back(startServer());
+    for (int i = 0; i < 3; ++i) servers.push_back(startServer(kNoRefresh));
     for (const auto& s : servers) ASSERT_TRUE(s->started()) << s->log();
-    SseTestClient onB(servers[1]->port());
-    SseTestClient onC(servers[2]->port());
-    ASSERT_TRUE(onB.open());
-    ASSERT_TRUE(onC.open());
-    ASSERT_TRUE(onB.nextEvent());
-    ASSERT_TRUE(onC.nextEvent());
-    HttpTestClient toA(servers[0]->port());
-    const auto posted = std::chrono::steady_clock::now();
-    post(toA, "VERMONT");
-    eventsUntil(onC, {"VERMONT,1,0"});
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
-    std::printf("a win posted to server A showed on server C's stream after %lld ms\n", static_cast<long long>(ms.count()));
-    const auto onBEvents = eventsUntil(onB, {"VERMONT,1,0"});
-    ASSERT_FALSE(onBEvents.empty());
+    std::vector<std::unique_ptr<SseTestClient>> streams;
+    for (const auto& s : servers) {
+        streams.push_back(std::make_unique<SseTestClient>(s->port()));
+        ASSERT_TRUE(streams.back()->open());
+        ASSERT_TRUE(streams.back()->nextEvent());
+    }
+    const std::vector<std::pair<std::string, std::string>> wins = {
+        {"VERMONT", "democratic"}, {"KANSAS", "republican"}, {"IDAHO", "democratic"}};
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        HttpTestClient client(servers[i]->port());
+        post(client, wins[i].first, wins[i].second);
+    }
+    std::vector<SseBlock> lastOnB;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        SCOPED_TRACE("the stream of server " + std::to_string(i));
+        auto events = eventsUntil(*streams[i], {"VERMONT,1,0", "KANSAS,0,1", "IDAHO,1,0"});
+        if (i == 1) lastOnB = std::move(events);
+    }
+    ASSERT_FALSE(lastOnB.empty());
     SseTestClient movedToC(servers[2]->port());
-    ASSERT_TRUE(movedToC.open(onBEvents.back().id));
-    post(toA, "KANSAS", "republican");
-    const auto events = eventsUntil(movedToC, {"KANSAS,0,1"});
+    ASSERT_TRUE(movedToC.open(lastOnB.back().id));
+    HttpTestClient toA(servers[0]->port());
+    post(toA, "NEBRASKA", "republican");
+    const auto events = eventsUntil(movedToC, {"NEBRASKA,0,1"});
     ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events.front().data, std::vector<std::string>{"KANSAS,0,1"});
+    EXPECT_EQ(events.front().data, std::vector<std::string>{"NEBRASKA,0,1"});
 }
 
 // A listener whose connection the database ended listens again and re-reads every state, since
 // notifications sent meanwhile are lost.
 TEST_P(SharedStreams, AListenerWhoseConnectionWasEndedListensAgain) {
-    auto a = startServer();
-    auto c = startServer();
+    auto a = startServer(kNoRefresh);
+    auto c = startServer(kNoRefresh);
     ASSERT_TRUE(a->started()) << a->log();
     ASSERT_TRUE(c->started()) << c->log();
     SseTestClient onC(c->port());

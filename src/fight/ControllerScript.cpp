@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "data/ConstantsScript.h"
+#include "data/WebService.h"
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
@@ -350,9 +351,9 @@ rb::Task ControllerScript::submitter() {
     FightServices& out = services();
     const float fighttime = engine().time().levelTime - timeSinceFightStart;
     const std::string url = fight::winReportUrl(out.webServiceBaseUrl(), statenametoupload, whowontoupload,
-                                                fighttime, out.deviceUniqueIdentifier());
+                                                fighttime, out.deviceUniqueIdentifier(), rbdata::newReportId());
     rb::log("** Calling " + url);
-    const std::unique_ptr<FightHttpReply> reply = out.httpGet(url);
+    const std::unique_ptr<FightHttpReply> reply = out.sendReport(url);
     co_await rb::WaitFor{*reply};
     const std::string tail(fight::urlTail(url));
     if (reply->failed()) rb::log(tail + ": Error: " + reply->error());

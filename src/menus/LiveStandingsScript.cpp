@@ -21,6 +21,8 @@ constexpr rb::Color kPulseColour{1, 1, 1, LiveStandingsScript::kPulseStrength};
 
 void LiveStandingsScript::start() {
     if (newsPlate) plateAlpha_ = newsPlate->color.a;
+    if (const auto* rect = newsPlate ? newsPlate->gameObject().getComponent<rb::RectTransform>() : nullptr)
+        plateY_ = rect->anchoredPosition.y;
     setNewsAlpha(0);
     rb::EventStream::Options options;
     options.name = "Standings stream";
@@ -36,6 +38,17 @@ void LiveStandingsScript::update() {
         if (stream_->toldUnavailable()) GameSession::of(*this).standingsStreamToldUnavailable = true;
     }
     showNews(engine().time().levelTime);
+    placeNews();
+}
+
+void LiveStandingsScript::placeNews() {
+    auto* rect = newsPlate ? newsPlate->gameObject().getComponent<rb::RectTransform>() : nullptr;
+    if (!rect) return;
+    const auto* below = keepAbove && keepAbove->activeInHierarchy() ? keepAbove->getComponent<rb::RectTransform>() : nullptr;
+    float y = plateY_;
+    // Both hang from the bottom edge: the plate's lower edge goes over the other's upper one.
+    if (below) y = std::max(y, below->anchoredPosition.y + (below->sizeDelta.y + rect->sizeDelta.y) * 0.5f + kAboveGap);
+    rect->anchoredPosition.y = y;
 }
 
 void LiveStandingsScript::applyEvent(std::string_view lines) {

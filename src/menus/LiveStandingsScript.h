@@ -35,6 +35,10 @@ public:
     StateHighlightScript* highlight = nullptr;  // scene data; may be null
     rb::Text* newsText = nullptr;               // scene data: the line
     rb::Image* newsPlate = nullptr;             // scene data: the line's parent, shown with it
+    // Scene data, may be null: another line at the bottom of the map; while it shows, the plate
+    // stands above it.
+    rb::GameObject* keepAbove = nullptr;
+    static constexpr float kAboveGap = 6;  // reference pixels between the two
 
     void start() override;
     void update() override;
@@ -48,10 +52,12 @@ private:
     void pulse(const State& state);
     void showNews(float now);
     void setNewsAlpha(float alpha);
+    void placeNews();
 
     std::unique_ptr<rb::EventStream> stream_;
     LiveNewsTicker ticker_;
     float shownAt_ = 0;
     bool showing_ = false;
     float plateAlpha_ = 1;  // the plate's own, at full strength
+    float plateY_ = 0;      // where the scene placed it (reference pixels)
 };

@@ -1,7 +1,8 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
 // and fight buttons, the big message, the sound object (menu music, button, map touch), the
-// states' names over the map and the live standings with their line at the bottom.
+// states' names over the map, while results wait to be sent a quiet line above the banner, and
+// the live standings with their line at the bottom.
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "menus/KeyShortcutScript.h"
+#include "scenes/ElectoralBar.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
@@ -47,7 +49,11 @@ const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
-// The line about live changes: above the banner, between the zoom and the fight buttons.
+// Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
+const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
+constexpr float kWaitingTextSize = 17;
+// The line about live changes: above the banner, between the zoom and the fight buttons (and
+// above the waiting results while they show).
 // Room for two lines when a line sums up several changes.
 const menuui::Placement kNewsPlace{{0.5f, 0}, {0, 136}, {600, 60}};
 const rb::Vec2 kNewsTextSize{580, 56};
@@ -130,6 +136,16 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
     }
 }
 
+// Results the web service has not had yet: a small light pill, as the legend is, hidden while none wait.
+void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
+    rb::GameObject& pill = menuui::panel(s, canvas, "WaitingResults", kWaitingPlace, kLegendBack);
+    pill.getComponent<rb::Image>()->cornerRadius = kWaitingPlace.size.y * 0.5f;
+    map.waitingPanel = &pill;
+    map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
+                                    kWaitingTextSize);
+    map.waitingText->color = kLegendText;
+}
+
 // Hidden until the live standings have news; taps go through it to the map.
 void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live) {
     rb::GameObject& plate = menuui::panel(s, canvas, "LiveNewsPlate", kNewsPlace, kPlateColour);
@@ -144,7 +160,9 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
 
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
-    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
+    // The title sits level with the party plates, its box hugging its line: the top edge above it
+    // is the electoral bar's.
+    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -62}, {800, 40}}, "Select a state!",
                                    kTitleSize);
     title.title = true;
     map.txtstate = &title;
@@ -156,6 +174,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
     addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
     addLegend(s, canvas);
+    addElectoralBar(s, canvas);
+    addWaitingLine(s, canvas, map);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -177,6 +197,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
     addLiveNews(s, canvas, live);
+    live.keepAbove = map.waitingPanel;
 }
 
 }  // namespace
@@ -206,7 +227,8 @@ void registerMapScene() {
         labels.model = kMapModel;
         labels.mapRoot = &root;
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
-                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "LiveNewsPlate"})
+                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
+                                  "WaitingResults", "LiveNewsPlate"})
             labels.keepClear.push_back(s.find(piece));
     });
 }
