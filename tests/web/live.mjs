@@ -138,7 +138,7 @@ async function aWinOnOnePageRepaintsTheOther() {
     // the docs when one was taken at it (a very busy machine may draw too few frames for that).
     const palest = pictures.reduce((a, b) => (b.pixels.brightness > a.pixels.brightness ? b : a));
     if (palest.pixels.brightness >= after.pixels.brightness + kPulseLighter)
-      writeFileSync(join(shots, 'desktop-5-live-pulse.png'), Buffer.from(palest.png, 'base64'));
+      writeFileSync(join(shots, 'desktop-6-live-pulse.png'), Buffer.from(palest.png, 'base64'));
     else
       console.log(`     no picture at the pulse: ${pictures.map((p) => p.pixels.brightness.toFixed(2)).join(', ')} then ${after.pixels.brightness.toFixed(2)}`);
     for (const page of [watcher, player]) if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
