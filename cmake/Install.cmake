@@ -1,8 +1,11 @@
 # `cmake --install build --prefix P`: the game and the web service into P/bin, the assets into
 # P/share/rallybrawl/assets (the game finds them beside its binary from any working folder), the
 # desktop entry into P/share/applications and the icon, as SVG and rendered PNGs, into the
-# hicolor theme under P/share/icons.
+# hicolor theme under P/share/icons; the credits' licences into P/share/rallybrawl/licences.
 include(GNUInstallDirs)
+if(NOT EMSCRIPTEN)
+  include(${CMAKE_SOURCE_DIR}/cmake/Credits.cmake)
+endif()
 
 install(TARGETS rallybrawl RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET rallybrawl-server)

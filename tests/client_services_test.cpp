@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/services/JavaBridge.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
@@ -123,6 +124,19 @@ TEST(ClientAds, HouseAdsLoadAfterHalfASecondAndInterstitialShowsOnce) {
     c.engine.frame(rbtest::kFrame);
     EXPECT_EQ(ads->shownInterstitial(), nullptr);
     EXPECT_FALSE(inter.isLoaded());  // one showing per load
+    c.engine.input().setKey(rb::Key::Escape, false);
+    for (const char* closer : {"Return", "pad south"}) {  // as a focused button is pressed
+        inter.loadAd({});
+        rbtest::runFrames(c.engine, 31);
+        inter.show();
+        if (closer == std::string("Return")) c.engine.input().setKey(rb::Key::Return, true);
+        else c.engine.input().setButton(rb::kSubmitButton, true);
+        c.engine.frame(rbtest::kFrame);
+        EXPECT_EQ(ads->shownInterstitial(), nullptr) << closer;
+        c.engine.input().setKey(rb::Key::Return, false);
+        c.engine.input().setButton(rb::kSubmitButton, false);
+        c.engine.frame(rbtest::kFrame);
+    }
 }
 
 TEST(ClientMainScreen, CandidatesFaceEachOtherOnTheTurntableWhichOnlyOneMovingTouchTurns) {

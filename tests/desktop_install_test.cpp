@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ShellRun.h"
+#include "platform/assets/Credits.h"
 
 namespace {
 
@@ -45,6 +46,14 @@ TEST(Install, ThePrefixHoldsTheGameItsAssetsTheDesktopEntryAndTheIcons) {
         EXPECT_EQ(w, size);
         EXPECT_EQ(h, size);
     }
+
+    // The credits' licence texts beside the assets, where the installed game looks for them.
+    const fs::path licences = prefix / "share" / "rallybrawl" / "licences";
+    EXPECT_EQ(rb::licencesDirFor(prefix / "bin" / "rallybrawl"), licences);
+    const std::vector<rb::Credit> credits = rb::readCredits(licences);
+    ASSERT_FALSE(credits.empty());
+    EXPECT_EQ(credits.front().name, "SDL2");
+    for (const rb::Credit& c : credits) EXPECT_FALSE(c.licence.empty()) << c.name << " in " << c.file;
 
     // From a folder that holds nothing of the game.
     const fs::path elsewhere = prefix / "elsewhere";

@@ -1,4 +1,4 @@
-// Leaving every menu screen with Escape, going forward with Enter, quitting from the main screen after a question, the
+// Leaving every menu screen with Escape, pressing the focus with Enter, quitting from the main screen after a question, the
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
@@ -37,9 +37,9 @@ TEST_F(MenuKeysTest, EscapeGoesBackOnEveryScreen) {
     }
 }
 
-// Enter presses the screen's way forward where it is offered: PLAY, FIGHT! and, once both
-// candidates are picked, PLAY.
-TEST_F(MenuKeysTest, EnterGoesForwardOnlyWhereTheScreenOffersIt) {
+// Enter presses what has the focus: PLAY on the main screen, the tapped state on the map (picked
+// already, so the press fights), a candidate on the selection, and PLAY once it is offered.
+TEST_F(MenuKeysTest, EnterPressesTheFocusOnEveryScreen) {
     load("mainMenu");
     press(rb::Key::Return);
     rbtest::runFrames(engine, 90);
@@ -51,13 +51,13 @@ TEST_F(MenuKeysTest, EnterGoesForwardOnlyWhereTheScreenOffersIt) {
     press(rb::Key::Space);  // the controls card
     press(rb::Key::Return);
     rbtest::runFrames(engine, 30);
-    EXPECT_EQ(sceneName(), "charSelect") << "no candidates picked yet";
-    tap({160, 530});
-    rbtest::runFrames(engine, 30);
-    tap({160, 420});
-    rbtest::runFrames(engine, 60);
+    ASSERT_EQ(session.selectedPlayer1, session.availableCharacters[0]) << "the first candidate has the focus";
+    press(rb::Key::DownArrow);
     press(rb::Key::Return);
     rbtest::runFrames(engine, 30);
+    ASSERT_EQ(session.selectedPlayer2, session.availableCharacters[1]);
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 60);
     EXPECT_EQ(sceneName(), "fightScene");
 }
 
@@ -178,4 +178,14 @@ TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIs
     EXPECT_FLOAT_EQ(ohio->color.r, painted.r);
     EXPECT_FLOAT_EQ(ohio->color.g, painted.g);
     EXPECT_FLOAT_EQ(ohio->color.b, painted.b);
+}
+
+// The title names the state as people write it; the title text the map reads keeps the key.
+TEST_F(MenuKeysTest, TheMapsTitleShowsTheProperNameAndTheMapStillFindsTheState) {
+    load("map");
+    engine.scene()->find("StateTitle")->getComponent<rb::Text>()->text = "SOUTH-CAROLINA";  // as a tap writes it
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(engine.scene()->find("StateTitleShown")->getComponent<rb::Text>()->text, "South Carolina");
+    ASSERT_TRUE(session.currentState);
+    EXPECT_EQ(session.currentState->name, "SOUTH-CAROLINA");
 }

@@ -127,3 +127,23 @@ TEST_F(ArenaTest, CaptionsGoWhileThePlayerPlaysByTouchAndComeBackWithAKey) {
     press(rb::Key::S);
     EXPECT_EQ(text("FistButtonHint"), "key A");
 }
+
+// The bout's own buttons take no key focus (Enter does nothing, the arrows move the fighter); the
+// pause screen's do, from Resume down.
+TEST_F(ArenaTest, OnlyThePauseScreenTakesTheKeyFocusAndEnterPressesIt) {
+    untilTheBoutBegins();
+    auto& ui = *engine.system<rb::UiSystem>();
+    press(rb::Key::Return);
+    EXPECT_EQ(ui.focused(), nullptr);
+    EXPECT_FALSE(paused());
+    press(rb::Key::Escape);
+    ASSERT_TRUE(paused());
+    ASSERT_TRUE(ui.focused());
+    EXPECT_EQ(ui.focused()->gameObject().name(), "ResumeButton");
+    press(rb::Key::DownArrow);
+    EXPECT_EQ(ui.focused()->gameObject().name(), "ControlsButton");
+    press(rb::Key::UpArrow);
+    press(rb::Key::Return);
+    EXPECT_FALSE(paused());
+    EXPECT_EQ(director->fighter1().mystate, PlayerScript::PLAYER_STATE_PLAYING);
+}

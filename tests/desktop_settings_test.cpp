@@ -55,6 +55,7 @@ TEST_F(SettingsTest, EveryValueComesBackAfterARestart) {
     changed.windowY = 25;
     changed.showFps = true;
     changed.controlsCardSeen = true;
+    changed.keys.bind(rb::BoundAction::Fist, rb::Key::J);
     {
         rb::SettingsStore store(file);
         store.change(changed);

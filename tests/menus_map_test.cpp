@@ -136,11 +136,11 @@ TEST_F(MapScriptTest, ZoomedInShowsTheCurrentStatesLiveCounters) {
     map->txtstate->text = "OHIO";
     picker->zoomedIn = true;
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(map->sct->text, "OHIO wins: 4");
-    EXPECT_EQ(map->sch->text, "OHIO wins: 7");
+    EXPECT_EQ(map->sct->text, "Ohio wins: 4");
+    EXPECT_EQ(map->sch->text, "Ohio wins: 7");
     state("OHIO")->democraticCount = 8;  // standings arriving while the map is open
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(map->sch->text, "OHIO wins: 8");
+    EXPECT_EQ(map->sch->text, "Ohio wins: 8");
 }
 
 TEST_F(MapScriptTest, ZoomedInOnTheSeaWithoutStateKeepsTheTotals) {

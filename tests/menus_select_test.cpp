@@ -163,10 +163,12 @@ TEST_F(SelectTest, OnceReadyACandidateButtonOnlySounds) {
     EXPECT_EQ(countNamed("Osgood(Clone)"), 0);
 }
 
-TEST_F(SelectTest, NamesTheStateFoughtFor) {
-    session.currentState = state("OHIO");
-    engine.frame(rbtest::kFrame);
-    EXPECT_EQ(screen->lblState->text, "for OHIO");
+TEST_F(SelectTest, NamesTheStateFoughtForByItsProperName) {
+    for (const auto& [key, shown] : {std::pair{"OHIO", "for Ohio"}, std::pair{"NEW-HAMPAHIRE", "for New Hampshire"}}) {
+        session.currentState = state(key);
+        engine.frame(rbtest::kFrame);
+        EXPECT_EQ(screen->lblState->text, shown);
+    }
 }
 
 TEST_F(SelectTest, BackStoresTheMusicPositionAndReturnsToTheMapAtOnce) {

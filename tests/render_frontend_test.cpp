@@ -6,6 +6,7 @@
 
 #include "TestEngine.h"
 #include "platform/app/GamepadMapping.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
 #include "platform/core/GameObject.h"
@@ -157,20 +158,23 @@ TEST(GamepadMapping, StickAndDpadFeedAxesButtonsFeedVirtualButtonsOnChangeOnly) 
     s.dpadUp = true;
     s.south = true;
     auto out = m.update(s);
-    ASSERT_EQ(out.events.size(), 2u);
+    ASSERT_EQ(out.events.size(), 3u);
     EXPECT_EQ(out.events[0].name, "Vertical");
     EXPECT_FLOAT_EQ(out.events[0].value, 1);
     EXPECT_EQ(out.events[1].name, "fist");
     EXPECT_EQ(out.events[1].phase, ScriptEvent::Phase::Down);
+    EXPECT_EQ(out.events[2].name, kSubmitButton);  // south presses the menus' focus too
+    EXPECT_EQ(out.events[2].phase, ScriptEvent::Phase::Down);
     EXPECT_TRUE(m.update(s).events.empty());  // nothing changed
     s.stickX = -1;
     s.south = false;
     s.north = true;
     out = m.update(s);
-    ASSERT_EQ(out.events.size(), 2u);
+    ASSERT_EQ(out.events.size(), 3u);
     EXPECT_EQ(out.events[0].name, "Horizontal");
     EXPECT_FLOAT_EQ(out.events[0].value, -1);
     EXPECT_EQ(out.events[1].phase, ScriptEvent::Phase::Up);
+    EXPECT_EQ(out.events[2].phase, ScriptEvent::Phase::Up);
     ASSERT_EQ(out.calls.size(), 1u);
     EXPECT_EQ(out.calls[0], std::vector<std::string>{kSpellMethod});
     s.start = true;

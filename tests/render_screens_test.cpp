@@ -46,7 +46,8 @@ TEST(ScreensOffscreen, EverySceneOfTheRoadIsWrittenAndNotBlank) {
         {"demo", "demo-1-main.png"},     {"extra", "screens-privacy.png"}, {"demo", "demo-2-map.png"},
         {"demo", "demo-3-map-zoomed.png"}, {"demo", "demo-4-select.png"},  {"demo", "demo-5-selected.png"},
         {"demo", "demo-6-taunt.png"},    {"demo", "demo-7-bout.png"},      {"extra", "screens-pause.png"},
-        {"demo", "demo-8-result.png"},   {"demo", "demo-9-map-after.png"},
+        {"demo", "demo-8-result.png"},   {"demo", "demo-9-map-after.png"},  {"extra", "screens-keys.png"},
+        {"extra", "screens-credits.png"},
     };
     for (const auto& [run, name] : shots) {
         const fs::path file = dir / run / "screenshots" / name;

@@ -299,8 +299,15 @@ void ControllerScript::gameOver() {
         enable(skull, false);
         showStars(d);
     }
+    showPointLine(one.health > 0);
     copyCountersIntoTable();
     session().saveStuff(engine().system<rb::PrefStore>());
+}
+
+void ControllerScript::showPointLine(bool won) {
+    const GameSession& game = session();
+    if (!pointLineText || !game.currentState || !game.selectedPlayer1) return;
+    pointLineText->text = fight::pointLine(game.currentState->name, game.selectedPlayer1->partyname, won, "\n");
 }
 
 void ControllerScript::showStars(int healthDifference) {

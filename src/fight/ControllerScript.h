@@ -42,6 +42,7 @@ public:
     rb::Canvas* pauseCanvas = nullptr;
     rb::Text* scoreText = nullptr;
     rb::Text* gameoverTitleText = nullptr;
+    rb::Text* pointLineText = nullptr;  // where the bout's point went (fight::pointLine)
     rb::Image* star1 = nullptr;
     rb::Image* star2 = nullptr;
     rb::Image* star3 = nullptr;
@@ -97,6 +98,7 @@ private:
     void offerSpell();
     void showSpellButton(bool on);
     void givePoint();
+    void showPointLine(bool won);
     void showStars(int healthDifference);
     void copyCountersIntoTable();
     void leaveFor(const char* sceneName);

@@ -1,5 +1,6 @@
 #include "fight/FightResult.h"
 
+#include "data/StateNames.h"
 #include "data/WebServiceProtocol.h"
 #include "platform/core/Format.h"
 
@@ -41,6 +42,13 @@ std::string winReportUrl(std::string_view base, std::string_view statename, std:
 std::string_view urlTail(std::string_view url) {
     const auto slash = url.rfind('/');
     return slash == std::string_view::npos ? url : url.substr(slash + 1);
+}
+
+std::string pointLine(std::string_view stateKey, std::string_view partyname, bool won, std::string_view between) {
+    const char* party = partyname == "Republican" ? "the Republicans" : partyname == "Democratic" ? "the Democrats" : nullptr;
+    if (!party) return {};
+    return std::string(rbdata::properStateName(stateKey)) + ": +1 for " + party + "." + std::string(between) +
+           (won ? "You won the rally." : "Every fight campaigns.");
 }
 
 }  // namespace fight

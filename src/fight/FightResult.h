@@ -21,6 +21,13 @@ std::string shareText(int playerHealth, int playerScore, std::string_view oppone
 // the report's id comes last.
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
                          float fighttime, std::string_view deviceId, std::string_view reportId);
+// The result screen's line that says where the bout's point went and why: "Texas: +1 for the
+// Republicans." then "You won the rally." after a win, "Every fight campaigns." after a loss, which
+// counts the same;
+// empty for a party that gets no point. `stateKey` is the state table's key, `partyname` the
+// player's candidate's; `between` stands between the two sentences (a line break on screen).
+std::string pointLine(std::string_view stateKey, std::string_view partyname, bool won, std::string_view between = " ");
+
 // Text after the last "/" of an address.
 std::string_view urlTail(std::string_view url);
 

@@ -3,6 +3,7 @@
 #include "fight/PlayerScript.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/services/SettingsStore.h"
 
 namespace {
 
@@ -10,11 +11,17 @@ constexpr float kStickJump = 0.7f;    // "Vertical" above this jumps
 constexpr float kArrowForce = 50.0f;  // per second of frame time
 constexpr int kFullConfidence = 100;
 
-bool blockHeld(const rb::Input& in) { return in.getButton("block") || in.getKey(rb::Key::D); }
+bool blockHeld(const rb::Input& in) {
+    return in.getButton("block") || in.getKey(rb::keyBindings()[rb::BoundAction::Block]);
+}
 
 }  // namespace
 
 void PlayerInput::decide(PlayerScript& p) {
+    // The bout's keys as the player bound them in the settings; they feed the stick's axes too.
+    const rb::KeyBindings keys = rb::keyBindings();
+    using A = rb::BoundAction;
+    p.engine().input().setAxisKeys({keys[A::Left], keys[A::Right], keys[A::Jump], rb::Key::DownArrow});
     const rb::Input& in = p.engine().input();
     if (in.getAxis("Vertical") > kStickJump) p.command(Action::Jump);
     const float h = in.getAxis("Horizontal");
@@ -29,14 +36,14 @@ void PlayerInput::decide(PlayerScript& p) {
     if (in.getButton("fist")) p.command(Action::Fist);
     if (in.getButton("kick")) p.command(Action::Kick);
     if (in.getButton("block")) p.command(Action::Block);
-    if (in.getKeyDown(rb::Key::UpArrow)) p.command(Action::Jump);
-    if (in.getKey(rb::Key::LeftArrow)) p.push({-kArrowForce * p.frameTime(), 0, 0});
-    if (in.getKey(rb::Key::RightArrow)) p.push({kArrowForce * p.frameTime(), 0, 0});
-    if (in.getKeyDown(rb::Key::A)) p.command(Action::Fist);
-    if (in.getKeyDown(rb::Key::S)) p.command(Action::Kick);
-    if (in.getKeyDown(rb::Key::D)) p.command(Action::Block);
+    if (in.getKeyDown(keys[A::Jump])) p.command(Action::Jump);
+    if (in.getKey(keys[A::Left])) p.push({-kArrowForce * p.frameTime(), 0, 0});
+    if (in.getKey(keys[A::Right])) p.push({kArrowForce * p.frameTime(), 0, 0});
+    if (in.getKeyDown(keys[A::Fist])) p.command(Action::Fist);
+    if (in.getKeyDown(keys[A::Kick])) p.command(Action::Kick);
+    if (in.getKeyDown(keys[A::Block])) p.command(Action::Block);
     // Like the spell button, the key casts only when the spell is offered.
-    if (in.getKeyDown(rb::Key::F) && p.confidence >= kFullConfidence) p.command(Action::Spell);
+    if (in.getKeyDown(keys[A::Spell]) && p.confidence >= kFullConfidence) p.command(Action::Spell);
 }
 
 void PlayerInput::runOuts(PlayerScript& p) {

@@ -1,6 +1,7 @@
 #include "menus/MapScript.h"
 
 #include "data/GameSession.h"
+#include "data/StateNames.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -126,8 +127,13 @@ std::vector<rb::GameObject*> MapScript::objectsOf(std::string_view name) const {
 
 void MapScript::update() {
     followStateTitle();
+    showTitle();
     showPartyTexts();
     showWaitingResults();
+}
+
+void MapScript::showTitle() {
+    if (shownTitle && txtstate) shownTitle->text = std::string(rbdata::properStateName(txtstate->text));
 }
 
 void MapScript::followStateTitle() {
@@ -142,8 +148,9 @@ void MapScript::showPartyTexts() {
     const std::shared_ptr<State>& s = GameSession::of(*this).currentState;
     // Zoomed in on the sea no state is current yet: the totals stay up.
     if (zoomedIn() && s) {
-        setText(sct, s->name + kWinsText + std::to_string(s->republicanCount));
-        setText(sch, s->name + kWinsText + std::to_string(s->democraticCount));
+        const std::string name(rbdata::properStateName(s->name));  // the table's key stays for lookups
+        setText(sct, name + kWinsText + std::to_string(s->republicanCount));
+        setText(sch, name + kWinsText + std::to_string(s->democraticCount));
     } else {
         setText(sct, kLeadingText + std::to_string(republicanWinCount));
         setText(sch, kLeadingText + std::to_string(democraticWinCount));

@@ -5,7 +5,9 @@
 // current state and keeps the two party texts up to date, and the quiet line that says how many
 // results still wait to be sent to the web service. The standings are only read here; when live
 // standings change a state's leader while the map is shown (LiveStandingsScript), the map paints
-// that state anew and counts the leaders again.
+// that state anew and counts the leaders again. The title the player reads names the state as
+// people write it ("New Hampshire"), while the title text the picker writes and the map reads
+// keeps the state table's key.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +32,8 @@ public:
     std::int32_t republicanWinCount = 0;
     rb::Text* sct = nullptr;       // scene data: the Republican text
     rb::Text* sch = nullptr;       // scene data: the Democratic text
-    rb::Text* txtstate = nullptr;  // scene data: the text of "StateTitle"
+    rb::Text* txtstate = nullptr;  // scene data: the text of "StateTitle", which holds the state's key
+    rb::Text* shownTitle = nullptr;  // scene data: the title the player reads, the state's proper name
     std::string laststate;
     rb::Color yello;
     rb::Color red;
@@ -64,6 +67,7 @@ private:
     void paintStates();
     void paintObject(rb::GameObject& child, const rb::Color& c);
     void followStateTitle();
+    void showTitle();
     void showPartyTexts();
     void showWaitingResults();
     bool zoomedIn() const;

@@ -1,6 +1,7 @@
 #include "menus/SelectPlayerSceneScript.h"
 
 #include "data/ConstantsScript.h"
+#include "data/StateNames.h"
 #include "fight/Difficulty.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/animation/Animator.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -94,9 +96,18 @@ void SelectPlayerSceneScript::update() {
     } else if (menustate == MENU_STATE_READY) {
         setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs\n" + nameOf(session.selectedPlayer2));
         show(playbutton, true);
+        offerPlay();
     }
-    if (session.currentState && lblState) lblState->text = "for " + session.currentState->name;
+    if (session.currentState && lblState)
+        lblState->text = "for " + std::string(rbdata::properStateName(session.currentState->name));
     if (difficultyLabel) difficultyLabel->text = std::string("Computer: ") + difficultyTitle(currentDifficulty(engine()));
+}
+
+void SelectPlayerSceneScript::offerPlay() {
+    // Once, when both are chosen: the next press of Enter or the pad's south button plays.
+    if (playOffered_ || !playbutton) return;
+    playOffered_ = true;
+    if (auto* ui = engine().system<rb::UiSystem>()) ui->setFocus(playbutton->getComponent<rb::Button>());
 }
 
 void SelectPlayerSceneScript::nextDifficulty() {

@@ -2,7 +2,8 @@
 // The fighter selection (scene "charSelect"). The first candidate picked is the player's own
 // fighter, the second the computer's opponent; each pick puts the candidate's model on the stage
 // where it slowly turns and writes the choice into the match context. Once both are chosen the
-// play button leads into the arena; the back button returns to the map.
+// play button leads into the arena, and the key focus moves to it; the back button returns to the
+// map.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,6 +72,8 @@ public:
 private:
     // One candidate button: schedules the pick step that the menu state calls for.
     void select(std::string_view firstPick, std::string_view secondPick);
+    // Moves the key focus to the play button when it first shows.
+    void offerPlay();
     void pickOwnFighter(std::size_t rosterIndex, std::string_view candidate);
     void pickOpponent(std::size_t rosterIndex, std::string_view candidate, std::string_view timingLabel);
     // The candidate's model copied onto the stage, scaled 1 and turned about its vertical axis.
@@ -80,4 +83,6 @@ private:
     void removeObject(std::string_view name) const;
     static void show(rb::GameObject* object, bool shown);
     rb::Task loadArenaLater();
+
+    bool playOffered_ = false;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
 // size (of those the display has room for), the frame counter and the computer's difficulty.
-// Every change applies at once and is kept in settings.json.
+// Every change applies at once and is kept in settings.json. Its Keys and Credits buttons open
+// panels of their own (KeysPanelScript, CreditsPanelScript).
 #include <array>
 #include <optional>
 #include <vector>

@@ -10,7 +10,9 @@
 #include "menus/StateLookup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/assets/ModelLabels.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -24,6 +26,8 @@ constexpr std::size_t kTouchSound = 2;
 void TouchHandlerStateSelect::awake() {
     registerMethod("zoomToogle", [this] { zoomToogle(); });
     registerMethod("showSelectFighterScreen", [this] { showSelectFighterScreen(); });
+    // Every awake call comes before the map's start, which clears the current state.
+    if (const auto& fought = GameSession::of(*this).currentState) foughtLast_ = fought->name;
 }
 
 void TouchHandlerStateSelect::start() {
@@ -42,6 +46,25 @@ void TouchHandlerStateSelect::start() {
         zoombutton->gameObject().setActive(false);
     }
     sounds = menus::collectSounds(soundsObject);
+    if (!labelModel.empty())
+        for (const rb::ModelLabel& l : rb::loadModelLabels(labelModel)) centres_.push_back({l.state, l.position});
+    focused_ = firstFocus();
+}
+
+std::string TouchHandlerStateSelect::firstFocus() const {
+    if (stateCentre(foughtLast_)) return foughtLast_;
+    const Centre* middle = nullptr;
+    for (const Centre& c : centres_)
+        if (!middle || glm::length(rb::Vec2(c.position.x, c.position.z)) <
+                           glm::length(rb::Vec2(middle->position.x, middle->position.z)))
+            middle = &c;
+    return middle ? middle->state : std::string();
+}
+
+std::optional<rb::Vec3> TouchHandlerStateSelect::stateCentre(std::string_view state) const {
+    for (const Centre& c : centres_)
+        if (c.state == state) return c.position;
+    return std::nullopt;
 }
 
 void TouchHandlerStateSelect::update() {
@@ -61,6 +84,7 @@ void TouchHandlerStateSelect::update() {
         gesture_ = {};
         if (tap) handleTouch(in.mousePosition());
     }
+    followKeys();
     zoomBy(std::exp(-in.getAxis("Mouse ScrollWheel") * kWheelZoomPerUnit));
     const float dt = engine().time().deltaTime;
     if (turningBack_) turnBack(dt);
@@ -161,19 +185,71 @@ void TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
     if (!cam || !rayCaster) return;
     const std::optional<rb::RaycastHit> hit = rayCaster(*cam, screenPoint);
     if (!hit || !hit->gameObject) return;
+    touchHit(hit->gameObject->name(), hit->point);
+}
+
+void TouchHandlerStateSelect::touchHit(const std::string& hitName, const rb::Vec3& point) {
     menus::playSound(sounds, kTouchSound);
-    const std::string& hitName = hit->gameObject->name();
-    if (hitName != kSeaName)
+    if (hitName != kSeaName) {
         if (rb::GameObject* title = gameObject().scene().find("StateTitle"))
             if (auto* text = title->getComponent<rb::Text>()) text->text = alphaOnly(hitName);
-    if (insideZoomRectangle(hit->point)) {
+        if (stateCentre(alphaOnly(hitName))) focused_ = alphaOnly(hitName);  // the focus follows the tap
+    }
+    if (insideZoomRectangle(point)) {
         targetPosition = transform().position();
-        targetPosition.x = hit->point.x;
-        targetPosition.z = hit->point.z;
+        targetPosition.x = point.x;
+        targetPosition.z = point.z;
         zoomedIn = true;
         settlePinch();  // down onto the state at the zoom height, whatever the pinch
         showZoomButton(true);
     }
+}
+
+void TouchHandlerStateSelect::followKeys() {
+    const auto* ui = engine().system<rb::UiSystem>();
+    if (!ui || ui->navigation().takenByButtons || focused_.empty()) return;
+    const rb::UiSystem::Navigation& nav = ui->navigation();
+    if (nav.step && !nav.revealed) stepFocus(*nav.step);
+    if (nav.submit) pressFocus();
+}
+
+void TouchHandlerStateSelect::stepFocus(rb::NavDirection d) {
+    const rb::Camera* cam = camera ? camera->getComponent<rb::Camera>() : nullptr;
+    const std::optional<rb::Vec3> from = stateCentre(focused_);
+    if (!cam || !from) return;
+    // Directions as the player sees the map, however the view is turned.
+    const rb::Vec2 screen = engine().screenSize();
+    auto onScreen = [&](const rb::Vec3& p) { return cam->worldToScreenPoint(p, screen); };
+    std::vector<rb::Vec2> points;
+    std::vector<const Centre*> states;
+    for (const Centre& c : centres_) {
+        const rb::Vec3 p = onScreen(c.position);
+        if (p.z <= 0 || c.state == focused_) continue;  // behind the camera
+        points.push_back({p.x, p.y});
+        states.push_back(&c);
+    }
+    const rb::Vec3 at = onScreen(*from);
+    const std::optional<std::size_t> next = rb::nearestInDirection({at.x, at.y}, points, d, kFocusConeDegrees);
+    if (!next) return;
+    focused_ = states[*next]->state;
+    // Down near the map the camera follows the focus, as it would a tap there.
+    const rb::Vec3& p = states[*next]->position;
+    if (zoomedIn && insideZoomRectangle(p)) {
+        targetPosition.x = p.x;
+        targetPosition.z = p.z;
+    }
+}
+
+void TouchHandlerStateSelect::pressFocus() {
+    const std::optional<rb::Vec3> centre = stateCentre(focused_);
+    if (!centre) return;
+    const rb::GameObject* title = gameObject().scene().find("StateTitle");
+    const rb::Text* text = title ? title->getComponent<rb::Text>() : nullptr;
+    if (text && text->text == focused_) {
+        rb::clickFirstShown(gameObject().scene(), {"showSelectFighterScreen"});  // picked already: fight
+        return;
+    }
+    touchHit(focused_, *centre);
 }
 
 bool TouchHandlerStateSelect::insideZoomRectangle(const rb::Vec3& p) {

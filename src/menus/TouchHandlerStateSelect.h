@@ -11,6 +11,13 @@
 // heights the zoom button glides between; so does the scroll wheel. The glide itself works on an
 // untilted, unpinched camera position, so while the view is neither turned nor pinched the camera
 // stands and looks exactly as the glide leaves it. Zooming out turns the view back level.
+//
+// Keys and pads move a focus over the states: a step goes to the nearest state whose centre (its
+// label point) the camera sees within kFocusConeDegrees of that direction; Enter or the pad's
+// south button picks the focused state exactly as a tap on its centre would, and a second press
+// fights as the fight button does. The focus starts on the state fought for last, else on the
+// state nearest the middle of the map, follows every tap on a state, and while zoomed in the
+// camera glides after it.
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +31,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/Widgets.h"
 
 class TouchHandlerStateSelect : public rb::Component {
@@ -45,6 +53,7 @@ public:
     static constexpr float kTurnBackDegreesPerSecond = 120.0f;
     static constexpr float kWheelZoomPerUnit = 1.0f;    // e-fold of the height per scroll unit
     static constexpr float kGroundHeight = 0.0f;        // the map's surface the view turns about
+    static constexpr float kFocusConeDegrees = 50.0f;   // half the opening of a focus step's cone
 
     rb::GameObject* camera = nullptr;
     rb::Vec3 targetPosition{0, 0, 0};
@@ -53,12 +62,18 @@ public:
     rb::Text* bigmessage = nullptr;         // scene data
     rb::GameObject* soundsObject = nullptr;  // scene data
     std::vector<rb::AudioSource*> sounds;    // 0 menu music, 1 button, 2 touch on the map
+    std::string labelModel;                  // scene data: the map's model, whose labels mark the states' centres
 
     RayCaster rayCaster = [](const rb::Camera& cam, rb::Vec2 p) { return rb::Physics::raycastFromScreen(cam, p); };
 
     void awake() override;
     void start() override;
     void update() override;
+
+    // The state the key focus is on (its key in the state table), empty when the map has none.
+    const std::string& focusedState() const { return focused_; }
+    // A state's centre on the map (world coordinates), if the map names it.
+    std::optional<rb::Vec3> stateCentre(std::string_view state) const;
 
     void zoomToogle();
     void showSelectFighterScreen();
@@ -90,6 +105,12 @@ private:
     void turnBack(float dt);
     // A tap at the screen point: the title, the sound and the zoom of a map touch.
     void handleTouch(rb::Vec2 screenPoint);
+    // What a touch that hit the object named `hitName` at `point` does.
+    void touchHit(const std::string& hitName, const rb::Vec3& point);
+    void followKeys();
+    void stepFocus(rb::NavDirection d);
+    void pressFocus();
+    std::string firstFocus() const;
     void glide(float dt);
     float viewDistance() const;
     void settlePinch();
@@ -98,6 +119,13 @@ private:
     void showZoomButton(bool shown);
     rb::Task loadSelectionLater();
 
+    struct Centre {
+        std::string state;
+        rb::Vec3 position;
+    };
+    std::vector<Centre> centres_;
+    std::string focused_;
+    std::string foughtLast_;  // the state of the bout before this map, taken before the map clears it
     Gesture gesture_;
     rb::Vec3 glidePosition_{0, 0, 0};  // the camera's place before the turn and the pinch
     rb::Quat baseRotation_{1, 0, 0, 0};  // the camera's orientation in the scene data

@@ -220,7 +220,7 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
                                             {0, 0, 0, 0.55f});
     // While a pick loads, the panel takes every tap: a second quick tap cannot schedule a second pick.
     loading.getComponent<rb::Image>()->raycastTarget = true;
-    loading.addComponent<rb::Button>();
+    loading.addComponent<rb::Button>().navigable = false;
     menuui::text(s, loading, "LoadingText", {{0.5f, 0.5f}, {0, 0}, {600, 90}}, "Loading...", kHeadingSize);
 }
 
@@ -249,7 +249,7 @@ void registerCharSelectScene() {
         screen.soundObject = &sounds;
         addInterface(s, screenObject, screen);
         addControlsCard(s, true);  // before the player's first bout
-        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}},
-                                                                    {rb::Key::Return, {"hideControls", "letsPlay"}}};
+        // Enter presses the focused button; the first key puts the controls card away.
+        screenObject.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"hideControls", "back"}}};
     });
 }

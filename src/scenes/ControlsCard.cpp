@@ -6,6 +6,7 @@
 #include "platform/app/ControlsTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/MenuUi.h"
 
@@ -125,8 +126,7 @@ ControlsCardScript& addControlsCard(rb::Scene& s, bool firstVisit) {
     rb::GameObject& keys = face(s, panel, "ControlsCardKeys");
     row(s, keys, 0, "Action", "Keyboard", "Gamepad", kHeaderColour);
     int i = 1;
-    for (const rb::ControlRow& r : rb::kControls)
-        row(s, keys, i++, std::string(r.action), std::string(r.key), std::string(r.pad), {1, 1, 1, 1});
+    for (const rb::ControlLine& r : rb::controlLines(rb::keyBindings())) row(s, keys, i++, r.action, r.key, r.pad, {1, 1, 1, 1});
     hint(s, keys, "Press any key or tap to continue");
     rb::GameObject& touch = face(s, panel, "ControlsCardTouch");
     i = 0;

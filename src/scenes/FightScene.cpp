@@ -18,10 +18,13 @@
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
+#include "platform/app/ControlsTable.h"
 #include "platform/render/Camera.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/ControlsCard.h"
 #include "scenes/MenuUi.h"
+#include "scenes/ResultPanelPlace.h"
 #include "scenes/ResultPortrait.h"
 #include "scenes/SceneParts.h"
 
@@ -182,10 +185,22 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     badge(s, c, *d.player1ScoreBar, 1, 1);
     badge(s, c, *d.player2ScoreBar, 2, -1);
     rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
 
+// The stick's caption for the keys that move and jump: "arrows: move, up: jump" for the arrows.
+std::string moveCaption(const rb::KeyBindings& keys) {
+    using A = rb::BoundAction;
+    if (keys[A::Left] == rb::Key::LeftArrow && keys[A::Right] == rb::Key::RightArrow && keys[A::Jump] == rb::Key::UpArrow)
+        return "arrows: move, up: jump";
+    return rb::moveKeysLabel(keys) + ": move, " + rb::keyLabel(keys[A::Jump]) + ": jump";
+}
+
+// The on-screen controls, each captioned with its key as the player bound it, or its pad button.
 void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
+    const rb::KeyBindings keys = rb::keyBindings();
+    auto keyCaption = [&](rb::BoundAction a) { return "key " + rb::keyLabel(keys[a]); };
     auto& c = canvasObject(s, "ControlsCanvas", 2);
     d.controllsCanvas = c.getComponent<rb::Canvas>();
     auto& stick = element(s, "Joystick", c, {0, 0}, {60, 60}, {240, 240});
@@ -199,17 +214,17 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
     auto& knobScript = knobObject.addComponent<StickKnobScript>();
     knobScript.stick = &joystick;
     knobScript.knob = &knob;
-    caption(s, hints, stick, {0, 140}, {300, 28}, "arrows: move, up: jump", "stick: move, up: jump");
+    caption(s, hints, stick, {0, 140}, {300, 28}, moveCaption(keys), "stick: move, up: jump");
     struct Hold {
         const char* name;
         const char* input;
         rb::Vec2 offset;
-        const char* key;
+        std::string key;
         const char* pad;
     };
-    for (const Hold h : {Hold{"FistButton", "fist", {-250, 60}, "key A", "pad A"},
-                         Hold{"KickButton", "kick", {-60, 60}, "key S", "pad B"},
-                         Hold{"BlockButton", "block", {-155, 220}, "key D", "pad X"}}) {
+    for (const Hold& h : {Hold{"FistButton", "fist", {-250, 60}, keyCaption(rb::BoundAction::Fist), "pad A"},
+                          Hold{"KickButton", "kick", {-60, 60}, keyCaption(rb::BoundAction::Kick), "pad B"},
+                          Hold{"BlockButton", "block", {-155, 220}, keyCaption(rb::BoundAction::Block), "pad X"}}) {
         auto& o = element(s, h.name, c, {1, 0}, h.offset, {150, 150});
         image(o, kPanel).cornerRadius = 75;
         o.addComponent<rb::HoldButton>().virtualButton = h.input;
@@ -217,7 +232,8 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
         caption(s, hints, o, {0, -34}, {150, 28}, h.key, h.pad);
     }
     d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
-    caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, "key F", "pad Y");
+    d.spellButton->navigable = false;
+    caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, keyCaption(rb::BoundAction::Spell), "pad Y");
 }
 
 void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameObject& card) {
@@ -233,36 +249,47 @@ void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameO
     menuui::button(s, c, "QuitToMapButton", {{0.5f, 0.5f}, {0, -170}, {320, 80}}, "Quit to map", gc, "goHome");
 }
 
+// The result: a column at one side of the screen (ResultPanelPlace takes the side away from the
+// winner, whose celebration stays in view), from the title down to the ways out.
 void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     auto& c = canvasObject(s, "GameOverCanvas", 4);
     d.gameOverCanvas = c.getComponent<rb::Canvas>();
-    auto& panel = element(s, "ResultPanel", c, {0.5f, 0.5f}, {0, 0}, {760, 560});
+    const rb::Vec2 kPanelSize{460, 640};
+    auto& panel = element(s, "ResultPanel", c, {1, 0.5f}, {-ResultPanelPlace::kMargin, 0}, kPanelSize);
     image(panel, kPanel).cornerRadius = 24;
-    d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -70}, {700, 100}), "", 76, true);
+    d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -24}, {420, 80}), "", 68, true);
     rb::Image** stars[] = {&d.star1, &d.star2, &d.star3};
     rb::Image** backs[] = {&d.starbg1, &d.starbg2, &d.starbg3};
+    constexpr float kStarY = -112, kStar = 84;
     for (int i = 0; i < 3; ++i) {
-        const rb::Vec2 at{static_cast<float>(i - 1) * 140, -190};
-        *backs[i] = &image(element(s, "StarBg" + std::to_string(i + 1), panel, {0.5f, 1}, at, {110, 110}), kStarBack, "star");
-        *stars[i] = &image(element(s, "Star" + std::to_string(i + 1), panel, {0.5f, 1}, at, {110, 110}), kGold, "star");
+        const rb::Vec2 at{static_cast<float>(i - 1) * 104, kStarY};
+        *backs[i] = &image(element(s, "StarBg" + std::to_string(i + 1), panel, {0.5f, 1}, at, rb::Vec2(kStar)), kStarBack, "star");
+        *stars[i] = &image(element(s, "Star" + std::to_string(i + 1), panel, {0.5f, 1}, at, rb::Vec2(kStar)), kGold, "star");
     }
-    d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, -190}, {120, 120}), {0.9f, 0.9f, 0.9f, 1}, "skull");
+    d.skull = &image(element(s, "Skull", panel, {0.5f, 1}, {0, kStarY}, {92, 92}), {0.9f, 0.9f, 0.9f, 1}, "skull");
     d.skull->setEnabled(false);
-    text(element(s, "ScoreLabel", panel, {0.5f, 0.5f}, {0, -42}, {600, 36}), "Score", 24).color = kCaption;
-    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 0.5f}, {0, -84}, {600, 64}), "0", 48);
-    // The winner's face beside the title, the name under it (filled in when the result comes up).
-    auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-275, -100}, {120, 120});
+    // The winner's face and name, filled in when the result comes up, beside the score.
+    auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-120, -222}, {96, 96});
     auto& winner = face.addComponent<ResultPortrait>();
     winner.portrait = &image(face, {1, 1, 1, 0});
-    winner.portrait->cornerRadius = 60;
+    winner.portrait->cornerRadius = 48;
     winner.portrait->raycastTarget = false;
-    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-275, -234}, {200, 68}), "", 26);
+    winner.name = &text(element(s, "WinnerName", panel, {0.5f, 1}, {-120, -326}, {190, 60}), "", 22);
     winner.director = &d;
     winner.resultCanvas = d.gameOverCanvas;
-    const rb::Vec2 kResultButton{220, 80};
-    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-250, 100}, kResultButton}, "Share", gc, "share");
-    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 100}, kResultButton}, "Fight again", gc, "restartFight");
-    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {250, 100}, kResultButton}, "Map", gc, "goHome");
+    text(element(s, "ScoreLabel", panel, {0.5f, 1}, {90, -228}, {200, 32}), "Score", 22).color = kCaption;
+    d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 1}, {90, -270}, {200, 56}), "0", 44);
+    // Where the point went, in the state's own name.
+    d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -388}, {400, 70}), "", 22);
+    const rb::Vec2 kWide{400, 76}, kHalf{192, 68};
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 148}, kWide}, "Fight again", gc, "restartFight")
+        .defaultFocus = true;
+    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-104, 58}, kHalf}, "Share", gc, "share");
+    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {104, 58}, kHalf}, "Map", gc, "goHome");
+    auto& place = c.addComponent<ResultPanelPlace>();
+    place.director = &d;
+    place.resultCanvas = d.gameOverCanvas;
+    place.panel = panel.getComponent<rb::RectTransform>();
 }
 
 void buildFightScene(rb::Scene& s) {

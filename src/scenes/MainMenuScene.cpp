@@ -12,6 +12,8 @@
 #include "platform/render/Camera.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneParts.h"
+#include "scenes/CreditsPanel.h"
+#include "scenes/KeysPanel.h"
 #include "scenes/SettingsPanel.h"
 
 namespace {
@@ -86,9 +88,11 @@ void registerMainMenuScene() {
         addSounds(s, screen);
         addInterface(s, screenObject, screen);
         addSettingsPanel(s, screenObject);
+        addKeysPanel(s, screenObject);
+        addCreditsPanel(s, screenObject);
         screen.quitDialog = &addQuitDialog(s, screenObject);
         auto& keys = screenObject.addComponent<KeyShortcutScript>();
-        keys.shortcuts = {{rb::Key::Escape, {"closeSettings", "cancelQuit", "askToQuit"}},
-                          {rb::Key::Return, {"confirmQuit", "gotoMapScreen"}}};
+        // Enter presses the focused button: PLAY at first, Quit in the quit question.
+        keys.shortcuts = {{rb::Key::Escape, {"closeKeys", "closeCredits", "closeSettings", "cancelQuit", "askToQuit"}}};
     });
 }

@@ -8,6 +8,7 @@
 
 #include "menus/LiveStandingsScript.h"
 #include "menus/MapScript.h"
+#include "menus/StateFocusMark.h"
 #include "menus/StateHighlightScript.h"
 #include "menus/StateLabels.h"
 #include "menus/TouchHandlerStateSelect.h"
@@ -161,11 +162,15 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     // The title sits level with the party plates, its box hugging its line: the top edge above it
-    // is the electoral bar's.
-    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -62}, {800, 40}}, "Select a state!",
-                                   kTitleSize);
+    // is the electoral bar's. The key of the state picked, read by the map, is not drawn: the title
+    // over it names the state.
+    const menuui::Placement titleAt{{0.5f, 1}, {0, -62}, {800, 40}};
+    rb::Text& key = menuui::text(s, canvas, "StateTitle", titleAt, "Select a state!", kTitleSize);
+    key.setEnabled(false);
+    map.txtstate = &key;
+    rb::Text& title = menuui::text(s, canvas, "StateTitleShown", titleAt, "Select a state!", kTitleSize);
     title.title = true;
-    map.txtstate = &title;
+    map.shownTitle = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.
     const menuui::Placement republicanPlate{{0, 1}, {230, -62}, kPlateSize};
     const menuui::Placement democraticPlate{{1, 1}, {-230, -62}, kPlateSize};
@@ -181,18 +186,22 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
     map.sch->color = kDemocraticText;
     rb::GameObject& handler = picker.gameObject();
+    // Keys and pads move a focus over the states instead (the picker's); Escape and Enter stand
+    // for these buttons.
     picker.zoombutton = &menuui::button(s, canvas, "ZoomButton", {{0, 0}, {130, 150}, {200, 76}}, "Zoom out", handler,
                                         "zoomToogle");
+    picker.zoombutton->navigable = false;
     menuui::button(s, canvas, "FightButton", {{1, 0}, {-150, 150}, {240, 90}}, "FIGHT!", handler,
-                   "showSelectFighterScreen");
+                   "showSelectFighterScreen")
+        .navigable = false;
     // Back to the main screen; Escape zooms out first where the map is zoomed in.
     rb::GameObject& links = s.createObject("MapLinks");
     auto& back = links.addComponent<SceneLink>();
     back.method = "gotoMainScreen";
     back.scene = "mainMenu";
-    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}},
-                                                         {rb::Key::Return, {"showSelectFighterScreen"}}};
-    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen");
+    links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
+    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen").navigable =
+        false;
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
@@ -214,6 +223,7 @@ void registerMapScene() {
         rb::GameObject& handler = s.createObject("3DTouchHandler");
         handler.transform().setPosition(kTouchHandlerPosition);
         auto& picker = handler.addComponent<TouchHandlerStateSelect>();
+        picker.labelModel = kMapModel;
         rb::GameObject& sounds = addSounds(s);
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
@@ -226,6 +236,7 @@ void registerMapScene() {
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
         labels.model = kMapModel;
         labels.mapRoot = &root;
+        s.createObject("StateFocusMark").addComponent<StateFocusMark>().picker = &picker;  // over the names
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
                                   "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
                                   "WaitingResults", "LiveNewsPlate"})

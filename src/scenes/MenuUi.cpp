@@ -48,6 +48,7 @@ Dialog dialog(rb::Scene& scene, rb::GameObject& canvas, const std::string& prefi
     rb::GameObject& dim = panel(scene, canvas, prefix + "Dim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
     dim.getComponent<rb::Image>()->raycastTarget = true;
     rb::Button& cover = dim.addComponent<rb::Button>();
+    cover.navigable = false;  // it answers taps beside the panel; keys have Escape
     rb::GameObject& body = panel(scene, canvas, prefix + "Panel", at, kPanelColour);
     body.getComponent<rb::Image>()->cornerRadius = kCornerRadius;
     return {cover, body};

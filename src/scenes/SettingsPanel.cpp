@@ -60,7 +60,11 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     script.fpsValue = &toggleRow(s, panel, holder, "Fps", y -= kRowHeight, "Show FPS", "toggleFps");
     script.difficultyValue =
         &toggleRow(s, panel, holder, "Difficulty", y -= kRowHeight, "Computer", "nextDifficulty");
-    menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, 50}, {240, 64}}, "Done", holder, "closeSettings");
+    // The keys and the credits open panels of their own over this one.
+    const rb::Vec2 kBottomButton{220, 64};
+    menuui::button(s, panel, "SettingsKeys", {{0.5f, 0}, {-250, 50}, kBottomButton}, "Keys", holder, "openKeys");
+    menuui::button(s, panel, "SettingsCredits", {{0.5f, 0}, {0, 50}, kBottomButton}, "Credits", holder, "openCredits");
+    menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {250, 50}, kBottomButton}, "Done", holder, "closeSettings");
     script.panel = &canvas;
     canvas.setActive(false);
     return script;

@@ -91,7 +91,7 @@ async function pinch(fingers, at, fromGap, toGap, steps = 10) {
 }
 
 async function noStatePicked(page, what) {
-  if ((await textOf(page, 'StateTitle')) !== 'Select a state!') fail(`${what} picked ${await textOf(page, 'StateTitle')}`);
+  if ((await textOf(page, 'StateTitleShown')) !== 'Select a state!') fail(`${what} picked ${await textOf(page, 'StateTitleShown')}`);
   if (await shown(page, 'ZoomButton')) fail(`${what} zoomed in on a state`);
 }
 
@@ -108,7 +108,7 @@ async function aDragTurnsTheMapAndPicksNothing() {
     // A finger that wobbles a little on its way up is still a tap, and picks the state under it.
     await slide(fingers, 1, middle, { x: middle.x + 4, y: middle.y + 3 }, 2);
     await control(page, 'ZoomButton');
-    if ((await textOf(page, 'StateTitle')) === 'Select a state!') fail('a tap with a small wobble picked nothing');
+    if ((await textOf(page, 'StateTitleShown')) === 'Select a state!') fail('a tap with a small wobble picked nothing');
   });
 }
 
@@ -143,13 +143,13 @@ async function theBannerTakesTapsOnIt() {
     await fingers.tap(middleOfTheMap(page));
     await control(page, 'ZoomButton');
     const zoomed = await stillCamera(page);
-    const title = await textOf(page, 'StateTitle');
+    const title = await textOf(page, 'StateTitleShown');
     await waitFor(page, () => window.rallybrawl.overlays().some((o) => o.name === 'Banner'), 10000, 'the banner');
     const banner = (await page.evaluate(() => window.rallybrawl.overlays())).find((o) => o.name === 'Banner');
     for (const x of [0.3, 0.5, 0.7]) await fingers.tap({ x: banner.x + banner.width * x, y: banner.y + banner.height / 2 });
     await afterFrames(page);
     const after = await stillCamera(page);
-    if ((await textOf(page, 'StateTitle')) !== title) fail(`a tap on the banner picked ${await textOf(page, 'StateTitle')}`);
+    if ((await textOf(page, 'StateTitleShown')) !== title) fail(`a tap on the banner picked ${await textOf(page, 'StateTitleShown')}`);
     if (Math.hypot(after.x - zoomed.x, after.z - zoomed.z) > 1e-3) fail('a tap on the banner moved the map camera');
   });
 }

@@ -6,6 +6,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/input/KeyBindings.h"
 
 namespace rb {
 
@@ -24,12 +27,20 @@ inline constexpr std::array<ControlRow, 11> kControls = {{
     {"Spell (confidence full)", "F", "Y (north)"},
     {"Pause / resume", "Esc", "Start"},
     {"Back, close", "Esc", "Back"},
-    {"Play, fight (menus)", "Enter", "-"},
+    {"Menus: move, press", "Arrows, Enter", "D-pad or stick, A"},
     {"Fullscreen", "F11", "-"},
     {"Screenshot", "P", "-"},
 }};
 
-// The table as plain text in three columns, one line a row, for the terminal.
+// The table with the bout's keys as the player bound them (kControls holds the defaults).
+struct ControlLine {
+    std::string action, key, pad;
+};
+std::vector<ControlLine> controlLines(const KeyBindings& keys);
+// The two keys that move, as the table names them: "Left / Right arrows", "J / L".
+std::string moveKeysLabel(const KeyBindings& keys);
+
+// The table as plain text in three columns, one line a row, for the terminal (the default keys).
 std::string controlsTableText();
 
 }  // namespace rb

@@ -189,6 +189,7 @@ int DesktopRunner::run() {
     for (long f = 1; !closed_ && !engine_.quitRequested() && !StopSignals::raised() && (stopAfter < 0 || f <= stopAfter);
          ++f) {
         const auto t0 = Clock::now();
+        if (driver_) driver_(engine_, f);
         pollEvents();
         settleWindow(f);
         pollGamepads();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/app/FrameDriver.h"
 #include "platform/app/GamepadMapping.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/Options.h"
@@ -33,6 +34,8 @@ public:
 
     // Runs until the window closes, the game quits, the script ends or --frames drawn frames have run.
     int run();
+    // Called at the start of every drawn frame (FrameDriver).
+    void setFrameDriver(FrameDriver driver) { driver_ = std::move(driver); }
 
 private:
     void reportFirstFrame() const;
@@ -61,6 +64,7 @@ private:
     bool firstWindow_ = false;  // no place remembered nor given: centred by the runner
     ScreenSize wantedSize_;     // the settings' size at the start, before the window was fitted
     bool settled_ = false;
+    FrameDriver driver_;
 };
 
 }  // namespace rb

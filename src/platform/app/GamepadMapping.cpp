@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/UiFocus.h"
+
 namespace rb {
 
 float GamepadMapping::axis(float stick, bool negative, bool positive) {
@@ -34,6 +36,7 @@ GamepadMapping::Output GamepadMapping::update(const PadState& pad) {
         out.events.push_back(e);
     };
     buttonEvent("fist", pad.south, last_.south);
+    buttonEvent(kSubmitButton, pad.south, last_.south);  // presses the menus' focus
     buttonEvent("kick", pad.east, last_.east);
     buttonEvent("block", pad.west, last_.west);
     if (pad.north && !last_.north) out.calls.push_back({kSpellMethod});

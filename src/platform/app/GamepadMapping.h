@@ -1,6 +1,7 @@
 #pragma once
 // The gamepad as the game reads it: the left stick and the d-pad feed "Horizontal" and
-// "Vertical"; south, east and west face buttons feed "fist", "kick" and "block"; the north one
+// "Vertical" (which also step the menus' focus); south, east and west face buttons feed "fist",
+// "kick" and "block", and south "submit" too (it presses the focus in the menus); the north one
 // casts the spell and start pauses, both by clicking the on-screen button bound to that call while
 // it is shown; back is the Escape key (close what is open, else go back), on every screen. The mapping turns pad states into input events only when something changed.
 #include <optional>

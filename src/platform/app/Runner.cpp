@@ -65,7 +65,7 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
 
 }  // namespace
 
-int runGame(const Options& options, std::unique_ptr<Session> session) {
+int runGame(const Options& options, std::unique_ptr<Session> session, FrameDriver driver) {
     if (!Registry::scene(options.scene)) {
         std::string names;
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -135,7 +135,11 @@ int runGame(const Options& options, std::unique_ptr<Session> session) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options.scene.c_str());
         return 2;
     }
-    if (!options.headless) return DesktopRunner(eng, *context, options, std::move(script), seed).run();
+    if (!options.headless) {
+        DesktopRunner runner(eng, *context, options, std::move(script), seed);
+        runner.setFrameDriver(std::move(driver));
+        return runner.run();
+    }
 
     const long frames = options.frames ? *options.frames
                         : !script.empty() ? script.back().frame

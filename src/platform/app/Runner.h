@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/app/FrameDriver.h"
 #include "platform/app/Options.h"
 #include "platform/core/Session.h"
 #include "platform/services/SettingsStore.h"
@@ -18,7 +19,7 @@ void installSystems(Engine& engine, const Options& options, std::unique_ptr<Sett
 // The web service's base address for this run: --server, else the build's.
 std::string webServiceAddress(const Options& options);
 // Runs the game with the game's session for this run (handed to the engine, which keeps it for its
-// whole life); returns the process exit status.
-int runGame(const Options& options, std::unique_ptr<Session> session);
+// whole life); returns the process exit status. A window's frames call `driver` first, where given.
+int runGame(const Options& options, std::unique_ptr<Session> session, FrameDriver driver = {});
 
 }  // namespace rb

@@ -26,6 +26,10 @@ std::optional<Key> keyFromScancode(int sc) {
         case SDL_SCANCODE_RSHIFT: return Key::RightShift;
         case SDL_SCANCODE_LCTRL: return Key::LeftControl;
         case SDL_SCANCODE_RCTRL: return Key::RightControl;
+        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
+        case SDL_SCANCODE_HOME: return Key::Home;
+        case SDL_SCANCODE_END: return Key::End;
         default: return std::nullopt;
     }
 }

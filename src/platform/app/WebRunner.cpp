@@ -148,8 +148,9 @@ void WebRunner::frame() {
 
 void WebRunner::reportFirstFrame() const { rb_first_frame_drawn(); }
 
-int runGame(const Options& options, std::unique_ptr<Session> session) {
-    // The browser runs the loop; the runner lives as long as the page.
+int runGame(const Options& options, std::unique_ptr<Session> session, FrameDriver) {
+    // The browser runs the loop; the runner lives as long as the page. Its tests drive the page
+    // itself, so it takes no frame driver.
     auto* runner = new WebRunner(options, std::move(session));
     if (!runner->ok()) return 1;
     emscripten_set_main_loop_arg(frameCallback, runner, 0, 1);

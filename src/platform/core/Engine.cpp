@@ -117,6 +117,12 @@ bool Engine::overlayCovers(Vec2 screenPoint) const {
     return false;
 }
 
+bool Engine::overlayTakesKeys() const {
+    for (const auto& s : systems_)
+        if (s->takesKeys()) return true;
+    return false;
+}
+
 void Engine::render() {
     if (scene_)
         for (auto& s : systems_) s->render(*scene_);

@@ -43,6 +43,9 @@ public:
     // True where this system draws over the whole interface (a banner, a full-screen card): a
     // press there belongs to it, and neither the interface nor the scene under it sees the press.
     virtual bool coversPoint(Vec2 /*screenPoint*/) const { return false; }
+    // True while this system shows something over everything that answers the keys and pads
+    // itself (a full-screen card): the interface's focus leaves them alone this frame.
+    virtual bool takesKeys() const { return false; }
 };
 
 class Engine {
@@ -99,6 +102,8 @@ public:
     void setPixelsPerPoint(float ratio) { pixelsPerPoint_ = ratio > 0 ? ratio : 1.0f; }
     // A system drawn over the whole interface lies under the screen point (see coversPoint).
     bool overlayCovers(Vec2 screenPoint) const;
+    // Some system takes this frame's keys and pads (see takesKeys).
+    bool overlayTakesKeys() const;
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
     void requestQuit() { quit_ = true; }

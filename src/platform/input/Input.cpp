@@ -10,7 +10,7 @@ const char* const kKeyNames[] = {
     "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8", "Alpha9",
     "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift",
     "RightShift", "LeftControl", "RightControl", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11",
-    "F12"};
+    "F12", "PageUp", "PageDown", "Home", "End"};
 static_assert(sizeof(kKeyNames) / sizeof(kKeyNames[0]) == static_cast<std::size_t>(Key::Count));
 
 }  // namespace
@@ -30,10 +30,29 @@ float Input::getAxis(std::string_view name) const {
     float v = 0;
     if (auto it = axes_.find(name); it != axes_.end()) v = it->second;
     if (arrowsFeedAxes_ && v == 0) {
-        if (name == "Horizontal") v = (getKey(Key::RightArrow) ? 1.0f : 0.0f) - (getKey(Key::LeftArrow) ? 1.0f : 0.0f);
-        if (name == "Vertical") v = (getKey(Key::UpArrow) ? 1.0f : 0.0f) - (getKey(Key::DownArrow) ? 1.0f : 0.0f);
+        const AxisKeys& k = axisKeys_;
+        if (name == "Horizontal") v = (getKey(k.right) ? 1.0f : 0.0f) - (getKey(k.left) ? 1.0f : 0.0f);
+        if (name == "Vertical") v = (getKey(k.up) ? 1.0f : 0.0f) - (getKey(k.down) ? 1.0f : 0.0f);
     }
     return v;
+}
+
+float Input::deviceAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it != axes_.end() ? it->second : 0.0f;
+}
+
+bool Input::anyKeyDown() const {
+    for (bool p : pressed_)
+        if (p) return true;
+    return false;
+}
+
+bool Input::pointerMoved() const {
+    if (mouseDelta_ != Vec2(0, 0)) return true;
+    for (const Touch& t : touches_)
+        if (t.phase == TouchPhase::Began || t.phase == TouchPhase::Moved) return true;
+    return false;
 }
 
 bool Input::getButton(std::string_view name) const {

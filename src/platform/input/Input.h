@@ -22,6 +22,7 @@ enum class Key {
     UpArrow, DownArrow, LeftArrow, RightArrow,
     Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    PageUp, PageDown, Home, End,
     Count
 };
 
@@ -50,6 +51,12 @@ public:
     Vec2 mousePosition() const { return mouse_; }
     // "Horizontal", "Vertical", "Mouse X", "Mouse Y", "Mouse ScrollWheel" and any other named axis.
     float getAxis(std::string_view name) const;
+    // A named axis as a device or control set it, without the keys that also feed it.
+    float deviceAxis(std::string_view name) const;
+    // Some key went down this frame.
+    bool anyKeyDown() const;
+    // The mouse moved, or a finger landed or moved, this frame.
+    bool pointerMoved() const;
     bool getButton(std::string_view name) const;
     bool getButtonDown(std::string_view name) const;
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -86,6 +93,11 @@ public:
 
     // Arrow keys also feed "Horizontal" and "Vertical" on the desktop.
     void setArrowKeysFeedAxes(bool on) { arrowsFeedAxes_ = on; }
+    // The keys that feed them, the arrows unless the player bound others to the bout's moves.
+    struct AxisKeys {
+        Key left = Key::LeftArrow, right = Key::RightArrow, up = Key::UpArrow, down = Key::DownArrow;
+    };
+    void setAxisKeys(const AxisKeys& keys) { axisKeys_ = keys; }
 
 private:
     static constexpr int kMouseButtons = 3;
@@ -114,6 +126,7 @@ private:
     bool captured_ = false;
     std::set<int> capturedFingers_;
     bool arrowsFeedAxes_ = true;
+    AxisKeys axisKeys_;
 };
 
 }  // namespace rb

@@ -22,6 +22,7 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/BannerSlot.h"
 #include "platform/ui/ClearSpot.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rb {
 namespace {
@@ -38,6 +39,12 @@ constexpr double kFpsEverySeconds = 0.5;
 constexpr float kSaveNoticePoints = 14;       // text size of the line that saving fails
 constexpr float kSaveNoticeMaxShare = 0.7f;   // of the screen's width
 constexpr Color kSaveNoticeText{1.0f, 0.86f, 0.45f, 1};  // a warm yellow: a warning, not an alarm
+constexpr Color kFocusGold{1, 0.82f, 0.2f, 1};  // the stars' gold
+constexpr float kRingGap = 5;       // reference pixels between the button and its ring
+constexpr float kRingWidth = 4;     // reference pixels
+constexpr float kRingBreathHz = 0.8f;
+constexpr float kRingLeastAlpha = 0.7f;
+constexpr int kRingMode = 4;
 // The house advertisements promote the game itself: nothing is fetched.
 // It carries no button: a house banner has nowhere to lead that the screen below does not.
 const BannerContent kHouseBanner{"Every state counts. Take yours in Rallybrawl!", ""};
@@ -103,6 +110,9 @@ FontAtlas& UiPainter::font(Face face, float pixelSize) {
 void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     stats_ = &stats;
     screen_ = screen;
+    const auto* ui = scene.engine().system<UiSystem>();
+    focusRing_ = ui ? ui->focusRing() : nullptr;
+    clock_ = scene.engine().time().realTime;
     std::vector<Canvas*> canvases;
     scene.forEachObject([&](GameObject& o) {
         if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && o.activeInHierarchy()) {
@@ -143,6 +153,7 @@ void UiPainter::drawObject(GameObject& o, Vec2 screen, float scale) {
         const Rect r = rt->screenRect(screen);
         const Button* button = o.getComponent<Button>();
         const Color tint = button ? buttonTint(*button) : Color{};
+        if (button && button == focusRing_) drawFocusGlow(r, o.getComponent<Image>(), scale);
         if (auto* img = o.getComponent<Image>(); img && img->enabled()) drawImage(*img, r, tint, scale);
         if (auto* txt = o.getComponent<Text>(); txt && txt->enabled() && !txt->text.empty()) {
             Color c = txt->color;
@@ -151,6 +162,30 @@ void UiPainter::drawObject(GameObject& o, Vec2 screen, float scale) {
         }
     }
     for (GameObject* child : o.children()) drawObject(*child, screen, scale);
+    if (focusRing_ && o.getComponent<Button>() == focusRing_)
+        if (auto* rt = o.getComponent<RectTransform>()) drawFocusRing(rt->screenRect(screen), o.getComponent<Image>(), scale);
+}
+
+UiPainter::RingShape UiPainter::ringShape(const Rect& button, const Image* img, float scale) const {
+    const float gap = (kRingGap + kRingWidth) * scale;
+    const float breath = 0.5f + 0.5f * std::cos(static_cast<float>(clock_) * kRingBreathHz * 6.2831853f);
+    Color c = kFocusGold;
+    c.a = kRingLeastAlpha + (1 - kRingLeastAlpha) * breath;
+    return {{button.min - Vec2(gap), button.max + Vec2(gap)}, (img ? img->cornerRadius * scale : 0) + gap, c};
+}
+
+void UiPainter::drawFocusGlow(const Rect& button, const Image* img, float scale) {
+    const RingShape s = ringShape(button, img, scale);
+    const float spread = s.radius * 0.5f + 8 * scale;
+    bindTexture(white_);
+    quad({s.rect.min - Vec2(spread), s.rect.max + Vec2(spread)}, s.rect, {0, 0}, {1, 1},
+         {s.colour.r, s.colour.g, s.colour.b, 0.45f * s.colour.a}, s.radius, 3);
+}
+
+void UiPainter::drawFocusRing(const Rect& button, const Image* img, float scale) {
+    const RingShape s = ringShape(button, img, scale);
+    bindTexture(white_);
+    quad(s.rect, s.rect, {0, 0}, {1, 1}, s.colour, s.radius, static_cast<float>(kRingMode) + kRingWidth * scale);
 }
 
 void UiPainter::drawImage(const Image& img, const Rect& r, Color tint, float scale) {
@@ -161,6 +196,11 @@ void UiPainter::drawImage(const Image& img, const Rect& r, Color tint, float sca
     Rect filled = r;
     filled.max.x = r.min.x + r.size().x * fill;
     unsigned tex = img.sprite.empty() ? 0 : textures_.get(img.sprite);
+    if (img.outlineWidth > 0) {
+        bindTexture(white_);
+        quad(filled, r, {0, 0}, {fill, 1}, c, radius, static_cast<float>(kRingMode) + img.outlineWidth * scale);
+        return;
+    }
     // Rounded panels cast a soft shadow, which lifts them off the scene.
     if (radius > 0 && c.a > 0.9f) {
         const float lift = std::max(2.0f, radius * 0.25f);
@@ -288,6 +328,13 @@ void UiPainter::drawInterstitial(Vec2 screen, const Rect& close) {
     bindTexture(white_);
     quad(btn, btn, {0, 0}, {1, 1}, {1, 1, 1, 0.92f}, btn.size().x * 0.5f, 0);
     drawText("X", btn, btn.size().y * 0.6f, kBannerBack, Text::Align::Center, Face::BodyBold);
+    // Keys and pads close it as they press a focused button, so it wears the focus ring.
+    const auto* ui = engine().system<UiSystem>();
+    if (ui && ui->focusVisible()) {
+        const RingShape r = ringShape(btn, nullptr, ppp);
+        bindTexture(white_);
+        quad(r.rect, r.rect, {0, 0}, {1, 1}, r.colour, r.rect.size().x * 0.5f, static_cast<float>(kRingMode) + kRingWidth * ppp);
+    }
 }
 
 void UiPainter::drawNotice(Vec2 screen) {
@@ -369,7 +416,7 @@ void UiPainter::bindTexture(unsigned tex) {
     glBindTexture(GL_TEXTURE_2D, tex);
 }
 
-void UiPainter::quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode) {
+void UiPainter::quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, float mode) {
     const Vec2 centre = (full.min + full.max) * 0.5f;
     const Vec2 half = full.size() * 0.5f;
     const Vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
@@ -377,8 +424,7 @@ void UiPainter::quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float r
     for (int i : {0, 1, 2, 0, 2, 3}) {
         const Vec2 p = corners[i];
         const Vec2 l = p - centre;
-        verts_.insert(verts_.end(), {p.x, p.y, uvs[i].x, uvs[i].y, c.r, c.g, c.b, c.a, l.x, l.y, half.x, half.y, radius,
-                                     static_cast<float>(mode)});
+        verts_.insert(verts_.end(), {p.x, p.y, uvs[i].x, uvs[i].y, c.r, c.g, c.b, c.a, l.x, l.y, half.x, half.y, radius, mode});
     }
 }
 

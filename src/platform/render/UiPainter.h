@@ -39,6 +39,16 @@ private:
     enum class Face { Title, Body, BodyBold };
     void drawObject(GameObject& o, Vec2 screen, float scale);
     void drawImage(const Image& img, const Rect& r, Color tint, float scale);
+    // The keyboard focus: a gold ring a little outside the button, breathing gently, over a glow
+    // drawn under the button.
+    struct RingShape {
+        Rect rect;
+        float radius;
+        Color colour;
+    };
+    RingShape ringShape(const Rect& button, const Image* img, float scale) const;
+    void drawFocusGlow(const Rect& button, const Image* img, float scale);
+    void drawFocusRing(const Rect& button, const Image* img, float scale);
     void drawText(std::string_view text, const Rect& r, float pixelSize, Color color, Text::Align align, Face face);
     static float pixelsPerPoint(Vec2 screen);
     Rect bannerSlotRect(Vec2 screen) const;
@@ -51,7 +61,8 @@ private:
     void drawBadges(const Scene& scene, Vec2 screen);
     void drawSaveNotice(const std::string& notice, Vec2 screen, const std::vector<Rect>& avoid);
     float textWidth(std::string_view text, float pixelSize, Face face);
-    void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode);
+    // `mode`: 0 plain, 1 picture, 2 text, 3 soft shadow, 4 + w a ring w pixels wide.
+    void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, float mode);
     void bindTexture(unsigned tex);
     void flush();
     FontAtlas& font(Face face, float pixelSize);
@@ -64,6 +75,8 @@ private:
     std::map<Face, std::vector<unsigned char>> fontFiles_;
     std::map<std::pair<Face, int>, std::unique_ptr<FontAtlas>> atlases_;
     FrameStats* stats_ = nullptr;
+    const Button* focusRing_ = nullptr;  // this draw's
+    double clock_ = 0;                   // seconds, for the ring's breathing
     Vec2 screen_{1, 1};
     // The frame counter: frames drawn since the last reading, and the reading shown.
     std::chrono::steady_clock::time_point fpsSince_ = std::chrono::steady_clock::now();

@@ -31,7 +31,10 @@ in vec4 vShape;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-    int mode = int(vShape.w + 0.5);   // 0 plain, 1 picture, 2 text, 3 soft shadow
+    int mode = int(vShape.w + 0.5);   // 0 plain, 1 picture, 2 text, 3 soft shadow, 4 and up a ring
+    if (vShape.w > 3.5) {
+        mode = 4;
+    }
     if (mode == 2) {
         fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
         return;
@@ -42,6 +45,11 @@ void main() {
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     if (mode == 3) {
         fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(-r * 0.6 - 2.0, r * 0.6 + 6.0, d)));
+        return;
+    }
+    if (mode == 4) {  // the inner band of the rectangle, as wide as the mode's excess over 4
+        float width = vShape.w - 4.0;
+        fragColor = vec4(vColor.rgb, vColor.a * clamp(0.5 - d, 0.0, 1.0) * clamp(d + width + 0.5, 0.0, 1.0));
         return;
     }
     float cover = clamp(0.5 - d, 0.0, 1.0);

@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/ui/UiFocus.h"
 
 namespace rb {
 namespace {
@@ -55,7 +56,8 @@ void Ads::routeInput(Scene& scene) {
     const Input& in = eng.input();
     const bool pressedClose =
         in.getMouseButtonDown(0) && closeButtonRect(eng.screenSize()).contains(in.mousePosition());
-    if (!pressedClose && !in.getKeyDown(Key::Escape)) return;
+    // Its close button is the one thing it offers keys and pads: Esc or Back, Enter or south.
+    if (!pressedClose && !in.getKeyDown(Key::Escape) && !navSubmitPressed(in)) return;
     shown->close();
     closedFrame_ = eng.time().frameCount;
 }

@@ -46,6 +46,8 @@ public:
     // A shown interstitial covers the whole screen, a shown banner its strip: every press there
     // belongs to the ad.
     bool coversPoint(Vec2 screenPoint) const override;
+    // A full-screen advertisement, and the frame that closed it, take the keys and pads.
+    bool takesKeys() const override { return shownInterstitial() || closedThisFrame(); }
     // True on the frame an interstitial was closed: that press belongs to the ad, not the screen.
     bool closedThisFrame() const { return closedFrame_ == engine().time().frameCount; }
 

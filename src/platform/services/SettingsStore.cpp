@@ -32,6 +32,20 @@ void readBool(const nlohmann::json& doc, const char* key, bool& out) {
     if (it != doc.end() && it->is_boolean()) out = it->get<bool>();
 }
 
+// Each action by its name, each key by its script name; anything unknown keeps its default, and a
+// set that ends up binding a key twice (or a reserved one) is the defaults whole.
+void readKeys(const nlohmann::json& doc, KeyBindings& out) {
+    const auto it = doc.find("keys");
+    if (it == doc.end() || !it->is_object()) return;
+    KeyBindings read;
+    for (const auto& [name, value] : it->items()) {
+        const std::optional<BoundAction> action = actionFromName(name);
+        const std::optional<Key> key = value.is_string() ? keyFromName(value.get<std::string>()) : std::nullopt;
+        if (action && key) read.keys[static_cast<std::size_t>(*action)] = *key;
+    }
+    if (read.valid()) out = read;
+}
+
 void readString(const nlohmann::json& doc, const char* key, std::size_t maxLength, std::string& out) {
     const auto it = doc.find(key);
     if (it != doc.end() && it->is_string() && it->get_ref<const std::string&>().size() <= maxLength)
@@ -41,6 +55,11 @@ void readString(const nlohmann::json& doc, const char* key, std::size_t maxLengt
 }  // namespace
 
 SettingsStore* settingsStore() { return hasEngine() ? engine().system<SettingsStore>() : nullptr; }
+
+KeyBindings keyBindings() {
+    const SettingsStore* store = settingsStore();
+    return store ? store->settings().keys : KeyBindings{};
+}
 
 SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file), "Settings") { load(); }
 
@@ -66,6 +85,7 @@ void SettingsStore::load() {
     readOptionalInt(doc, "windowY", settings_.windowY);
     readBool(doc, "showFps", settings_.showFps);
     readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
+    readKeys(doc, settings_.keys);
     readString(doc, "difficulty", kMaxNameLength, settings_.difficulty);
 }
 
@@ -105,6 +125,10 @@ bool SettingsStore::save() {
     }
     doc["showFps"] = settings_.showFps;
     doc["controlsCardSeen"] = settings_.controlsCardSeen;
+    nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+    for (std::size_t i = 0; i < kBoundActions; ++i)
+        keys[std::string(actionName(static_cast<BoundAction>(i)))] = keyName(settings_.keys.keys[i]);
+    doc["keys"] = keys;
     doc["difficulty"] = savedDifficulty_.value_or(settings_.difficulty);
     if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;

@@ -1,15 +1,16 @@
 #pragma once
 // The player's settings, kept as settings.json in the data folder (never in prefs.json, which
 // holds the progress): volumes, fullscreen, window size and place, the frame counter, whether the
-// controls card has been seen, and the computer's difficulty. Written crash-safe like the
-// preference store; a file that cannot be read is kept aside as settings.json.bad (.bad.1 and so
-// on) and the defaults are used. A value of the wrong type or out of range falls back to its
+// controls card has been seen, the computer's difficulty and the bout's keys. Written crash-safe
+// like the preference store; a file that cannot be read is kept aside as settings.json.bad (.bad.1
+// and so on) and the defaults are used. A value of the wrong type or out of range falls back to its
 // default alone.
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/services/StoreFile.h"
 
 namespace rb {
@@ -23,6 +24,7 @@ struct Settings {
     std::optional<int> windowX, windowY;         // unset: the desktop places the window
     bool showFps = false;
     bool controlsCardSeen = false;
+    KeyBindings keys;  // a set that binds a key twice or a reserved one falls back to the defaults whole
     std::string difficulty = "classic";  // the computer's; the game knows the names
 
     bool operator==(const Settings&) const = default;
@@ -75,5 +77,7 @@ private:
 
 // The settings of the running engine (null when none was added).
 SettingsStore* settingsStore();
+// The bout's keys of the running engine's settings; the defaults without any.
+KeyBindings keyBindings();
 
 }  // namespace rb

@@ -62,6 +62,11 @@ bool UiSystem::clickByName(Scene& scene, std::string_view objectName) {
 }
 
 void UiSystem::routeInput(Scene& scene) {
+    routePointer(scene);
+    routeFocus(scene);
+}
+
+void UiSystem::routePointer(Scene& scene) {
     Input& in = scene.engine().input();
     const Vec2 screen = scene.engine().screenSize();
     for (const Touch& t : in.touches()) {
@@ -73,6 +78,7 @@ void UiSystem::routeInput(Scene& scene) {
             } else if (Button* b = topmostAt<Button>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 selected_ = &b->gameObject();
+                if (b->navigable) focus_ = b;  // a click moves the focus too
                 pressedButtons_[t.fingerId] = b;
                 b->pressed = true;
             } else if (HoldButton* h = topmostAt<HoldButton>(scene, t.position)) {
@@ -117,6 +123,98 @@ void UiSystem::routeInput(Scene& scene) {
     }
 }
 
+std::vector<Button*> UiSystem::focusableButtons(Scene& scene) {
+    std::vector<Button*> out;
+    scene.forEachObject([&](GameObject& o) {
+        if (auto* b = o.getComponent<Button>(); b && b->navigable && isInteractive(*b)) out.push_back(b);
+    });
+    return out;
+}
+
+bool UiSystem::live(const Button* b, const std::vector<Button*>& buttons) const {
+    return b && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+}
+
+Button* UiSystem::defaultFocus(Scene& scene, const std::vector<Button*>& buttons) const {
+    Button* first = nullptr;
+    for (Button* b : buttons) {
+        if (!reachable(scene, *b)) continue;
+        if (b->defaultFocus) return b;
+        if (!first) first = b;
+    }
+    return first;
+}
+
+void UiSystem::settleFocus(Scene& scene, const std::vector<Button*>& buttons) {
+    const bool focusLive = live(focus_, buttons);
+    if (focusLive && reachable(scene, *focus_)) return;
+    if (live(previous_, buttons) && reachable(scene, *previous_)) {
+        focus_ = previous_;  // the dialog that took the focus has closed
+        previous_ = nullptr;
+        return;
+    }
+    if (Button* fallback = defaultFocus(scene, buttons)) {
+        if (focusLive) previous_ = focus_;  // covered, not gone: it comes back
+        focus_ = fallback;
+    } else if (!focusLive) {
+        focus_ = nullptr;  // a covered focus waits (a loading panel passes)
+    }
+}
+
+void UiSystem::moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavDirection d) {
+    // A wide cone first, so that a button half a row off still counts as beside; then anything on
+    // that side of the screen.
+    constexpr float kConeDegrees = 60, kSideDegrees = 89.9f;
+    const Vec2 screen = scene.engine().screenSize();
+    auto centre = [&](const Button& b) {
+        const Rect r = b.gameObject().getComponent<RectTransform>()->screenRect(screen);
+        return (r.min + r.max) * 0.5f;
+    };
+    std::vector<Button*> targets;
+    std::vector<Vec2> points;
+    for (Button* b : buttons)
+        if (b != focus_ && b->gameObject().getComponent<RectTransform>() && reachable(scene, *b)) {
+            targets.push_back(b);
+            points.push_back(centre(*b));
+        }
+    const Vec2 from = centre(*focus_);
+    auto next = nearestInDirection(from, points, d, kConeDegrees);
+    if (!next) next = nearestInDirection(from, points, d, kSideDegrees);
+    if (next) focus_ = targets[*next];
+}
+
+void UiSystem::setFocus(Button* b) {
+    focus_ = b;
+    previous_ = nullptr;
+}
+
+void UiSystem::routeFocus(Scene& scene) {
+    Input& in = scene.engine().input();
+    keysCaptured_ = captureKeys_ || scene.engine().overlayTakesKeys();
+    if (in.pointerMoved()) focusVisible_ = false;
+    const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in);
+    nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};
+    const bool wasHidden = !focusVisible_;
+    // A key shows the focus, a full-screen card's included (it rings its own close button).
+    if (!captureKeys_ && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
+    nav_.revealed = wasHidden && focusVisible_;
+    const std::vector<Button*> buttons = focusableButtons(scene);
+    settleFocus(scene, buttons);
+    if (!live(focus_, buttons) || !reachable(scene, *focus_)) return;
+    nav_.takenByButtons = true;
+    // The first step after pointing only shows where the focus is.
+    if (nav_.step && !wasHidden) moveFocus(scene, buttons, *nav_.step);
+    if (nav_.submit) {
+        selected_ = &focus_->gameObject();
+        focus_->click();
+    }
+}
+
+void UiSystem::endFrame(Scene& scene) {
+    const std::vector<Button*> buttons = focusableButtons(scene);
+    ring_ = live(focus_, buttons) && reachable(scene, *focus_) ? focus_ : nullptr;
+}
+
 void UiSystem::sceneUnloading(Scene& scene) {
     Input& in = scene.engine().input();
     for (auto& [f, h] : heldButtons_) in.setButton(h->virtualButton, false);
@@ -126,6 +224,9 @@ void UiSystem::sceneUnloading(Scene& scene) {
         in.setAxis(j->verticalAxis, 0);
     }
     selected_ = nullptr;
+    focus_ = previous_ = ring_ = nullptr;
+    captureKeys_ = keysCaptured_ = false;
+    nav_ = {};
     pressedButtons_.clear();
     heldButtons_.clear();
     sticks_.clear();

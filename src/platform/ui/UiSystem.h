@@ -4,17 +4,51 @@
 // Hold buttons and the joystick feed the virtual buttons and axes of the input layer. A press on
 // what an engine system draws over the interface (a banner, an interstitial) reaches none of it,
 // and every press the interface takes is captured, so the scene under it ignores that finger.
+//
+// Keys and pads move a focus between the buttons a tap could reach now (UiFocus): the arrows, the
+// d-pad or the left stick step it to the nearest button in that direction, and Enter or the pad's
+// south button presses it. A dialog that covers the focus takes it, and closing it gives it back.
+// The focus is shown as a ring while the player uses keys or a pad; a pointer move hides it until
+// the next key. A screen without buttons to focus (the campaign map) reads the same steps and
+// presses from navigation() and moves a focus of its own.
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/UiFocus.h"
 #include "platform/ui/Widgets.h"
 
 namespace rb {
 
 class UiSystem : public EngineSystem {
 public:
+    // This frame's focus steps and presses from keys and pads.
+    struct Navigation {
+        std::optional<NavDirection> step;
+        bool submit = false;
+        bool takenByButtons = false;  // the interface's button focus used them
+        bool revealed = false;        // they made a hidden focus visible: a step then only shows it
+    };
+
     void routeInput(Scene& scene) override;
+    void endFrame(Scene& scene) override;
     void sceneUnloading(Scene&) override;
+
+    const Navigation& navigation() const { return nav_; }
+    // The focus is shown: the player moved it by keys or pad, or has not pointed since.
+    bool focusVisible() const { return focusVisible_; }
+    // The focused button, live and reachable, or null.
+    Button* focused() const { return ring_ ? ring_ : nullptr; }
+    // The button to draw the focus ring round this frame, or null.
+    const Button* focusRing() const { return focusVisible_ ? ring_ : nullptr; }
+    // Moves the focus to `b` (a screen's own choice, such as the way forward once it is offered).
+    void setFocus(Button* b);
+    // While a screen waits for a key to bind, keys neither move nor press the focus, and key
+    // shortcuts stand still; takes effect from the next frame and is cleared with the scene.
+    void captureKeys(bool on) { captureKeys_ = on; }
+    // Keys are held back this frame: one is being bound, or a full-screen card takes them.
+    bool keysCaptured() const { return keysCaptured_; }
 
     // The selected element of the interface, or null.
     GameObject* selected() const { return selected_; }
@@ -33,7 +67,25 @@ public:
 private:
     template <class T>
     T* topmostAt(Scene& scene, Vec2 point) const;
+    void routePointer(Scene& scene);
+    void routeFocus(Scene& scene);
+    // The navigable, interactive buttons of the scene, in hierarchy order.
+    static std::vector<Button*> focusableButtons(Scene& scene);
+    bool live(const Button* b, const std::vector<Button*>& buttons) const;
+    // Keeps the focus on a reachable button: a covered one gives way to what covers it and comes
+    // back when that closes; one that is gone gives way to the screen's default.
+    void settleFocus(Scene& scene, const std::vector<Button*>& buttons);
+    Button* defaultFocus(Scene& scene, const std::vector<Button*>& buttons) const;
+    void moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavDirection d);
 
+    Navigation nav_;
+    NavRepeat repeat_;
+    Button* focus_ = nullptr;     // may be covered for now; compared with live buttons before use
+    Button* previous_ = nullptr;  // the focus a dialog took, to come back to
+    Button* ring_ = nullptr;      // live and reachable at the end of the frame
+    bool focusVisible_ = true;
+    bool captureKeys_ = false;
+    bool keysCaptured_ = false;
     GameObject* selected_ = nullptr;
     std::map<int, Button*> pressedButtons_;  // by finger
     std::map<int, HoldButton*> heldButtons_;

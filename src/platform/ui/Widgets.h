@@ -53,6 +53,7 @@ public:
     float fillAmount = 1.0f;   // horizontal fill from the left
     bool raycastTarget = true;
     float cornerRadius = 0;    // reference pixels
+    float outlineWidth = 0;    // reference pixels; above 0 only a ring of this width is drawn
 };
 
 class Text : public Component {
@@ -77,6 +78,11 @@ public:
     Color pressedColor{0.8f, 0.8f, 0.8f, 1};
     Color disabledColor{0.6f, 0.6f, 0.6f, 0.5f};
     bool pressed = false;      // held down by the pointer now (for the look)
+    // Keys and pads can move the focus to it (a dialog's cover, the loading panel and the fight's
+    // own controls cannot); the screen's focus starts on the first reachable one marked
+    // defaultFocus, else on the first reachable one in hierarchy order.
+    bool navigable = true;
+    bool defaultFocus = false;
 
     void bind(GameObject& target, std::string method) { onClick.push_back({&target, std::move(method)}); }
     // Fires the bound methods, as a click does.

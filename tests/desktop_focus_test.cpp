@@ -1,0 +1,294 @@
+// The menus by keyboard and pad: the direction rule and the held key's repeat, the button focus on
+// the real screens (where it starts, how it moves, dialogs that take it and give it back, the
+// pointer that hides it), and the campaign map's focus over the states, whose press is a tap's.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "GameFixture.h"
+#include "menus/StateFocusMark.h"
+#include "menus/TouchHandlerStateSelect.h"
+#include "menus/StateLookup.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/services/InterstitialAd.h"
+#include "platform/ui/UiFocus.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Widgets.h"
+
+using rb::NavDirection;
+
+TEST(FocusDirection, TheNearestPointInsideTheConeWins) {
+    const std::array<rb::Vec2, 5> points = {{{100, 0}, {300, 10}, {50, 70}, {-50, 0}, {0, -200}}};
+    struct Case {
+        NavDirection d;
+        float cone;
+        std::optional<std::size_t> want;
+    };
+    for (const Case c : {Case{NavDirection::Right, 45, 0},     // (50, 70) is closer but 54 degrees off
+                         Case{NavDirection::Right, 60, 2},     // a wider cone takes it
+                         Case{NavDirection::Left, 45, 3}, Case{NavDirection::Down, 45, 4},
+                         Case{NavDirection::Up, 45, 2}, Case{NavDirection::Up, 20, std::nullopt}})
+        EXPECT_EQ(rb::nearestInDirection({0, 0}, points, c.d, c.cone), c.want) << static_cast<int>(c.d) << " " << c.cone;
+    const std::array<rb::Vec2, 1> itself = {{{0, 0}}};
+    EXPECT_EQ(rb::nearestInDirection({0, 0}, itself, NavDirection::Right, 90), std::nullopt);
+}
+
+TEST(FocusRepeat, AHeldDirectionStepsAtOnceThenAfterTheDelayAtTheRate) {
+    rb::NavRepeat r;
+    constexpr float kTick = 0.01f;
+    int steps = 0;
+    float firstRepeatAt = -1;
+    for (int i = 0; i < 100; ++i) {  // one second held
+        if (r.update(NavDirection::Down, kTick)) {
+            ++steps;
+            if (steps == 2) firstRepeatAt = static_cast<float>(i) * kTick;
+        }
+    }
+    EXPECT_NEAR(firstRepeatAt, rb::NavRepeat::kFirstRepeatSeconds, 0.011f);
+    EXPECT_EQ(steps, 1 + 1 + static_cast<int>((1.0f - 0.01f - rb::NavRepeat::kFirstRepeatSeconds) / rb::NavRepeat::kRepeatSeconds));
+    EXPECT_EQ(r.update(NavDirection::Left, kTick), NavDirection::Left) << "a new direction steps at once";
+    EXPECT_EQ(r.update(NavDirection::Left, kTick), std::nullopt);
+    EXPECT_EQ(r.update(std::nullopt, kTick), std::nullopt);
+    EXPECT_EQ(r.update(NavDirection::Left, kTick), NavDirection::Left) << "pressed again";
+}
+
+TEST(FocusDirection, TheStickStepsOnlyPastItsThresholdAndTheArrowsWin) {
+    rb::Input in;
+    in.setAxis("Horizontal", rb::kStickThreshold * 0.8f);
+    EXPECT_EQ(rb::heldNavDirection(in), std::nullopt);
+    in.setAxis("Horizontal", 0.9f);
+    in.setAxis("Vertical", -0.6f);
+    EXPECT_EQ(rb::heldNavDirection(in), NavDirection::Right) << "the stronger axis";
+    in.setKey(rb::Key::UpArrow, true);
+    EXPECT_EQ(rb::heldNavDirection(in), NavDirection::Up) << "a key is a full push";
+    in.setKey(rb::Key::LeftArrow, true);
+    EXPECT_EQ(rb::heldNavDirection(in), NavDirection::Left) << "the arrows replace the stick, one axis each";
+}
+
+namespace {
+
+class FocusTest : public rbtest::GameTest {
+protected:
+    void load(const char* scene) {
+        ASSERT_TRUE(engine.loadSceneNow(scene));
+        engine.frame(rbtest::kFrame);
+    }
+    rb::UiSystem& ui() { return *engine.system<rb::UiSystem>(); }
+    std::string focusedName() {
+        const rb::Button* b = ui().focused();
+        return b ? b->gameObject().name() : std::string();
+    }
+    void hold(const char* button, bool down) {
+        engine.input().setButton(button, down);
+        engine.frame(rbtest::kFrame);
+    }
+    void moveMouse(rb::Vec2 to) {
+        engine.input().setMousePosition(to);
+        engine.frame(rbtest::kFrame);
+    }
+    const std::string& sceneName() const { return engine.scene()->name(); }
+};
+
+}  // namespace
+
+TEST_F(FocusTest, TheMainScreenStartsOnPlayAndArrowsGoToTheNearestButtonThatWay) {
+    load("mainMenu");
+    EXPECT_EQ(focusedName(), "PlayButton");
+    EXPECT_TRUE(ui().focusRing()) << "nobody has pointed yet";
+    struct Case {
+        rb::Key key;
+        const char* to;
+    };
+    for (const Case c : {Case{rb::Key::RightArrow, "PrivacyButton"}, Case{rb::Key::LeftArrow, "PlayButton"},
+                         Case{rb::Key::LeftArrow, "SettingsButton"}, Case{rb::Key::LeftArrow, "SettingsButton"},
+                         Case{rb::Key::UpArrow, "QuitButton"}}) {
+        press(c.key);
+        EXPECT_EQ(focusedName(), c.to) << rb::keyName(c.key);
+    }
+    press(rb::Key::Return);
+    EXPECT_TRUE(engine.scene()->find("QuitPanel")) << "Enter pressed the focused button";
+}
+
+TEST_F(FocusTest, ADialogTakesTheFocusAndGivesItBackWhenItCloses) {
+    load("mainMenu");
+    press(rb::Key::LeftArrow);
+    ASSERT_EQ(focusedName(), "SettingsButton");
+    press(rb::Key::Return);
+    ASSERT_TRUE(engine.scene()->find("SettingsPanel"));
+    EXPECT_EQ(focusedName(), "MusicDown") << "the panel's first button; the cover is no stop";
+    press(rb::Key::DownArrow);
+    EXPECT_EQ(focusedName(), "EffectsDown");
+    press(rb::Key::Escape);
+    ASSERT_FALSE(engine.scene()->find("SettingsPanel"));
+    EXPECT_EQ(focusedName(), "SettingsButton");
+}
+
+TEST_F(FocusTest, APointerMoveHidesTheFocusAndTheNextKeyOnlyShowsItAgain) {
+    load("mainMenu");
+    moveMouse({20, 20});
+    EXPECT_FALSE(ui().focusRing());
+    press(rb::Key::RightArrow);
+    EXPECT_TRUE(ui().focusRing());
+    EXPECT_EQ(focusedName(), "PlayButton") << "the first key shows where the focus is";
+    press(rb::Key::RightArrow);
+    EXPECT_EQ(focusedName(), "PrivacyButton");
+}
+
+TEST_F(FocusTest, AClickMovesTheFocusToTheButtonClicked) {
+    load("mainMenu");
+    const rb::GameObject* privacy = engine.scene()->find("PrivacyButton");
+    const rb::Rect r = privacy->getComponent<rb::RectTransform>()->screenRect(engine.screenSize());
+    engine.input().setMousePosition((r.min + r.max) * 0.5f);
+    engine.input().setMouseButton(0, true);
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(focusedName(), "PrivacyButton");
+}
+
+TEST_F(FocusTest, ThePadsStickStepsTheFocusAndItsSouthButtonPressesIt) {
+    load("mainMenu");
+    engine.input().setAxis("Horizontal", 0.3f);  // past the pad's dead zone, short of a step
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(focusedName(), "PlayButton");
+    engine.input().setAxis("Horizontal", 1);
+    engine.frame(rbtest::kFrame);
+    engine.input().setAxis("Horizontal", 0);
+    engine.frame(rbtest::kFrame);
+    EXPECT_EQ(focusedName(), "PrivacyButton");
+    hold(rb::kSubmitButton, true);
+    hold(rb::kSubmitButton, false);
+    rbtest::runFrames(engine, 2);
+    EXPECT_EQ(sceneName(), "privacyScene");
+}
+
+TEST_F(FocusTest, OnTheSelectionTheFocusGoesDownTheCandidatesAndThenToPlay) {
+    load("charSelect");
+    press(rb::Key::Space);  // the controls card
+    EXPECT_EQ(focusedName(), "VorhausButton");
+    for (const char* next : {"MarisolButton", "OsgoodButton", "DunmereButton", "DunmereButton"}) {
+        press(rb::Key::DownArrow);
+        EXPECT_EQ(focusedName(), next);
+    }
+    press(rb::Key::UpArrow);
+    press(rb::Key::Return);  // Osgood, the player's own
+    rbtest::runFrames(engine, 20);
+    EXPECT_EQ(focusedName(), "OsgoodButton") << "the loading panel passed, the focus stayed";
+    press(rb::Key::Return);  // and the opponent
+    rbtest::runFrames(engine, 20);
+    ASSERT_EQ(session.selectedPlayer1, session.availableCharacters[2]);
+    ASSERT_EQ(session.selectedPlayer2, session.availableCharacters[2]);
+    EXPECT_EQ(focusedName(), "PlayButton") << "both chosen: the way forward has the focus";
+}
+
+// ---- the campaign map --------------------------------------------------------------------------
+
+namespace {
+
+class MapFocusTest : public FocusTest {
+protected:
+    TouchHandlerStateSelect& picker() {
+        return *engine.scene()->find("3DTouchHandler")->getComponent<TouchHandlerStateSelect>();
+    }
+    std::string title() { return engine.scene()->find("StateTitle")->getComponent<rb::Text>()->text; }
+    rb::Vec2 onScreen(const std::string& state) {
+        const auto* cam = engine.scene()->find("Main Camera")->getComponent<rb::Camera>();
+        const rb::Vec3 p = cam->worldToScreenPoint(*picker().stateCentre(state), engine.screenSize());
+        return {p.x, p.y};
+    }
+};
+
+}  // namespace
+
+TEST_F(MapFocusTest, TheFocusStartsInTheMiddleAndStepsToTheNeighbourThatWay) {
+    struct Case {
+        rb::Key key;
+        const char* to;
+    };
+    for (const Case c : {Case{rb::Key::RightArrow, "MISSOURI"}, Case{rb::Key::LeftArrow, "COLORADO"},
+                         Case{rb::Key::UpArrow, "NEBRASKA"}, Case{rb::Key::DownArrow, "OKLAHOMA"}}) {
+        load("map");
+        ASSERT_EQ(picker().focusedState(), "KANSAS");
+        press(c.key);
+        EXPECT_EQ(picker().focusedState(), c.to) << rb::keyName(c.key);
+        EXPECT_EQ(title(), "Select a state!") << "a step picks nothing";
+    }
+}
+
+TEST_F(MapFocusTest, TheStateFoughtForLastHasTheFocusWhenTheMapComesBack) {
+    session.currentState = std::make_shared<State>();
+    session.currentState->name = "TEXAS";
+    load("map");
+    EXPECT_EQ(picker().focusedState(), "TEXAS");
+    press(rb::Key::DownArrow);
+    EXPECT_EQ(picker().focusedState(), "TEXAS") << "nothing lies that way";
+}
+
+TEST_F(MapFocusTest, EnterPicksTheFocusedStateAsATapOnItDoesAndASecondPressFights) {
+    struct Outcome {
+        std::string title;
+        bool zoomedIn;
+        rb::Vec3 target;
+        bool touchSound;
+        std::vector<std::string> log;
+    };
+    auto outcome = [&](auto&& pick) {
+        load("map");
+        rbtest::LogCapture log;
+        pick();
+        const auto& p = picker();
+        return Outcome{title(), p.zoomedIn, p.targetPosition, p.sounds.at(2)->isPlaying(), log.lines};
+    };
+    const Outcome tapped = outcome([&] { tap(onScreen("KANSAS")); });
+    const Outcome keyed = outcome([&] { press(rb::Key::Return); });
+    EXPECT_EQ(keyed.title, "KANSAS");
+    EXPECT_EQ(keyed.title, tapped.title);
+    EXPECT_TRUE(keyed.zoomedIn);
+    EXPECT_EQ(keyed.zoomedIn, tapped.zoomedIn);
+    EXPECT_NEAR(glm::distance(keyed.target, tapped.target), 0, 0.02f);
+    EXPECT_TRUE(keyed.touchSound);
+    EXPECT_EQ(keyed.touchSound, tapped.touchSound);
+    EXPECT_EQ(keyed.log, tapped.log);
+
+    press(rb::Key::Return);
+    EXPECT_EQ(engine.scene()->find("BigMessage")->getComponent<rb::Text>()->text, "Clash in KANSAS");
+    rbtest::runFrames(engine, 40);
+    EXPECT_EQ(sceneName(), "charSelect");
+    ASSERT_TRUE(session.currentState);
+    EXPECT_EQ(session.currentState->name, "KANSAS") << "never a random state";
+}
+
+TEST_F(MapFocusTest, ATapMovesTheFocusAndWhileZoomedInTheCameraFollowsIt) {
+    load("map");
+    tap(onScreen("IOWA"));
+    ASSERT_EQ(picker().focusedState(), "IOWA");
+    press(rb::Key::LeftArrow);  // the tap hid the focus: this key shows it
+    press(rb::Key::LeftArrow);
+    ASSERT_EQ(picker().focusedState(), "NEBRASKA");
+    const rb::Vec3 nebraska = *picker().stateCentre("NEBRASKA");
+    EXPECT_FLOAT_EQ(picker().targetPosition.x, nebraska.x);
+    EXPECT_FLOAT_EQ(picker().targetPosition.z, nebraska.z);
+    EXPECT_EQ(title(), "IOWA") << "following is not picking";
+}
+
+TEST_F(MapFocusTest, TheMarkNamesTheFocusedStateAndGoesWhileThePlayerPoints) {
+    load("map");
+    const auto* mark = engine.scene()->find("StateFocusMark")->getComponent<StateFocusMark>();
+    EXPECT_TRUE(mark->shown());
+    EXPECT_EQ(mark->shownName(), "Kansas");
+    moveMouse({30, 30});
+    EXPECT_FALSE(mark->shown());
+}
+
+TEST_F(MapFocusTest, AFullScreenAdvertisementTakesTheEnterThatClosesIt) {
+    load("map");
+    rb::InterstitialAd ad("focus");
+    ad.loadAd({});
+    rbtest::runFrames(engine, 31);  // the house advertisement loads
+    ad.show();
+    const std::string before = title();
+    press(rb::Key::Return);
+    EXPECT_FALSE(ad.isShowing());
+    EXPECT_EQ(title(), before) << "the map under it picked nothing";
+    press(rb::Key::Return);
+    EXPECT_EQ(title(), picker().focusedState()) << "the next Enter picks";
+}
