@@ -2,6 +2,7 @@
 // that never loses or corrupts what it held.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,11 +159,16 @@ TEST(PrefStore, FileIsAlwaysWholeWhenTheWriterIsKilled) {
     const auto dir = freshDir("crash");
     const auto file = dir / "prefs.json";
     std::mt19937 rng(1234);
+    constexpr int kRounds = 40;
+    constexpr int kFirstSaveDeadlineMs = 60000;  // a loaded, sanitized machine may be slow to start
     int sawFile = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
+            ::close(ready[0]);
             rb::PrefStore store(file);
             for (int n = 0;; ++n) {
                 store.setString("PlayedLastTime", "Yes we did");
@@ -172,8 +178,20 @@ TEST(PrefStore, FileIsAlwaysWholeWhenTheWriterIsKilled) {
                 }
                 store.setString("pushtoken", std::string(static_cast<std::size_t>(n % 300), 't'));
                 store.save();
+                if (n == 0) {
+                    // The parent's kills land in the middle of the saving, never before it began.
+                    const char one = 1;
+                    (void)!::write(ready[1], &one, 1);
+                    ::close(ready[1]);
+                }
             }
         }
+        ::close(ready[1]);
+        pollfd first{ready[0], POLLIN, 0};
+        const bool saved = ::poll(&first, 1, kFirstSaveDeadlineMs) == 1;
+        ::close(ready[0]);
+        if (!saved) ::kill(pid, SIGKILL);
+        ASSERT_TRUE(saved) << "round " << round << ": the writer never saved";
         std::this_thread::sleep_for(std::chrono::microseconds(500 + rng() % 20000));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -185,6 +203,6 @@ TEST(PrefStore, FileIsAlwaysWholeWhenTheWriterIsKilled) {
         ASSERT_FALSE(doc.is_discarded()) << "round " << round;
         ASSERT_EQ(doc.size(), 102u) << "round " << round;
     }
-    EXPECT_GT(sawFile, 30);
+    EXPECT_EQ(sawFile, kRounds);
     std::filesystem::remove_all(dir);
 }
