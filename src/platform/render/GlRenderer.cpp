@@ -42,6 +42,7 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
       shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
       skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
+      stretchShader_(shaders::kStretchVertex, shaders::kStretchFragment),
       opaque_(std::make_unique<MeshBatch>()),
       transparent_(std::make_unique<MeshBatch>()),
       sceneScale_(glProfile().minSceneScale) {
@@ -261,20 +262,22 @@ const OffscreenTarget* GlRenderer::sceneTarget(Vec2 size, float sceneScale, bool
 }
 
 void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo) {
-    // A browser clears the page's drawing buffer at the first draw or clear of a frame, and a blit
-    // is neither: clear one pixel first, or the interface's first draw would wipe the picture (a
-    // frame that draws no 3D, such as a still view shown again, would come out black).
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A textured triangle rather than a framebuffer blit: software GL shades it on all its threads,
+    // where it copies a blit pixel by pixel (a fifth of a still menu's frame in SwiftShader). A draw
+    // is also the first of a frame, which a browser clears the page's drawing buffer before.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    stretchShader_.use();
+    stretchShader_.set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.colorTexture());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy of a drawn picture: not counted as a draw
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlRenderer::updateBatches(const RenderList& list) {

@@ -84,7 +84,7 @@ private:
     GlScreenCapture* capture_;
     bool presents_;
     std::unique_ptr<UiPainter> ui_;
-    GlShader meshShader_, shadowShader_, skyShader_, particleShader_;
+    GlShader meshShader_, shadowShader_, skyShader_, particleShader_, stretchShader_;
     std::unordered_map<const MeshData*, MeshBounds> bounds_;
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;

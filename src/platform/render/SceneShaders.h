@@ -157,6 +157,23 @@ void main() {
 }
 )";
 
+// The 3D scene's own buffer stretched over the frame: one triangle covering it, sampled linearly.
+inline constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
+)";
+
 inline constexpr const char* kParticleVertex = R"(
 layout(location = 0) in vec3 aCenter;
 layout(location = 1) in vec2 aCorner;
