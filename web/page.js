@@ -53,12 +53,17 @@
       return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
         Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
     },
-    // {drawnFrames, steps, workMs, scene, sceneScale, heapBytes}
+    // {drawnFrames, steps, workMs, scene, sceneScale, quality, heapBytes}
     stats() {
       if (!Module._rb_stats_json) return null;
       const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));
       s.heapBytes = Module.HEAP8 ? Module.HEAP8.length : 0;
       return s;
+    },
+    // For screenshots and measurements: the renderer stays on this rung of its quality ladder
+    // (0 the best); a negative rung lets late frames choose again.
+    holdQualityRung(rung) {
+      if (Module._rb_hold_quality_rung) Module._rb_hold_quality_rung(rung);
     },
   };
   window.rallybrawl = rallybrawl;

@@ -31,6 +31,10 @@ void main() {
     vec4 world = pieceModel() * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(pieceTexel(4).xyz, pieceTexel(5).xyz, pieceTexel(6).xyz) * aNormal;
+#ifdef FAST_SHADING
+    // Faces are flat (one normal for all three corners): normalized here, it stays so across.
+    vNormal = normalize(vNormal);
+#endif
     vColor = aColor;
     vMaterial = pieceTexel(7);
     vEmissive = pieceTexel(8).x;
@@ -62,6 +66,10 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
+// FAST_SHADING (where the profile asks for it) reaches the same picture with cheaper arithmetic for
+// software GL: normals normalized per corner, the rim's cube by multiplying, and the sRGB-like
+// encoding by square roots (within half a step of 8 bits of the power of 1/2.2).
+
 // Shadow lookups a pixel: 4, or 1 where the profile asks for fewer.
 #ifndef SHADOW_TAPS
 #define SHADOW_TAPS 4
@@ -85,8 +93,22 @@ float sunShadow(float bias) {
 #endif
 }
 
+vec3 encode(vec3 linearColor) {
+    vec3 c = max(linearColor, vec3(0.0));
+#ifdef FAST_SHADING
+    vec3 root2 = sqrt(c);
+    return 1.005113 * root2 + 0.071149 * sqrt(root2) - 0.07807 * c;
+#else
+    return pow(c, vec3(1.0 / 2.2));
+#endif
+}
+
 void main() {
+#ifdef FAST_SHADING
+    vec3 n = vNormal;
+#else
     vec3 n = normalize(vNormal);
+#endif
     if (!gl_FrontFacing) n = -n;
     vec3 base = vColor * vMaterial.rgb;
     vec3 toSun = -normalize(uSunDir);
@@ -97,7 +119,12 @@ void main() {
     vec3 light = sky * uAmbient + (ndl > 0.0 ? uSunColor * ndl * sunShadow(bias) : vec3(0.0));
     // A soft rim keeps silhouettes readable against the sky.
     vec3 toEye = normalize(uCameraPos - vWorld);
+#ifdef FAST_SHADING
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.18;
+#else
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
+#endif
     vec3 color = base * light + uSkyHorizon * rim * uAmbient;
     color = mix(color, base * 1.6, vEmissive);
     color = mix(color, vFlash.rgb, vFlash.a);
@@ -105,7 +132,7 @@ void main() {
     color = mix(color, uSkyHorizon, fog * fog);
     // Gentle filmic shoulder, then sRGB.
     color = color / (1.0 + 0.15 * color);
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), vMaterial.a);
+    fragColor = vec4(encode(color), vMaterial.a);
 }
 )";
 
