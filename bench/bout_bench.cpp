@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
@@ -28,9 +29,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 constexpr int kOpeningFrames = 300;  // past the opening taunt, into the fight
 
-NullFightServices gQuietServices;
-
 struct Bout {
+    NullFightServices quiet;  // no advertisement, no share sheet, no web requests; outlives the engine
     std::unique_ptr<rb::Engine> engine;
     const ControllerScript* director = nullptr;
     std::uint32_t seed = 1;
@@ -40,9 +40,12 @@ struct Bout {
     void restart() {
         engine.reset();  // one engine at a time: the old one goes first
         engine = std::make_unique<rb::Engine>();
+        GameSession& session = GameSession::of(*engine);
+        session.fightServices = &quiet;
+        session.autoplay = true;
         rb::installSystems(*engine, options_);
         rb::Random::seed(seed++);
-        DirectStart::request("Marisol", "Emmerich", "");
+        DirectStart::request(session, "Marisol", "Emmerich", "");
         engine->loadSceneNow("fightScene");
         director = engine->scene()->find("GameController")->getComponent<ControllerScript>();
         for (int i = 0; i < kOpeningFrames; ++i) engine->frame(kFrameSeconds);
@@ -63,8 +66,6 @@ rb::Options benchOptions() {
 
 void runBout(benchmark::State& state) {
     registerGameScenes();
-    FightServices::install(&gQuietServices);
-    PlayerScript::autoplay = true;
     Bout bout(benchOptions());
     for (auto _ : state) {
         bout.engine->frame(kFrameSeconds);
@@ -75,8 +76,6 @@ void runBout(benchmark::State& state) {
         }
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    PlayerScript::autoplay = false;
-    FightServices::install(nullptr);
 }
 
 // Nobody listens to the log: the game still builds its lines.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data/GameSession.h"
 #include "fight/DirectStart.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
@@ -47,8 +48,10 @@ struct Game {
         if (!ctx) return;
         static const bool registered = (registerGameScenes(), true);
         (void)registered;
-        DirectStart::prepare(o);
+        auto session = std::make_unique<GameSession>();
+        DirectStart::prepare(o, *session);
         eng = std::make_unique<Engine>();
+        eng->setSession(std::move(session));
         eng->setScreenSize(ctx->drawableSize());
         installSystems(*eng, o);
         renderer = eng->system<GlRenderer>();

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"
@@ -28,7 +28,6 @@ constexpr float kFrameSeconds = 1.0f / 60;
 struct Fixture {
     std::unique_ptr<rb::GlContext> ctx;
     std::unique_ptr<rb::Engine> eng;
-    ConstantsScript holder;  // for the state table only
     double coldMs = 0;
     double registerMs = 0;  // the game's start-up registration, which parses the map file
 
@@ -50,8 +49,9 @@ struct Fixture {
         const auto t0 = std::chrono::steady_clock::now();
         registerGameScenes();
         registerMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        holder.setupStates();
-        ConstantsScript::buildRoster();
+        GameSession& session = GameSession::of(*eng);
+        session.setupStates();
+        session.buildRoster();
         coldMs = firstFrameMs();
     }
     double firstFrameMs() {

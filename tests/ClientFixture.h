@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "data/GameSession.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/DeviceInfo.h"
@@ -65,6 +66,7 @@ struct ClientEngine {
 
     LogCapture log;
     rb::Engine engine;
+    GameSession& session = GameSession::of(engine);
     rb::PrefStore* store = nullptr;
     rb::HttpClient* http = nullptr;
     rb::PushMessaging* push = nullptr;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/FighterRig.h"
 #include "fight/PlayerScript.h"
@@ -45,19 +45,21 @@ inline const char* const kSoundKinds[] = {"fistsounds", "kicksounds", "hitsounds
 
 struct FightRig {
     rb::Engine engine;
+    GameSession& session = GameSession::of(engine);
     ControllerScript* director = nullptr;
     rb::GameObject* sounds = nullptr;
     rb::GameObject* mainCamera = nullptr;
     rb::GameObject* tauntCamera = nullptr;
     int groupSize;
 
-    explicit FightRig(int sourcesPerGroup = 2, std::string p1 = "RigFighter", std::string p2 = "RigFighter")
+    // `services` (not owned, outliving the rig) stand in for the engine's from the director's start on.
+    explicit FightRig(int sourcesPerGroup = 2, std::string p1 = "RigFighter", std::string p2 = "RigFighter",
+                      FightServices* services = nullptr)
         : groupSize(sourcesPerGroup) {
         registerTemplates();
-        ConstantsScript::selectedPlayer1 = std::make_shared<Character>(9, "One", "Democratic", p1, false);
-        ConstantsScript::selectedPlayer2 = std::make_shared<Character>(8, "Two", "Democratic", p2, true);
-        ConstantsScript::states = {};
-        ControllerScript::currentState = nullptr;
+        session.selectedPlayer1 = std::make_shared<Character>(9, "One", "Democratic", p1, false);
+        session.selectedPlayer2 = std::make_shared<Character>(8, "Two", "Democratic", p2, true);
+        session.fightServices = services;
         loadScene(engine, "fightRig", [this](rb::Scene& s) { build(s); });
     }
 

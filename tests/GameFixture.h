@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the tests that run the real game scenes in process: a fresh data folder named
 // after the test, every system the game installs (headless, a web service that refuses at once),
-// and key presses and taps stepped frame by frame.
+// a session of the engine's own, and key presses and taps stepped frame by frame.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestEngine.h"
+#include "data/GameSession.h"
 #include "platform/app/Runner.h"
 #include "scenes/GameScenes.h"
 
@@ -49,6 +50,7 @@ protected:
 
     std::filesystem::path dataDir;
     rb::Engine engine;
+    GameSession& session = GameSession::of(engine);  // the engine's own, fresh for every test
 };
 
 }  // namespace rbtest

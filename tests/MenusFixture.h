@@ -1,6 +1,6 @@
 #pragma once
 // Shared set-up of the menu tests: an engine with the interface, physics and analytics systems, a
-// fresh state table and roster, and the analytics lines the menus wrote.
+// session of its own with a fresh state table and roster, and the analytics lines the menus wrote.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,8 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestEngine.h"
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "platform/core/Random.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/services/Analytics.h"
@@ -33,19 +32,13 @@ protected:
         engine.addSystem(std::make_unique<rb::PhysicsSystem>());
         engine.addSystem(std::make_unique<rb::Analytics>(dataDir));
         rb::Random::seed(7);
-        for (auto& s : ConstantsScript::states) s.reset();
-        holder.setupStates();
-        ConstantsScript::buildRoster();
-        ConstantsScript::selectedPlayer1.reset();
-        ConstantsScript::selectedPlayer2.reset();
-        ConstantsScript::bannerView.reset();
-        ControllerScript::currentState.reset();
-        ControllerScript::lastMenuMusicTime = 3.0f;
+        session.setupStates();
+        session.buildRoster();
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    static std::shared_ptr<State> state(const std::string& name) { return ConstantsScript::stateNamed(name); }
-    static void setCounts(const std::string& name, int republican, int democratic) {
+    std::shared_ptr<State> state(const std::string& name) const { return session.stateNamed(name); }
+    void setCounts(const std::string& name, int republican, int democratic) {
         state(name)->republicanCount = republican;
         state(name)->democraticCount = democratic;
     }
@@ -65,7 +58,7 @@ protected:
 
     std::filesystem::path dataDir;
     rb::Engine engine;
-    ConstantsScript holder;  // only for setupStates; never part of a scene
+    GameSession& session = GameSession::of(engine);  // the engine's own, fresh for every test
 };
 
 }  // namespace rbtest

@@ -1,5 +1,6 @@
 // The window's real-time clock and its input: 60 game steps a second of wall time at any drawn
-// frame rate, capped catch-up after a stall, a press and a release inside one drawn frame both
+// frame rate down to 4 a second, capped catch-up after a stall, a step budget that follows what
+// steps cost, a press and a release inside one drawn frame both
 // reaching the game and the interface, several fingers at once, and recordings stamped by step.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,18 @@ rb::ScriptEvent touch(int finger, Phase p, rb::Vec2 at) {
     e.finger = finger;
     return e;
 }
+
+// The machine's clock as the step loop reads it: each step the game ticks costs `stepCost` of it.
+struct FakeClock {
+    double now = 0;
+    double stepCost = 35e-6;  // seconds, what a bout's step costs on a desktop machine
+};
+FakeClock gClock;
+
+class CostlyStep : public rb::Component {
+public:
+    void update() override { gClock.now += gClock.stepCost; }
+};
 
 // Logs what the game sees of the controls on each step it ticks.
 class Watcher : public rb::Component {
@@ -78,6 +91,7 @@ struct RealTimeTest : ::testing::Test {
         rbtest::loadScene(engine, "realtime", [](rb::Scene& s) {
             auto& watcher = s.createObject("Watcher");
             watcher.addComponent<Watcher>();
+            watcher.addComponent<CostlyStep>();
             auto& canvas = s.createObject("Canvas");
             canvas.addComponent<rb::Canvas>();
             placeControl(s, canvas, "PlayButton", {0, 0}).gameObject().addComponent<rb::Button>().bind(watcher, "play");
@@ -86,9 +100,11 @@ struct RealTimeTest : ::testing::Test {
         });
         start({});
     }
-    void start(std::vector<rb::ScriptEvent> script) {
+    void start(std::vector<rb::ScriptEvent> script, double stepCost = 35e-6) {
         owned = std::make_unique<rb::StepLoop>(engine, std::move(script));
         loop = owned.get();
+        gClock = FakeClock{0, stepCost};
+        loop->setClock([] { return gClock.now; });
     }
     // Drawn frames at `fps` for `seconds` of wall time; returns the steps they ran.
     long drawFor(double fps, double seconds) {
@@ -101,16 +117,35 @@ struct RealTimeTest : ::testing::Test {
 }  // namespace
 
 TEST_F(RealTimeTest, StepsAtSixtyHertzOfWallTimeWhateverTheDrawnRate) {
-    for (const double fps : {20.0, 30.0, 60.0, 144.0}) {
+    // Down to 4 drawn frames a second (a slow machine's software renderer) the game keeps real time.
+    for (const double fps : {4.0, 5.0, 10.0, 12.0, 20.0, 30.0, 60.0, 144.0}) {
         start({});
         EXPECT_NEAR(drawFor(fps, 3.0), 180, 1) << fps << " drawn frames a second";
     }
 }
 
 TEST_F(RealTimeTest, AStallIsCappedNotCaughtUpInABurst) {
-    EXPECT_EQ(loop->drawnFrame(2.0), rb::StepLoop::kMaxStepsPerFrame);
+    EXPECT_EQ(loop->drawnFrame(2.0), rb::StepLoop::kMaxCatchUpSteps);
     EXPECT_EQ(loop->drawnFrame(1.0 / 60.0), 1) << "the rest of the stall is dropped";
     EXPECT_EQ(loop->drawnFrame(0.0), 0) << "a frame drawn at once runs no step";
+}
+
+TEST_F(RealTimeTest, StepsSlowerThanRealTimeSlowTheGameRatherThanTheFrames) {
+    // Each step costs 25 ms, more than the 1/60 s it stands for: running every step owed would make
+    // each frame longer than the one before. A frame steps at most its work budget, as measured.
+    constexpr double kCost = 0.025;
+    start({}, kCost);
+    const int budget = static_cast<int>(rb::StepLoop::kStepWorkBudgetSeconds / kCost);
+    loop->drawnFrame(rb::StepLoop::kStepSeconds);  // the first step is timed
+    for (int f = 0; f < 20; ++f) {
+        const double before = gClock.now;
+        const int ran = loop->drawnFrame(0.25);
+        EXPECT_EQ(ran, budget);
+        EXPECT_LE(gClock.now - before, rb::StepLoop::kStepWorkBudgetSeconds + 1e-9);
+    }
+    start({}, 35e-6);
+    loop->drawnFrame(rb::StepLoop::kStepSeconds);
+    EXPECT_EQ(loop->stepBudget(), rb::StepLoop::kMaxCatchUpSteps) << "cheap steps: the catch-up window alone";
 }
 
 TEST_F(RealTimeTest, QuickClickInsideOneFrameClicksTheButton) {

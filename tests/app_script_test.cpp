@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -102,7 +103,11 @@ TEST(CommandLine, BadOptionsExitWithStatus2AndOneShortLine) {
         {"--server localhost:8080", "http:// or https://"},
         {"--scene nowhere --data-dir /tmp/rb-cli-scene", "mainMenu, map, privacyScene"},
         {"--scene fightScene --p1 Nobody", "Vorhaus"},
-        {"--scene fightScene --state Ohio", "OHIO"},
+        {"--scene fightScene --state Narnia", "no state named Narnia"},
+        {"--state", "--state needs a value"},
+        {"--data-dir --demo", "--data-dir needs a value"},
+        {"--scene --frames 1", "--scene needs a value"},
+        {"--frames=", "--frames needs a value"},
     };
     for (const Case& c : cases) {
         const RunResult r = run("--headless " + c.args);

@@ -8,6 +8,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/services/JavaBridge.h"
+#include "platform/ui/UiSystem.h"
 #include "scenes/GameScenes.h"
 
 using rbtest::ClientEngine;
@@ -35,6 +37,60 @@ TEST(ClientShare, SendIntentCopiesTheTextAndShowsANotice) {
     EXPECT_EQ(static_cast<rb::MemoryClipboard&>(bridge->clipboard()).text(), "I lost a fight against Osgood.  https://x");
     EXPECT_EQ(bridge->notice(), "Copied to clipboard");
     EXPECT_EQ(c.log.lines, std::vector<std::string>{"Shared to the clipboard: Osgood vs Vorhaus -- Game"});
+}
+
+namespace {
+
+// A share sheet the test answers: it keeps what it was asked to share and the call to make later.
+struct FakeSheet : rb::ShareSheet {
+    std::vector<rb::SharedText>* opened;
+    rb::ShareSheet::Done* pending;
+    FakeSheet(std::vector<rb::SharedText>* o, rb::ShareSheet::Done* p) : opened(o), pending(p) {}
+    bool open(const rb::SharedText& shared, Done done) override {
+        opened->push_back(shared);
+        *pending = std::move(done);
+        return true;
+    }
+};
+
+}  // namespace
+
+// The share sheet gets the text and its link apart; the clipboard and its notice stand in only when
+// it fails, never when the player cancels (or where there is no sheet, above).
+TEST(ClientShare, TheShareSheetComesFirstAndTheClipboardOnlyWhenItFails) {
+    struct Case {
+        rb::ShareOutcome outcome;
+        bool copied;
+        const char* logged;
+    };
+    const std::string text = "I lost a fight against Osgood. Can you do better?  https://x/play";
+    for (const Case k : {Case{rb::ShareOutcome::Shared, false, "Shared through the share sheet: Osgood vs Vorhaus -- Game"},
+                         Case{rb::ShareOutcome::Cancelled, false, "Share cancelled: Osgood vs Vorhaus -- Game"},
+                         Case{rb::ShareOutcome::Failed, true, "Shared to the clipboard: Osgood vs Vorhaus -- Game"}}) {
+        ClientEngine c(rbtest::freshDataDir("sheet"), "");
+        auto* bridge = c.engine.system<rb::JavaBridge>();
+        std::vector<rb::SharedText> opened;
+        rb::ShareSheet::Done pending;
+        bridge->setShareSheet(std::make_unique<FakeSheet>(&opened, &pending));
+        shareText(text);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].subject, "Osgood vs Vorhaus -- Game");
+        EXPECT_EQ(opened[0].text, "I lost a fight against Osgood. Can you do better? ");
+        EXPECT_EQ(opened[0].url, "https://x/play");
+        EXPECT_EQ(bridge->notice(), "") << "nothing is copied while the sheet is open";
+        pending(k.outcome);
+        EXPECT_EQ(static_cast<rb::MemoryClipboard&>(bridge->clipboard()).text(), k.copied ? text : "");
+        EXPECT_EQ(bridge->notice(), k.copied ? "Copied to clipboard" : "");
+        EXPECT_EQ(c.log.lines.back(), k.logged);
+    }
+}
+
+TEST(ClientShare, ATextWithoutATrailingLinkIsSharedWhole) {
+    for (const char* text : {"no link at all", "https://x/play comes first", "ends with a word"}) {
+        const rb::SharedText s = rb::sharedText("subject", text);
+        EXPECT_EQ(s.text, text);
+        EXPECT_EQ(s.url, "");
+    }
 }
 
 TEST(ClientShare, UnknownClassOrMethodIsLoggedAndChangesNothing) {
@@ -73,6 +129,7 @@ TEST(ClientMainScreen, CandidatesFaceEachOtherOnTheTurntableWhichOnlyOneMovingTo
     registerGameScenes();
     for (const char* name : {"Emmerich", "Dunmere"}) rb::Registry::addTemplate(name, [](rb::GameObject&) {});
     ClientEngine c(rbtest::freshDataDir("turntable"), "http://127.0.0.1:1");
+    c.engine.addSystem(std::make_unique<rb::UiSystem>());
     c.engine.loadSceneNow("mainMenu");
     auto* screen = c.engine.scene()->find("MainScreen")->getComponent<MainScreenController>();
     ASSERT_TRUE(screen->player1 && screen->player2);
@@ -99,4 +156,14 @@ TEST(ClientMainScreen, CandidatesFaceEachOtherOnTheTurntableWhichOnlyOneMovingTo
     in.setTouch(1, {160, 100}, true);
     c.engine.frame(rbtest::kFrame);
     EXPECT_NEAR(screen->cube->transform().eulerAngles().y, start + 10.0f, 1e-3);  // 20 px at 0.5 degrees
+    in.setTouch(1, {160, 100}, false);
+    c.engine.frame(rbtest::kFrame);
+
+    // A drag over the quit question is the question's: the turntable stays.
+    screen->askToQuit();
+    in.setTouch(3, {200, 400}, true);
+    c.engine.frame(rbtest::kFrame);
+    in.setTouch(3, {260, 400}, true);
+    c.engine.frame(rbtest::kFrame);
+    EXPECT_NEAR(screen->cube->transform().eulerAngles().y, start + 10.0f, 1e-3);
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
+#include <vector>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Format.h"
 #include "platform/core/Random.h"
 
@@ -49,4 +52,27 @@ TEST(Random, SameSeedGivesTheSameSequence) {
     rb::Random::seed(42);
     for (int i = 0; i < 50; ++i) b.push_back(rb::Random::range(0, 1000));
     EXPECT_EQ(a, b);
+}
+
+// Each engine draws from its own generator: a fresh one starts from the default seed whatever the
+// engines before it drew, and one on another thread neither moves nor follows this thread's.
+TEST(Random, EachEngineDrawsFromItsOwnGenerator) {
+    const auto draws = [] {
+        std::vector<int> v;
+        for (int i = 0; i < 8; ++i) v.push_back(rb::Random::range(0, 1000));
+        return v;
+    };
+    std::vector<int> first;
+    {
+        rb::Engine earlier;
+        first = draws();
+    }
+    rb::Engine engine;
+    std::vector<int> onThread;
+    std::thread([&] {
+        rb::Engine other;
+        onThread = draws();
+    }).join();
+    EXPECT_EQ(draws(), first);
+    EXPECT_EQ(onThread, first);
 }

@@ -3,6 +3,9 @@
 
 #include "TestEngine.h"
 #include "platform/core/GameObject.h"
+#include "platform/services/Ads.h"
+#include "platform/services/BannerView.h"
+#include "platform/services/InterstitialAd.h"
 #include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
 
@@ -54,6 +57,27 @@ TEST(Input, MouseButtonActsAsASingleTouchWithPhases) {
     in.endFrame();
     in.beginFrame();
     EXPECT_EQ(in.touchCount(), 0);
+}
+
+TEST(Input, ACapturedFingerStaysCapturedUntilItLifts) {
+    rb::Input in;
+    in.setTouch(1, {10, 10}, true);
+    in.setTouch(2, {50, 10}, true);
+    in.beginFrame();
+    in.capturePointer(2);
+    EXPECT_TRUE(in.touchCaptured(2));
+    EXPECT_FALSE(in.touchCaptured(1));
+    EXPECT_FALSE(in.pointerCaptured()) << "finger 1 is the primary pointer";
+    in.endFrame();
+    in.setTouch(2, {80, 10}, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.touchCaptured(2));
+    in.endFrame();
+    in.setTouch(2, {80, 10}, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.touchCaptured(2)) << "through the frame of its lift";
+    in.endFrame();
+    EXPECT_FALSE(in.touchCaptured(2));
 }
 
 TEST(Input, VirtualButtonHeldAndPressed) {
@@ -171,4 +195,37 @@ TEST_F(UiRoutingTest, AButtonUnderADialogCannotBeReachedByTapScriptOrKey) {
     EXPECT_TRUE(ui->clickByName(*engine.scene(), "PlayButton"));
     EXPECT_TRUE(rb::clickFirstShown(*engine.scene(), {"play"}));
     EXPECT_EQ(cap.count("play pressed"), 2);
+}
+
+// A banner takes every press on its strip at the bottom, an interstitial every press on the
+// screen: the button under them neither clicks nor can be reached, and the finger is captured, so
+// the scene under them ignores it too.
+TEST_F(UiRoutingTest, BannersAndInterstitialsTakeEveryPressOnThem) {
+    auto& ads = engine.addSystem(std::make_unique<rb::Ads>());
+    auto* rt = button->gameObject().getComponent<rb::RectTransform>();
+    rt->anchoredPosition = {0, -270};  // x 540..740, y 40..140: partly under a banner 90 high
+    struct Case {
+        const char* shown;
+        float y;
+        bool clicks;
+    };
+    for (const Case c : {Case{"nothing", 60, true}, Case{"banner", 60, false}, Case{"banner", 120, true},
+                         Case{"interstitial", 120, false}}) {
+        const std::string what = std::string(c.shown) + " at y " + std::to_string(c.y);
+        rb::BannerView banner("banner", rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
+        rb::InterstitialAd card("card");
+        if (c.shown == std::string("banner")) banner.loadAd({});
+        if (c.shown == std::string("interstitial")) card.loadAd({});
+        rbtest::runFrames(engine, 40);  // house ads load in half a second
+        card.show();
+        cap.lines.clear();
+        const rb::Vec2 at{640, c.y};
+        EXPECT_EQ(ui->pressTargetAt(*engine.scene(), at) == button, c.clicks) << what;
+        press(at);
+        EXPECT_EQ(engine.input().touchCaptured(0), true) << what << ": a control or an ad took the finger";
+        EXPECT_EQ(engine.input().getAxis("Mouse X"), 0.0f);
+        release(at);
+        EXPECT_EQ(cap.contains("play pressed"), c.clicks) << what;
+    }
+    EXPECT_EQ(ads.visibleBanners().size(), 0u);
 }

@@ -14,8 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TestEngine.h"
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "platform/services/PrefStore.h"
 
 using rbtest::LogCapture;
@@ -33,11 +32,8 @@ struct ProgressTest : ::testing::Test {
     std::filesystem::path dir = freshDir("progress");
     std::unique_ptr<rb::Engine> engine = std::make_unique<rb::Engine>();
     rb::PrefStore* store = &engine->addSystem(std::make_unique<rb::PrefStore>(dir / "prefs.json"));
-    ConstantsScript holder;
-    void SetUp() override {
-        ConstantsScript::pushtoken.reset();
-        holder.setupStates();
-    }
+    GameSession& session = GameSession::of(*engine);
+    void SetUp() override { session.setupStates(); }
     void TearDown() override {
         engine.reset();
         std::filesystem::remove_all(dir);
@@ -47,25 +43,24 @@ struct ProgressTest : ::testing::Test {
 }  // namespace
 
 TEST(GameData, StateTableBeforeAndAfterSetup) {
-    ConstantsScript::states.fill(nullptr);
-    for (const auto& s : ConstantsScript::states) EXPECT_EQ(s, nullptr);
-    ConstantsScript holder;
-    holder.setupStates();
-    ASSERT_EQ(ConstantsScript::states.size(), 50u);
-    for (const auto& s : ConstantsScript::states) {
+    GameSession session;
+    for (const auto& s : session.states) EXPECT_EQ(s, nullptr);
+    session.setupStates();
+    ASSERT_EQ(session.states.size(), 50u);
+    for (const auto& s : session.states) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->republicanCount, 0);
         EXPECT_EQ(s->democraticCount, 0);
     }
-    EXPECT_EQ(ConstantsScript::states[42]->name, "MICHIGAN");
-    EXPECT_EQ(ConstantsScript::states[27]->name, "NEW-HAMPAHIRE");
-    EXPECT_EQ(ConstantsScript::states[0]->name, "ALABAMA");
-    EXPECT_EQ(ConstantsScript::states[49]->name, "WYOMING");
+    EXPECT_EQ(session.states[42]->name, "MICHIGAN");
+    EXPECT_EQ(session.states[27]->name, "NEW-HAMPAHIRE");
+    EXPECT_EQ(session.states[0]->name, "ALABAMA");
+    EXPECT_EQ(session.states[49]->name, "WYOMING");
 }
 
 TEST(GameData, StateLookupIsExactAndCaseSensitive) {
-    ConstantsScript holder;
-    holder.setupStates();
+    GameSession session;
+    session.setupStates();
     struct Case {
         const char* name;
         bool found;
@@ -74,40 +69,41 @@ TEST(GameData, StateLookupIsExactAndCaseSensitive) {
                           {"NEW-HAMPSHIRE", false}, {"Connecticut", true},   {"CONNECTICUT", false},
                           {"Rhode-Island", true},   {"OHIO", true},          {"Ohio", false},
                           {"OHIO ", false}};
-    for (const Case& c : cases) EXPECT_EQ(ConstantsScript::stateNamed(c.name) != nullptr, c.found) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(session.stateNamed(c.name) != nullptr, c.found) << c.name;
 }
 
 TEST(GameData, SecondSetupReplacesEveryRecord) {
-    ConstantsScript holder;
-    holder.setupStates();
-    auto kept = ConstantsScript::states[33];
+    GameSession session;
+    session.setupStates();
+    auto kept = session.states[33];
     kept->democraticCount = 12;
-    holder.setupStates();
+    session.setupStates();
     EXPECT_EQ(kept->democraticCount, 12);
-    EXPECT_NE(ConstantsScript::states[33], kept);
-    EXPECT_EQ(ConstantsScript::states[33]->democraticCount, 0);
+    EXPECT_NE(session.states[33], kept);
+    EXPECT_EQ(session.states[33]->democraticCount, 0);
 }
 
 TEST(GameData, RosterAndSettings) {
-    ConstantsScript::buildRoster();
-    ASSERT_EQ(ConstantsScript::availableCharacters.size(), 4u);
+    GameSession session;
+    session.buildRoster();
+    ASSERT_EQ(session.availableCharacters.size(), 4u);
     const char* prefabs[] = {"Emmerich", "Marisol", "Osgood", "Dunmere"};
     for (int i = 0; i < 4; ++i) {
-        const auto& c = *ConstantsScript::availableCharacters[static_cast<std::size_t>(i)];
+        const auto& c = *session.availableCharacters[static_cast<std::size_t>(i)];
         EXPECT_EQ(c.id, i);
         EXPECT_EQ(c.prefabname, prefabs[i]);
         EXPECT_EQ(c.partyname, i == 0 ? "Republican" : "Democratic");
         EXPECT_EQ(c.isFemale, i == 1);
     }
-    EXPECT_EQ(ConstantsScript::adsAndroidInterstitialId, "");
-    EXPECT_EQ(ConstantsScript::adsIosInterstitialId, "");
-    EXPECT_FLOAT_EQ(ControllerScript::lastMenuMusicTime, 3.0f);
+    EXPECT_EQ(session.adsAndroidInterstitialId, "");
+    EXPECT_EQ(session.adsIosInterstitialId, "");
+    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 3.0f);
 }
 
 TEST_F(ProgressTest, SaveWritesAll102KeysInOrder) {
-    ConstantsScript::states[41]->democraticCount = 7;   // TEXAS
-    ConstantsScript::states[49]->republicanCount = 3;   // WYOMING
-    ConstantsScript::saveStuff();
+    session.states[41]->democraticCount = 7;   // TEXAS
+    session.states[49]->republicanCount = 3;   // WYOMING
+    session.saveStuff(store);
     ASSERT_TRUE(store->save());
     std::ifstream in(dir / "prefs.json");
     const auto doc = nlohmann::ordered_json::parse(in);
@@ -124,12 +120,12 @@ TEST_F(ProgressTest, SaveWritesAll102KeysInOrder) {
 }
 
 TEST_F(ProgressTest, LoadSetsOnlyTheStoredCounters) {
-    ConstantsScript::loadStuff();
-    for (const auto& s : ConstantsScript::states) EXPECT_EQ(s->republicanCount + s->democraticCount, 0);
+    session.loadStuff(store);
+    for (const auto& s : session.states) EXPECT_EQ(s->republicanCount + s->democraticCount, 0);
     store->setInt("state42tscore", 5);
-    ConstantsScript::loadStuff();
-    EXPECT_EQ(ConstantsScript::states[42]->republicanCount, 5);
-    EXPECT_EQ(ConstantsScript::states[42]->democraticCount, 0);
+    session.loadStuff(store);
+    EXPECT_EQ(session.states[42]->republicanCount, 5);
+    EXPECT_EQ(session.states[42]->democraticCount, 0);
 }
 
 TEST_F(ProgressTest, ValuesReachTheDiskByTheEndOfTheFrame) {
@@ -151,6 +147,7 @@ TEST(PrefStore, UnreadableFileStartsEmptyAndIsKeptAside) {
         std::ifstream kept(dir / "prefs.json.bad");
         std::string back((std::istreambuf_iterator<char>(kept)), {});
         EXPECT_EQ(back, content);
+        std::filesystem::remove(dir / "prefs.json.bad");
     }
     std::filesystem::remove_all(dir);
 }

@@ -2,8 +2,7 @@
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "menus/ControlsCardScript.h"
 #include "menus/SelectPlayerSceneScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -15,11 +14,6 @@ namespace {
 
 class MenuKeysTest : public rbtest::GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        ControllerScript::currentState.reset();
-    }
-
     void load(const char* scene) {
         ASSERT_TRUE(engine.loadSceneNow(scene));
         engine.frame(rbtest::kFrame);
@@ -91,6 +85,15 @@ TEST_F(MenuKeysTest, TheMainScreenQuitsOnlyAfterTheQuestion) {
     EXPECT_TRUE(engine.quitRequested());
 }
 
+// Where the program cannot end itself (the browser), the main screen offers no Quit.
+TEST_F(MenuKeysTest, NoQuitIsOfferedWhereTheProgramCannotEnd) {
+    engine.setCanQuit(false);
+    load("mainMenu");
+    EXPECT_FALSE(shown("QuitButton"));
+    press(rb::Key::Escape);
+    EXPECT_FALSE(shown("QuitPanel"));
+}
+
 TEST_F(MenuKeysTest, EscapeClosesTheSettingsBeforeItAsksToQuit) {
     load("mainMenu");
     ASSERT_TRUE(engine.system<rb::UiSystem>()->clickByName(*engine.scene(), "SettingsButton"));
@@ -130,6 +133,24 @@ TEST_F(MenuKeysTest, TheControlsCardIsShownBeforeTheFirstBoutOnly) {
     EXPECT_FALSE(shown("ControlsCardPanel"));
 }
 
+// By touch the card shows the fight's on-screen controls; after a key press, the keys and pad.
+TEST_F(MenuKeysTest, TheControlsCardShowsTheTouchControlsToAPlayerByTouch) {
+    load("charSelect");
+    auto* card = engine.scene()->find("ControlsCard")->getComponent<ControlsCardScript>();
+    card->hideControls();
+    engine.input().setTouch(3, {640, 700}, true);
+    engine.frame(rbtest::kFrame);
+    engine.input().setTouch(3, {640, 700}, false);
+    engine.frame(rbtest::kFrame);
+    card->showControls();
+    EXPECT_TRUE(shown("ControlsCardTouch"));
+    EXPECT_FALSE(shown("ControlsCardKeys"));
+    press(rb::Key::Space);  // puts the card away
+    card->showControls();
+    EXPECT_TRUE(shown("ControlsCardKeys"));
+    EXPECT_FALSE(shown("ControlsCardTouch"));
+}
+
 TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {
     load("charSelect");
     press(rb::Key::Space);
@@ -139,9 +160,9 @@ TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {
     rbtest::runFrames(engine, 30);
     const auto* screen = engine.scene()->find("SelectPlayerScene")->getComponent<SelectPlayerSceneScript>();
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
-    ASSERT_TRUE(ConstantsScript::selectedPlayer1);
-    EXPECT_EQ(ConstantsScript::selectedPlayer1->prefabname, "Emmerich");
-    EXPECT_FALSE(ConstantsScript::selectedPlayer2);
+    ASSERT_TRUE(session.selectedPlayer1);
+    EXPECT_EQ(session.selectedPlayer1->prefabname, "Emmerich");
+    EXPECT_FALSE(session.selectedPlayer2);
 }
 
 TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIsPicked) {

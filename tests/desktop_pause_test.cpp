@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "GameFixture.h"
-#include "data/ConstantsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
@@ -22,7 +21,7 @@ class ArenaTest : public rbtest::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        DirectStart::request("Marisol", "Emmerich", "OHIO");
+        DirectStart::request(session, "Marisol", "Emmerich", "OHIO");
         ASSERT_TRUE(engine.loadSceneNow("fightScene"));
         director = engine.scene()->find("GameController")->getComponent<ControllerScript>();
     }
@@ -103,7 +102,7 @@ TEST_F(ArenaTest, QuitToMapGivesNoPointSendsNoReportAndSavesNothing) {
     press(rb::Key::Escape);
     click("QuitToMapButton");
     EXPECT_EQ(engine.scene()->name(), "map");
-    EXPECT_EQ(ConstantsScript::stateNamed("OHIO")->democraticCount, 0);
+    EXPECT_EQ(session.stateNamed("OHIO")->democraticCount, 0);
     EXPECT_EQ(fileText(dataDir / "prefs.json"), before);
     for (const std::string& l : log.lines) EXPECT_EQ(l.find("savewin"), std::string::npos) << l;
 }

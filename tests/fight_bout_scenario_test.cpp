@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "TestEngine.h"
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
@@ -25,8 +25,9 @@ TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
     rb::Engine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(1);
-    PlayerScript::autoplay = true;
-    DirectStart::request("Marisol", "Emmerich", "OHIO");
+    GameSession& session = GameSession::of(engine);
+    session.autoplay = true;
+    DirectStart::request(session, "Marisol", "Emmerich", "OHIO");
     rbtest::LogCapture log;
     ASSERT_TRUE(engine.loadSceneNow("fightScene"));
     auto* director = engine.scene()->find("GameController")->getComponent<ControllerScript>();
@@ -36,10 +37,9 @@ TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
         ++frame;
     }
     rbtest::runFrames(engine, 120);  // the result screen stays; nothing ends the fight again
-    PlayerScript::autoplay = false;
     EXPECT_LT(frame, kMaxFrames);
     EXPECT_EQ(log.count("GAMEOVER CALLED**********"), 1);
-    EXPECT_EQ(ConstantsScript::stateNamed("OHIO")->democraticCount, 1);
+    EXPECT_EQ(session.stateNamed("OHIO")->democraticCount, 1);
     int calls = 0;
     for (const auto& l : log.lines) calls += l.rfind("** Calling ", 0) == 0 && l.find("savewin.php") != std::string::npos;
     EXPECT_EQ(calls, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestEngine.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
@@ -83,8 +84,9 @@ void playAndMeasure(const std::string& p1, const std::string& p2, std::uint32_t 
     rb::Engine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(seed);
-    PlayerScript::autoplay = true;
-    DirectStart::request(p1, p2, "");
+    GameSession& session = GameSession::of(engine);
+    session.autoplay = true;
+    DirectStart::request(session, p1, p2, "");
     ASSERT_TRUE(engine.loadSceneNow("fightScene"));
     rb::Scene& scene = *engine.scene();
     auto* director = scene.find("GameController")->getComponent<ControllerScript>();
@@ -108,7 +110,6 @@ void playAndMeasure(const std::string& p1, const std::string& p2, std::uint32_t 
             }
         }
     }
-    PlayerScript::autoplay = false;
     EXPECT_TRUE(director->gameOverCanvas->enabled()) << p1 << " v " << p2 << " seed " << seed;
     std::filesystem::remove_all(options.dataDir);
 }

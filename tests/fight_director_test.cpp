@@ -33,19 +33,13 @@ public:
     std::string deviceUniqueIdentifier() const override { return "abc123"; }
 };
 
-struct InstalledServices {
-    RecordingServices services;
-    InstalledServices() { FightServices::install(&services); }
-    ~InstalledServices() { FightServices::install(nullptr); }
-};
-
 // A rig fighting for OHIO in a fresh state table.
 struct StateFight : FightRig {
-    explicit StateFight(std::string p1Party = "Democratic") {
-        ConstantsScript holder;
-        holder.setupStates();
-        ConstantsScript::selectedPlayer1->partyname = std::move(p1Party);
-        ControllerScript::currentState = ConstantsScript::stateNamed("OHIO");
+    explicit StateFight(std::string p1Party = "Democratic", FightServices* services = nullptr)
+        : FightRig(2, "RigFighter", "RigFighter", services) {
+        session.setupStates();
+        session.selectedPlayer1->partyname = std::move(p1Party);
+        session.currentState = session.stateNamed("OHIO");
     }
 };
 
@@ -140,56 +134,56 @@ TEST(FightDirector, ResultScreenByHealthDifference) {
 }
 
 TEST(FightDirector, LostFightStillCountsAndReportsForThePlayersParty) {
-    InstalledServices net;
-    StateFight rig;
+    RecordingServices net;
+    StateFight rig("Democratic", &net);
     rig.setTime(40);
     rig.director->timeSinceFightStart = 2.5f;
     rig.one().health = 0;
     rig.director->gameOver();
-    EXPECT_EQ(ConstantsScript::stateNamed("OHIO")->democraticCount, 1);
-    ASSERT_EQ(net.services.requests.size(), 1u);
-    EXPECT_EQ(net.services.requests[0],
+    EXPECT_EQ(rig.session.stateNamed("OHIO")->democraticCount, 1);
+    ASSERT_EQ(net.requests.size(), 1u);
+    EXPECT_EQ(net.requests[0],
               "http://service.test/webapps/games/rallybrawl/savewin.php?statename=OHIO&party=democratic"
               "&fighttime=37.5&playerid=DEVICEID:abc123");
 }
 
 TEST(FightDirector, SecondGameOverInOneFightIsIgnored) {
-    InstalledServices net;
-    StateFight rig("Republican");
+    RecordingServices net;
+    StateFight rig("Republican", &net);
     LogCapture log;
     rig.director->gameOver();
     rig.director->gameOver();
     EXPECT_EQ(log.count("GAMEOVER CALLED**********"), 1);
-    EXPECT_EQ(ControllerScript::currentState->republicanCount, 1);
-    EXPECT_EQ(ConstantsScript::stateNamed("OHIO")->republicanCount, 1);
-    EXPECT_EQ(net.services.requests.size(), 1u);
-    EXPECT_EQ(log.count("** Calling " + net.services.requests[0]), 1);
+    EXPECT_EQ(rig.session.currentState->republicanCount, 1);
+    EXPECT_EQ(rig.session.stateNamed("OHIO")->republicanCount, 1);
+    EXPECT_EQ(net.requests.size(), 1u);
+    EXPECT_EQ(log.count("** Calling " + net.requests[0]), 1);
 }
 
 TEST(FightDirector, SubmitScoreReportsOncePerFight) {
-    InstalledServices net;
-    StateFight rig;
+    RecordingServices net;
+    StateFight rig("Democratic", &net);
     rig.director->submitScore();
     rig.director->submitScore();
-    EXPECT_EQ(net.services.requests.size(), 1u);
+    EXPECT_EQ(net.requests.size(), 1u);
     EXPECT_TRUE(rig.director->reportStarted());
 }
 
 TEST(FightDirector, NoPointAndNoReportWithoutAStateOrForAnUnknownParty) {
-    InstalledServices net;
+    RecordingServices net;
     {
-        FightRig rig;  // no current state
+        FightRig rig(2, "RigFighter", "RigFighter", &net);  // no current state
         LogCapture log;
         rig.director->gameOver();
         EXPECT_EQ(rig.director->gameoverTitleText->text, "You Win!");
         EXPECT_TRUE(log.contains("GAMEOVER CALLED**********"));
     }
     {
-        StateFight rig("democratic");
+        StateFight rig("democratic", &net);
         rig.director->gameOver();
-        EXPECT_EQ(ConstantsScript::stateNamed("OHIO")->democraticCount, 0);
+        EXPECT_EQ(rig.session.stateNamed("OHIO")->democraticCount, 0);
     }
-    EXPECT_TRUE(net.services.requests.empty());
+    EXPECT_TRUE(net.requests.empty());
 }
 
 TEST(FightDirector, FailedReportLogsTheTailOfItsAddress) {
@@ -295,12 +289,12 @@ TEST(FightDirector, ShareTextsByOutcome) {
 }
 
 TEST(FightDirector, ShareSendsSubjectAndTextWithTheLink) {
-    InstalledServices net;
-    FightRig rig;
+    RecordingServices net;
+    FightRig rig(2, "RigFighter", "RigFighter", &net);
     rig.one().score = 875;
     rig.director->share();
-    ASSERT_EQ(net.services.shares.size(), 1u);
-    const ShareIntent& i = net.services.shares[0];
+    ASSERT_EQ(net.shares.size(), 1u);
+    const ShareIntent& i = net.shares[0];
     EXPECT_EQ(i.type, "text/plain");
     EXPECT_EQ(i.subject, "Osgood vs Vorhaus -- Game");
     EXPECT_EQ(i.text.rfind("I've just beaten RigFighter by 875 points.", 0), 0u);

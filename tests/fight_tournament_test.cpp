@@ -1,24 +1,21 @@
-// The balance report's bouts: each plays to a knock-out in a fresh engine and stays quiet (no
-// win report, no point for a party), and leaves the fight services as it found them.
-// Bouts played on worker processes come back as one process plays them.
+// The balance report's bouts: each plays to a knock-out in a fresh engine with a session of its
+// own and stays quiet (no win report, no point for a party).
+// Bouts played on worker threads come back as one thread plays them in order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "TestEngine.h"
-#include "fight/FightServices.h"
-#include "fight/PlayerScript.h"
 #include "fight/Tournament.h"
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "scenes/GameScenes.h"
 
-TEST(FightTournament, BoutPlaysToAKnockOutWithoutReportingAndRestoresTheServices) {
+TEST(FightTournament, BoutPlaysToAKnockOutWithoutReporting) {
     registerGameScenes();
     rb::Options options;
     options.headless = true;
     options.dataDir = std::filesystem::temp_directory_path() / "rb_fight_tournament_test";
-    FightServices* before = &FightServices::current();
     rbtest::LogCapture log;
     const Tournament::BoutResult first = Tournament::playBout("Marisol", "Emmerich", 3, options);
     const Tournament::BoutResult again = Tournament::playBout("Marisol", "Emmerich", 3, options);
@@ -31,8 +28,6 @@ TEST(FightTournament, BoutPlaysToAKnockOutWithoutReportingAndRestoresTheServices
     EXPECT_EQ(again.seconds, first.seconds);
     EXPECT_EQ(again.player1Won, first.player1Won);
     EXPECT_EQ(again.player1Score, first.player1Score);
-    EXPECT_EQ(&FightServices::current(), before);
-    EXPECT_FALSE(PlayerScript::autoplay);
     std::filesystem::remove_all(options.dataDir);
 }
 

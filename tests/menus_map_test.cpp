@@ -115,9 +115,9 @@ TEST_F(MapScriptTest, PiecesOfOneStateDrawTheirOwnShadesAndPaintOneLevelDown) {
 }
 
 TEST_F(MapScriptTest, CountsLeadersFromTheTableAndShowsTotalsWhileZoomedOut) {
-    for (int i = 0; i < 12; ++i) ConstantsScript::states[i]->republicanCount = 2;
-    for (int i = 12; i < 42; ++i) ConstantsScript::states[i]->democraticCount = 1;
-    ConstantsScript::states[45]->republicanCount = ConstantsScript::states[45]->democraticCount = 4;
+    for (int i = 0; i < 12; ++i) session.states[i]->republicanCount = 2;
+    for (int i = 12; i < 42; ++i) session.states[i]->democraticCount = 1;
+    session.states[45]->republicanCount = session.states[45]->democraticCount = 4;
     loadMap({});
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(map->sct->text, "Leading in states: 12");
@@ -145,26 +145,26 @@ TEST_F(MapScriptTest, ZoomedInOnTheSeaWithoutStateKeepsTheTotals) {
 }
 
 TEST_F(MapScriptTest, TitleBecomesTheCurrentStateOnce) {
-    ControllerScript::currentState = state("UTAH");
+    session.currentState = state("UTAH");
     loadMap({});
-    EXPECT_EQ(ControllerScript::currentState, nullptr);  // cleared when the map starts
+    EXPECT_EQ(session.currentState, nullptr);  // cleared when the map starts
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(ControllerScript::currentState, nullptr);  // "Select a state!" names none
+    EXPECT_EQ(session.currentState, nullptr);  // "Select a state!" names none
 
     map->txtstate->text = "OHIO";
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(ControllerScript::currentState, state("OHIO"));
-    ControllerScript::currentState = state("UTAH");
+    EXPECT_EQ(session.currentState, state("OHIO"));
+    session.currentState = state("UTAH");
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(ControllerScript::currentState, state("UTAH"));  // same title: nothing changes
+    EXPECT_EQ(session.currentState, state("UTAH"));  // same title: nothing changes
 
     map->txtstate->text = "NEW-JERSEY";  // the table writes "New-Jersey"
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(ControllerScript::currentState, nullptr);
+    EXPECT_EQ(session.currentState, nullptr);
 }
 
 TEST_F(MapScriptTest, StartsTheMapScreenAndResumesTheMusic) {
-    ControllerScript::lastMenuMusicTime = 12.5f;
+    session.lastMenuMusicTime = 12.5f;
     loadMap({});
     rb::AudioSource* music = map->sounds.at(0);
     EXPECT_TRUE(music->isPlaying());

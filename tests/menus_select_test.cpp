@@ -22,7 +22,7 @@ protected:
             rb::Registry::addTemplate(name, [](rb::GameObject&) {});
         rb::Registry::addScene("map", [](rb::Scene&) {});
         rb::Registry::addScene("fightScene", [](rb::Scene&) {});
-        ControllerScript::lastMenuMusicTime = 7.5f;
+        session.lastMenuMusicTime = 7.5f;
         rbtest::loadScene(engine, "charSelectTest", [this](rb::Scene& s) {
             rb::GameObject& holder = s.createObject("SelectScreen");
             screen = &holder.addComponent<SelectPlayerSceneScript>();
@@ -39,6 +39,10 @@ protected:
             sound.addComponent<rb::AudioSource>().clipName = "menu_music";
             sound.addComponent<rb::AudioSource>().clipName = "button";
             screen->soundObject = &sound;
+            for (const char* n : {"VorhausMark", "MarisolMark", "OsgoodMark", "DunmereMark"}) {
+                screen->firstPickMarks.push_back(&s.createObject(n));
+                screen->firstPickMarks.back()->setActive(false);
+            }
         });
     }
     std::string text(const char* name) const { return engine.scene()->find(name)->getComponent<rb::Text>()->text; }
@@ -64,8 +68,8 @@ TEST_F(SelectTest, StartsWaitingForTheOwnFighter) {
     EXPECT_FALSE(screen->loadingScreen->activeSelf());
     EXPECT_TRUE(screen->sounds.at(0)->isPlaying());
     EXPECT_FLOAT_EQ(screen->sounds.at(0)->time(), 7.5f);
-    ASSERT_NE(ConstantsScript::bannerView, nullptr);
-    EXPECT_FALSE(ConstantsScript::bannerView->isDestroyed());
+    ASSERT_NE(session.bannerView, nullptr);
+    EXPECT_FALSE(session.bannerView->isDestroyed());
     EXPECT_EQ(analyticsLines(), (std::vector<std::string>{"screen Select Player SelectPlayer"}));
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(text("whoplays"), "Pick your fighter");  // left as the scene gives it
@@ -79,7 +83,7 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER1);
     rbtest::runFrames(engine, 2);
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
-    EXPECT_EQ(ConstantsScript::selectedPlayer1, ConstantsScript::availableCharacters[0]);
+    EXPECT_EQ(session.selectedPlayer1, session.availableCharacters[0]);
     ASSERT_NE(screen->player1, nullptr);
     EXPECT_EQ(screen->player1->name(), "Emmerich(Clone)");
     EXPECT_EQ(text("title"), "Select Your Opponent");
@@ -90,7 +94,7 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
 
     pick(&SelectPlayerSceneScript::selectMarisol);
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_READY);
-    EXPECT_EQ(ConstantsScript::selectedPlayer2, ConstantsScript::availableCharacters[1]);
+    EXPECT_EQ(session.selectedPlayer2, session.availableCharacters[1]);
     ASSERT_NE(screen->player2, nullptr);
     EXPECT_EQ(text("title"), "We are ready!");
     EXPECT_EQ(engine.scene()->find("QuestionMark2"), nullptr);
@@ -101,6 +105,14 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
     EXPECT_EQ(analyticsLines(), (std::vector<std::string>{"screen Select Player SelectPlayer",
                                                           "event Player1 Selected Vorhaus",
                                                           "event Player2 Selected Marisol"}));
+}
+
+TEST_F(SelectTest, TheFirstPickIsMarkedOnItsButton) {
+    pick(&SelectPlayerSceneScript::selectOsgood);
+    pick(&SelectPlayerSceneScript::selectMarisol);
+    std::vector<bool> marked;
+    for (const rb::GameObject* mark : screen->firstPickMarks) marked.push_back(mark->activeSelf());
+    EXPECT_EQ(marked, (std::vector<bool>{false, false, true, false})) << "the own fighter's only, the opponent's not";
 }
 
 TEST_F(SelectTest, ModelsStandOnTheirSpotsAndTurnSlowly) {
@@ -134,7 +146,7 @@ TEST_F(SelectTest, ModelsStayOnTheFloorlessStage) {
 TEST_F(SelectTest, TheSameCandidateMayBePickedTwice) {
     pick(&SelectPlayerSceneScript::selectDunmere);
     pick(&SelectPlayerSceneScript::selectDunmere);
-    EXPECT_EQ(ConstantsScript::selectedPlayer1, ConstantsScript::selectedPlayer2);
+    EXPECT_EQ(session.selectedPlayer1, session.selectedPlayer2);
     EXPECT_EQ(countNamed("Dunmere(Clone)"), 2);
     EXPECT_EQ(text("whoplays"), "Lyle Dunmere\nVs\nLyle Dunmere");
 }
@@ -146,13 +158,13 @@ TEST_F(SelectTest, OnceReadyACandidateButtonOnlySounds) {
     pick(&SelectPlayerSceneScript::selectOsgood);
     EXPECT_TRUE(screen->sounds.at(1)->isPlaying());
     EXPECT_FALSE(screen->loadingScreen->activeSelf());
-    EXPECT_EQ(ConstantsScript::selectedPlayer1->name, "Emmerich Vorhaus");
-    EXPECT_EQ(ConstantsScript::selectedPlayer2->name, "Marisol Pemberly");
+    EXPECT_EQ(session.selectedPlayer1->name, "Emmerich Vorhaus");
+    EXPECT_EQ(session.selectedPlayer2->name, "Marisol Pemberly");
     EXPECT_EQ(countNamed("Osgood(Clone)"), 0);
 }
 
 TEST_F(SelectTest, NamesTheStateFoughtFor) {
-    ControllerScript::currentState = state("OHIO");
+    session.currentState = state("OHIO");
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(screen->lblState->text, "for OHIO");
 }
@@ -160,8 +172,8 @@ TEST_F(SelectTest, NamesTheStateFoughtFor) {
 TEST_F(SelectTest, BackStoresTheMusicPositionAndReturnsToTheMapAtOnce) {
     screen->sounds.at(0)->setTime(30.0f);
     screen->back();
-    EXPECT_FLOAT_EQ(ControllerScript::lastMenuMusicTime, 30.0f);
-    EXPECT_FALSE(ConstantsScript::bannerView->isDestroyed());  // the map replaces it
+    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 30.0f);
+    EXPECT_FALSE(session.bannerView->isDestroyed());  // the map replaces it
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(engine.scene()->name(), "map");
 }
@@ -171,7 +183,7 @@ TEST_F(SelectTest, PlayLeadsIntoTheArenaHalfASecondLater) {
     pick(&SelectPlayerSceneScript::selectOsgood);
     screen->letsPlay();
     EXPECT_TRUE(screen->loadingScreen->activeSelf());
-    EXPECT_TRUE(ConstantsScript::bannerView->isDestroyed());
+    EXPECT_TRUE(session.bannerView->isDestroyed());
     rbtest::runFrames(engine, 29);
     EXPECT_EQ(engine.scene()->name(), "charSelectTest");
     rbtest::runFrames(engine, 2);

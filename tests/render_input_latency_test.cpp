@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "TestEngine.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
@@ -48,7 +49,7 @@ struct Bout {
         rb::installSystems(engine, options);
         probe = &engine.addSystem(std::make_unique<PoseProbe>());
         rb::Random::seed(7);
-        DirectStart::request("Marisol", "Emmerich", "OHIO");
+        DirectStart::request(GameSession::of(engine), "Marisol", "Emmerich", "OHIO");
         EXPECT_TRUE(engine.loadSceneNow("fightScene"));
     }
 };
@@ -63,9 +64,8 @@ float largestMove(const std::vector<rb::Vec3>& a, const std::vector<rb::Vec3>& b
 
 TEST(InputLatency, PunchKeyReadAtFrameStartChangesThePoseDrawnThatFrame) {
     registerGameScenes();
-    PlayerScript::autoplay = false;
     const auto tmp = std::filesystem::temp_directory_path();
-    // The bouts run one after the other: the random numbers and the class-level data are shared.
+    // The bouts run one after the other, each in an engine with a session of its own.
     auto runTo = [&](const char* name, bool press) {
         auto bout = std::make_unique<Bout>(tmp / name);
         std::vector<rb::Vec3> before;

@@ -44,7 +44,7 @@ TEST(ResultPortrait, ShowsTheWinnersFaceOnlyOnceTheResultIsUp) {
     } cases[] = {{40, "RigFighter"}, {0, "RigOpponent"}};
     for (const Case& k : cases) {
         rbtest::FightRig rig(2, "RigFighter", "RigFighter");
-        ConstantsScript::selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
+        rig.session.selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
         rb::Scene& s = *rig.engine.scene();
         auto& shown = s.createObject("WinnerPortrait").addComponent<ResultPortrait>();
         shown.director = rig.director;

@@ -42,21 +42,35 @@
     return args;
   }
 
+  // The game's answer of the exported function `name`, parsed; rectangles in it move from the
+  // canvas's top-left to the page's.
+  function ask(name, { placed = true, none = [] } = {}) {
+    if (!Module[name]) return none;
+    const answer = JSON.parse(Module.UTF8ToString(Module[name]()));
+    if (!placed) return answer;
+    const box = Module.canvas.getBoundingClientRect();
+    return answer.map((r) => Object.assign(r, { x: r.x + box.left, y: r.y + box.top }));
+  }
+
   const rallybrawl = {
     firstFrameMs: null,  // ms after navigation when the game drew its first frame
     dataWrites: 0,       // finished writes of the data folder to IndexedDB
     // The shown, active controls: [{name, kind, x, y, width, height}] in CSS pixels from the page's
     // top-left; kind is "button", "hold" or "stick".
-    buttons() {
-      if (!Module._rb_buttons_json) return [];
-      const box = Module.canvas.getBoundingClientRect();
-      return JSON.parse(Module.UTF8ToString(Module._rb_buttons_json())).map((b) =>
-        Object.assign(b, { x: b.x + box.left, y: b.y + box.top }));
-    },
-    // {drawnFrames, steps, workMs, scene, sceneScale, quality, heapBytes}
+    buttons: () => ask('_rb_buttons_json'),
+    // The texts drawn now: [{name, text, x, y, width, height}], rectangles as buttons() gives them.
+    texts: () => ask('_rb_texts_json'),
+    // What is drawn over the whole interface and takes every tap on it: [{name, x, y, width,
+    // height}], name "Banner" or "Interstitial".
+    overlays: () => ask('_rb_overlays_json'),
+    // The game's last log lines, oldest first (the console does not get them).
+    log: () => ask('_rb_log_json', { placed: false }),
+    // {drawnFrames, steps, workMs, scene, sceneScale, quality, camera, logLines, heapBytes}; camera: the
+    // scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null;
+    // logLines: the game's log lines since the page opened.
     stats() {
-      if (!Module._rb_stats_json) return null;
-      const s = JSON.parse(Module.UTF8ToString(Module._rb_stats_json()));
+      const s = ask('_rb_stats_json', { placed: false, none: null });
+      if (!s) return null;
       s.heapBytes = Module.HEAP8 ? Module.HEAP8.length : 0;
       return s;
     },
@@ -111,6 +125,9 @@
     return Math.min(device, Math.max(1, Math.min(kMaxPixelRatio, byArea)));
   }
 
+  // A touch screen held upright: the turn card covers the game (page.css), which pauses a bout.
+  const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+
   function showProgress(text) {
     const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
     if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
@@ -151,6 +168,7 @@
     printErr: (text) => console.warn(text),
     onAbort: (what) => showProblem('The game stopped: ' + what),
     rbSyncData: writeData,
+    rbUpright: () => upright.matches,
     rbFirstFrame: firstFrame,
     rbPixelRatio: pixelRatio,
   };

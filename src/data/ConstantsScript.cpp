@@ -11,28 +11,7 @@
 #include "platform/services/PrefStore.h"
 #include "platform/services/ScreenCapture.h"
 
-std::optional<std::string> ConstantsScript::pushtoken;
-std::string ConstantsScript::adsAndroidAppId = rb::settings::kAdsAndroidAppId;
-std::string ConstantsScript::adsIosAppId = rb::settings::kAdsIosAppId;
-std::string ConstantsScript::adsAndroidBannerId = rb::settings::kAdsAndroidBannerId;
-std::string ConstantsScript::adsAndroidInterstitialId = "";
-std::string ConstantsScript::adsIosBannerId = rb::settings::kAdsIosBannerId;
-std::string ConstantsScript::adsIosInterstitialId = "";
-std::vector<std::shared_ptr<Character>> ConstantsScript::availableCharacters;
-std::shared_ptr<rb::BannerView> ConstantsScript::bannerView;
-std::shared_ptr<rb::InterstitialAd> ConstantsScript::interstitial;
-std::shared_ptr<Character> ConstantsScript::selectedPlayer1;
-std::shared_ptr<Character> ConstantsScript::selectedPlayer2;
-ConstantsScript* ConstantsScript::me = nullptr;
-std::array<std::shared_ptr<State>, rbdata::kStateCount> ConstantsScript::states;
-
 namespace {
-const char* const kPlayedLastTimeKey = "PlayedLastTime";
-const char* const kPlayedLastTimeValue = "Yes we did";
-
-std::string tscoreKey(std::size_t i) { return "state" + std::to_string(i) + "tscore"; }
-std::string hscoreKey(std::size_t i) { return "state" + std::to_string(i) + "hscore"; }
-
 constexpr int kScreenshotScale = 3;
 
 // Seconds from 1970-01-01 00:00 to the local date and time now (the local clock reading taken as
@@ -48,35 +27,36 @@ long long localSecondsSince1970() {
 }  // namespace
 
 void ConstantsScript::awake() {
-    me = this;
+    session().me = this;
     registerMethod("registerUser", [this] { registerUser(); });
     registerMethod("uploadPushNotificationToken", [this] { uploadPushNotificationToken(); });
     registerMethod("refreshOnlineStates", [this] { refreshOnlineStates(); });
 }
 
 void ConstantsScript::onDestroy() {
-    if (me == this) me = nullptr;
+    if (session().me == this) session().me = nullptr;
 }
 
 void ConstantsScript::start() {
-    me = this;
-    setupStates();
-    loadStuff();
-    buildRoster();
-    rb::PrefStore* store = rb::prefs();
-    if (store && store->hasKey(kPlayedLastTimeKey)) {
+    GameSession& data = session();
+    data.me = this;
+    rb::PrefStore* store = engine().system<rb::PrefStore>();
+    data.setupStates();
+    data.loadStuff(store);
+    data.buildRoster();
+    if (GameSession::playedBefore(store)) {
         rb::log("Not a new player");
     } else {
         rb::log("New player");
         startTask(registerer());
         startTask(uploadPushToken());
     }
-    saveStuff();
+    data.saveStuff(store);
     startTask(refresher());
 }
 
 void ConstantsScript::update() {
-    if (!rb::engine().input().getKeyDown(rb::Key::P)) return;
+    if (!engine().input().getKeyDown(rb::Key::P)) return;
     const std::string n = std::to_string(localSecondsSince1970());
     rb::log("Saving file: Screenshot" + n);
     rb::captureScreenshot("Screenshot" + n + ".jpg", kScreenshotScale);
@@ -85,48 +65,6 @@ void ConstantsScript::update() {
 void ConstantsScript::registerUser() { startTask(registerer()); }
 rb::Task ConstantsScript::registerer() { return rbdata::reportingRequest(rbdata::registrationUrlNow()); }
 void ConstantsScript::uploadPushNotificationToken() { startTask(uploadPushToken()); }
-rb::Task ConstantsScript::uploadPushToken() { return rbdata::reportingRequest(rbdata::pushTokenUrlNow()); }
+rb::Task ConstantsScript::uploadPushToken() { return rbdata::reportingRequest(rbdata::pushTokenUrlNow(session())); }
 void ConstantsScript::refreshOnlineStates() { startTask(refresher()); }
-rb::Task ConstantsScript::refresher() { return rbdata::standingsRequest(); }
-
-void ConstantsScript::setupStates() {
-    for (auto& entry : states) entry = std::make_shared<State>();
-    for (std::size_t i = 0; i < states.size(); ++i) states[i]->name = std::string(rbdata::kStateNames[i]);
-    for (auto& entry : states) entry->republicanCount = 0;
-    for (auto& entry : states) entry->democraticCount = 0;
-}
-
-void ConstantsScript::buildRoster() {
-    availableCharacters = std::vector<std::shared_ptr<Character>>(4);
-    availableCharacters[0] = std::make_shared<Character>(0, "Emmerich Vorhaus", "Republican", "Emmerich", false);
-    availableCharacters[1] = std::make_shared<Character>(1, "Marisol Pemberly", "Democratic", "Marisol", true);
-    availableCharacters[2] = std::make_shared<Character>(2, "Osgood Quillfeather", "Democratic", "Osgood", false);
-    availableCharacters[3] = std::make_shared<Character>(3, "Lyle Dunmere", "Democratic", "Dunmere", false);
-}
-
-void ConstantsScript::saveStuff() {
-    rb::PrefStore* store = rb::prefs();
-    if (!store) return;
-    store->setString(kPlayedLastTimeKey, kPlayedLastTimeValue);
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        store->setInt(tscoreKey(i), states[i] ? states[i]->republicanCount : 0);
-        store->setInt(hscoreKey(i), states[i] ? states[i]->democraticCount : 0);
-    }
-    store->setString("pushtoken", pushtoken.value_or(""));
-}
-
-void ConstantsScript::loadStuff() {
-    rb::PrefStore* store = rb::prefs();
-    if (!store) return;
-    for (std::size_t i = 0; i < states.size(); ++i) {
-        if (!states[i]) continue;
-        if (store->hasKey(tscoreKey(i))) states[i]->republicanCount = store->getInt(tscoreKey(i));
-        if (store->hasKey(hscoreKey(i))) states[i]->democraticCount = store->getInt(hscoreKey(i));
-    }
-}
-
-std::shared_ptr<State> ConstantsScript::stateNamed(const std::string& name) {
-    for (const auto& s : states)
-        if (s && s->name == name) return s;
-    return nullptr;
-}
+rb::Task ConstantsScript::refresher() { return rbdata::standingsRequest(session(), engine().system<rb::PrefStore>()); }

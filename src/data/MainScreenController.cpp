@@ -4,7 +4,6 @@
 
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
-#include "fight/ControllerScript.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -16,6 +15,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/DeviceInfo.h"
+#include "platform/services/PrefStore.h"
 #include "platform/services/ScreenCapture.h"
 
 namespace {
@@ -31,11 +31,9 @@ constexpr int kShotScale = 2;
 constexpr std::size_t kMusic = 0;
 constexpr std::size_t kButtonSound = 1;
 
-rb::GameObject* copyTemplate(std::size_t index, const rb::Vec3& position) {
-    ConstantsScript* holder = ConstantsScript::me;
+rb::GameObject* copyTemplate(rb::Scene& scene, const ConstantsScript* holder, std::size_t index, const rb::Vec3& position) {
     if (!holder || index >= holder->characterPrefabArray.size()) return nullptr;
-    rb::GameObject* model =
-        rb::engine().scene()->instantiate(holder->characterPrefabArray[index].name, position, rb::Quat(1, 0, 0, 0));
+    rb::GameObject* model = scene.instantiate(holder->characterPrefabArray[index].name, position, rb::Quat(1, 0, 0, 0));
     // A showpiece on the turntable: it turns with the table and does not fall, as there is no floor.
     if (model)
         if (auto* body = model->getComponent<rb::Rigidbody>()) body->isKinematic = true;
@@ -47,10 +45,10 @@ void playIdle(rb::GameObject* model) {
     if (auto* animator = model->getComponentInChildren<rb::Animator>()) animator->play("idle ready");
 }
 
-void dropBanner() {
-    if (!ConstantsScript::bannerView) return;
-    ConstantsScript::bannerView->hide();
-    ConstantsScript::bannerView->destroy();
+void dropBanner(const GameSession& session) {
+    if (!session.bannerView) return;
+    session.bannerView->hide();
+    session.bannerView->destroy();
 }
 
 }  // namespace
@@ -67,8 +65,9 @@ void MainScreenController::awake() {
 }
 
 void MainScreenController::start() {
+    if (quitButton && !engine().canQuit()) quitButton->setActive(false);
     placeCandidates();
-    if (rb::Ads* a = rb::ads()) a->initialize(ConstantsScript::adsAndroidAppId);
+    if (rb::Ads* a = rb::ads()) a->initialize(GameSession::of(*this).adsAndroidAppId);
     if (rb::DeviceInfo* d = rb::device()) d->setScreenNeverSleeps(true);
     playIdle(player1);
     playIdle(player2);
@@ -85,8 +84,10 @@ void MainScreenController::start() {
 }
 
 void MainScreenController::placeCandidates() {
-    player1 = copyTemplate(kPlayer1Template, kPlayer1Position);
-    player2 = copyTemplate(kPlayer2Template, kPlayer2Position);
+    rb::Scene& scene = gameObject().scene();
+    const ConstantsScript* holder = GameSession::of(*this).me;
+    player1 = copyTemplate(scene, holder, kPlayer1Template, kPlayer1Position);
+    player2 = copyTemplate(scene, holder, kPlayer2Template, kPlayer2Position);
     if (player1 && player2) {
         player1->transform().lookAt(player2->transform().position());
         player2->transform().lookAt(player1->transform().position());
@@ -109,31 +110,34 @@ void MainScreenController::startMusic() {
 }
 
 void MainScreenController::update() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (in.getKey(rb::Key::P))
-        rb::captureScreenshot("shot" + rb::formatFloat(rb::engine().time().levelTime) + ".png", kShotScale);
+        rb::captureScreenshot("shot" + rb::formatFloat(engine().time().levelTime) + ".png", kShotScale);
     turnTurntable();
 }
 
 void MainScreenController::turnTurntable() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (!cube || in.touchCount() != 1) return;
     const rb::Touch& touch = in.getTouch(0);
-    if (touch.phase != rb::TouchPhase::Moved) return;
+    // A drag that began on a button or on the quit question leaves the turntable alone.
+    if (touch.phase != rb::TouchPhase::Moved || in.touchCaptured(touch.fingerId)) return;
     cube->transform().rotate(rb::Vec3(0, kTurnDegreesPerPixel * touch.deltaPosition.x, 0));
 }
 
 void MainScreenController::RequestBanner() {
-    dropBanner();
-    ConstantsScript::bannerView = std::make_shared<rb::BannerView>(ConstantsScript::adsAndroidBannerId,
-                                                                   rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
-    ConstantsScript::bannerView->loadAd(rb::AdRequest{});
+    GameSession& session = GameSession::of(*this);
+    dropBanner(session);
+    session.bannerView =
+        std::make_shared<rb::BannerView>(session.adsAndroidBannerId, rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
+    session.bannerView->loadAd(rb::AdRequest{});
 }
 
 void MainScreenController::OnTokenReceived(rb::PushMessaging&, const rb::TokenReceivedEventArgs& token) {
     rb::log("****Received Registration Token: " + token.token);
-    ConstantsScript::pushtoken = token.token;
-    ConstantsScript::saveStuff();
+    GameSession& session = GameSession::of(*this);
+    session.pushtoken = token.token;
+    session.saveStuff(engine().system<rb::PrefStore>());
 }
 
 void MainScreenController::OnMessageReceived(rb::PushMessaging&, const rb::MessageReceivedEventArgs& e) {
@@ -141,33 +145,34 @@ void MainScreenController::OnMessageReceived(rb::PushMessaging&, const rb::Messa
 }
 
 void MainScreenController::gotoMapScreen() {
+    GameSession& session = GameSession::of(*this);
     if (sounds.size() > kButtonSound) sounds[kButtonSound]->play();
     if (sounds.size() > kMusic) {
-        ControllerScript::lastMenuMusicTime = sounds[kMusic]->time();
+        session.lastMenuMusicTime = sounds[kMusic]->time();
         sounds[kMusic]->stop();
     }
-    dropBanner();
+    dropBanner(session);
     startTask(delayedScreenChange());
-    if (ConstantsScript::me) ConstantsScript::me->uploadPushNotificationToken();
+    if (session.me) session.me->uploadPushNotificationToken();
 }
 
 rb::Task MainScreenController::delayedScreenChange() {
     co_await rb::WaitSeconds{kScreenChangeDelaySeconds};
-    rb::engine().loadScene("map");
+    engine().loadScene("map");
 }
 
-void MainScreenController::gotoPrivacyPolicy() { rb::engine().loadScene("privacyScene"); }
+void MainScreenController::gotoPrivacyPolicy() { engine().loadScene("privacyScene"); }
 
-void MainScreenController::gotoMainScreen() { rb::engine().loadScene("mainMenu"); }
+void MainScreenController::gotoMainScreen() { engine().loadScene("mainMenu"); }
 
-void MainScreenController::OnHideGame(bool isGameShown) { rb::engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
+void MainScreenController::OnHideGame(bool isGameShown) { engine().time().timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void MainScreenController::askToQuit() {
-    if (quitDialog) quitDialog->setActive(true);
+    if (quitDialog && engine().canQuit()) quitDialog->setActive(true);
 }
 
 // The progress is already on disk (every bout saves it); the stores write anything left at exit.
-void MainScreenController::confirmQuit() { rb::engine().requestQuit(); }
+void MainScreenController::confirmQuit() { engine().requestQuit(); }
 
 void MainScreenController::cancelQuit() {
     if (quitDialog) quitDialog->setActive(false);

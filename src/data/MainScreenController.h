@@ -2,7 +2,8 @@
 // The main screen of "mainMenu": two candidates facing each other on a turntable the player spins
 // with a finger, the menu music, a banner, the push-message subscriptions and the start report;
 // its buttons lead to the campaign map, the privacy text and back to the main screen. The quit
-// button (and Escape) asks before it ends the game.
+// button (and Escape) asks before it ends the game; where the program cannot end itself (the
+// browser) there is no quit button and nothing asks.
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     rb::GameObject* soundobject = nullptr;  // scene data: menu music first, button sound second
     rb::GameObject* cube = nullptr;         // scene data: the turntable
     rb::GameObject* quitDialog = nullptr;   // scene data: "Quit Rallybrawl?", hidden at first
+    rb::GameObject* quitButton = nullptr;   // scene data: the button that asks
 
     void awake() override;
     void start() override;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
@@ -36,24 +36,24 @@ rb::Task reportingRequest(std::string url) {
     logOutcome(*request);
 }
 
-rb::Task standingsRequest() {
+rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
     const std::unique_ptr<rb::HttpRequest> request = rb::HttpRequest::get(standingsUrlNow());
     co_await rb::WaitFor{*request};
     const std::string data = logOutcome(*request);
     if (data.empty()) co_return;
-    const StandingsOutcome outcome = applyStandings(data, ConstantsScript::states);
+    const StandingsOutcome outcome = applyStandings(data, session.states);
     if (!outcome.complete) {
         rb::log(outcome.error);
         co_return;
     }
-    ConstantsScript::saveStuff();
-    rb::log("<>" + std::to_string(ConstantsScript::states.size()));
+    session.saveStuff(store);
+    rb::log("<>" + std::to_string(session.states.size()));
 }
 
 std::string registrationUrlNow() { return registrationUrl(rb::webServiceBaseUrl(), deviceValues()); }
 
-std::string pushTokenUrlNow() {
-    return pushTokenUrl(rb::webServiceBaseUrl(), ConstantsScript::pushtoken, deviceValues().uniqueIdentifier);
+std::string pushTokenUrlNow(const GameSession& session) {
+    return pushTokenUrl(rb::webServiceBaseUrl(), session.pushtoken, deviceValues().uniqueIdentifier);
 }
 
 std::string startReportUrlNow() { return startReportUrl(rb::webServiceBaseUrl(), deviceValues().uniqueIdentifier); }

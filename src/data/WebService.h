@@ -9,6 +9,11 @@
 #include "data/WebServiceProtocol.h"
 #include "platform/core/Task.h"
 
+class GameSession;
+namespace rb {
+class PrefStore;
+}
+
 namespace rbdata {
 
 // The device's values as the platform gives them (empty strings without device information).
@@ -16,13 +21,14 @@ DeviceValues deviceValues();
 
 // Logs "** Calling " + url, sends it, waits, and logs the finishing line.
 rb::Task reportingRequest(std::string url);
-// The standings request: fetches, applies the reply to ConstantsScript::states, saves and logs
-// "<>50"; a transport failure, an empty body or a malformed line leaves it unsaved.
-rb::Task standingsRequest();
+// The standings request: fetches, applies the reply to the session's state table, saves it into
+// `store` and logs "<>50"; a transport failure, an empty body or a malformed line leaves it
+// unsaved. The session and the store outlive the task (they live as long as the engine).
+rb::Task standingsRequest(GameSession& session, rb::PrefStore* store);
 
 // URLs with the values read now: base address of this run, the device, the push token.
 std::string registrationUrlNow();
-std::string pushTokenUrlNow();
+std::string pushTokenUrlNow(const GameSession& session);
 std::string startReportUrlNow();
 std::string standingsUrlNow();
 // The win report for a fight in `statename` by `party` ("democratic"/"republican") lasting

@@ -4,8 +4,8 @@
 #include "platform/ui/Widgets.h"
 
 void ControlHintsScript::show() {
-    const bool pad = rb::engine().gamepadConnected();
-    const bool touch = !pad && rb::engine().input().playingByTouch();
+    const bool pad = engine().gamepadConnected();
+    const bool touch = !pad && engine().input().playingByTouch();
     for (const Hint& h : hints)
         if (h.text) h.text->text = touch ? "" : pad ? h.pad : h.key;
 }

@@ -4,6 +4,7 @@
 
 #include "data/ConstantsScript.h"
 #include "fight/DirectStart.h"
+#include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
@@ -17,11 +18,9 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/PrefStore.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/ui/Widgets.h"
-
-std::shared_ptr<State> ControllerScript::currentState;
-float ControllerScript::lastMenuMusicTime = 3.0f;
 
 namespace {
 
@@ -60,8 +59,20 @@ PlayerScript& ControllerScript::fighter2() const { return *player2->getComponent
 
 // ---- set-up ---------------------------------------------------------------------------------------
 
+ControllerScript::ControllerScript() = default;
+ControllerScript::~ControllerScript() = default;
+
+GameSession& ControllerScript::session() const { return GameSession::of(*this); }
+
+FightServices& ControllerScript::services() {
+    GameSession& game = session();
+    if (game.fightServices) return *game.fightServices;
+    if (!engineServices_) engineServices_ = std::make_unique<EngineFightServices>(game);
+    return *engineServices_;
+}
+
 void ControllerScript::awake() {
-    DirectStart::applyPending();
+    DirectStart::applyPending(session(), engine().system<rb::PrefStore>());
     registerButtonMethods();
     rb::log("***Controller script awake");
     copyFighters();
@@ -78,8 +89,9 @@ void ControllerScript::registerButtonMethods() {
 
 void ControllerScript::copyFighters() {
     rb::Scene& scene = gameObject().scene();
-    player1 = scene.instantiate(ConstantsScript::selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
-    player2 = scene.instantiate(ConstantsScript::selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
+    const GameSession& game = session();
+    player1 = scene.instantiate(game.selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
+    player2 = scene.instantiate(game.selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
     currentlevel = scene.instantiate("WhiteHouseBig", kArenaPosition, rb::quatFromEuler({0, kArenaHeading, 0}));
     player1->transform().rotate({0, 90, 0});
     player2->transform().rotate({0, 270, 0});
@@ -119,16 +131,16 @@ void ControllerScript::start() {
     enable(star1, true);
     enable(star2, true);
     enable(star3, true);
-    FightServices::current().setCurrentScreen("Fight Screen", "FightScreen");
+    services().setCurrentScreen("Fight Screen", "FightScreen");
     hasSubmittedScoreAlready = false;
-    FightServices::current().hideBanner();
+    services().hideBanner();
 }
 
 // ---- every frame ----------------------------------------------------------------------------------
 
 void ControllerScript::update() {
-    if (rb::engine().input().getKey(rb::Key::P))
-        rb::captureScreenshot("shot" + rb::formatFloat(rb::engine().time().levelTime) + ".png", kScreenshotScale);
+    if (engine().input().getKey(rb::Key::P))
+        rb::captureScreenshot("shot" + rb::formatFloat(engine().time().levelTime) + ".png", kScreenshotScale);
     separate();
     faceEachOther();
     fillBars();
@@ -280,7 +292,7 @@ void ControllerScript::gameOver() {
         showStars(d);
     }
     copyCountersIntoTable();
-    ConstantsScript::saveStuff();
+    session().saveStuff(engine().system<rb::PrefStore>());
 }
 
 void ControllerScript::showStars(int healthDifference) {
@@ -292,8 +304,10 @@ void ControllerScript::showStars(int healthDifference) {
 
 void ControllerScript::givePoint() {
     // Without a state to fight for there is nothing to count or report.
-    if (!currentState || !ConstantsScript::selectedPlayer1) return;
-    const std::string& party = ConstantsScript::selectedPlayer1->partyname;
+    const GameSession& game = session();
+    const std::shared_ptr<State>& currentState = game.currentState;
+    if (!currentState || !game.selectedPlayer1) return;
+    const std::string& party = game.selectedPlayer1->partyname;
     if (party == "Democratic") {
         whowontoupload = "democratic";
         currentState->democraticCount += 1;
@@ -306,8 +320,10 @@ void ControllerScript::givePoint() {
 }
 
 void ControllerScript::copyCountersIntoTable() {
+    const GameSession& game = session();
+    const std::shared_ptr<State>& currentState = game.currentState;
     if (!currentState) return;
-    for (const auto& entry : ConstantsScript::states) {
+    for (const auto& entry : game.states) {
         if (!entry || entry->name != currentState->name) continue;
         rb::log("**** state found");
         entry->democraticCount = currentState->democraticCount;
@@ -316,6 +332,7 @@ void ControllerScript::copyCountersIntoTable() {
 }
 
 void ControllerScript::submitScore() {
+    const std::shared_ptr<State>& currentState = session().currentState;
     statenametoupload = currentState ? currentState->name : std::string();
     if (hasSubmittedScoreAlready) return;
     startTask(submitter());
@@ -323,23 +340,23 @@ void ControllerScript::submitScore() {
 }
 
 rb::Task ControllerScript::submitter() {
-    FightServices& services = FightServices::current();
-    const float fighttime = rb::engine().time().levelTime - timeSinceFightStart;
-    const std::string url = fight::winReportUrl(services.webServiceBaseUrl(), statenametoupload, whowontoupload,
-                                                fighttime, services.deviceUniqueIdentifier());
+    FightServices& out = services();
+    const float fighttime = engine().time().levelTime - timeSinceFightStart;
+    const std::string url = fight::winReportUrl(out.webServiceBaseUrl(), statenametoupload, whowontoupload,
+                                                fighttime, out.deviceUniqueIdentifier());
     rb::log("** Calling " + url);
-    const std::unique_ptr<FightHttpReply> reply = services.httpGet(url);
+    const std::unique_ptr<FightHttpReply> reply = out.httpGet(url);
     co_await rb::WaitFor{*reply};
     const std::string tail(fight::urlTail(url));
     if (reply->failed()) rb::log(tail + ": Error: " + reply->error());
     else rb::log(tail + ":\nReceived: " + reply->body());
 }
 
-void ControllerScript::RequestInterstitial() { FightServices::current().requestInterstitial(rb::settings::kAdsInterstitialId); }
+void ControllerScript::RequestInterstitial() { services().requestInterstitial(rb::settings::kAdsInterstitialId); }
 
 void ControllerScript::leaveFor(const char* sceneName) {
-    FightServices::current().showInterstitialIfLoaded();
-    rb::engine().loadScene(sceneName);
+    services().showInterstitialIfLoaded();
+    engine().loadScene(sceneName);
 }
 
 void ControllerScript::goHome() { leaveFor("map"); }
@@ -351,6 +368,6 @@ void ControllerScript::restartFight() { leaveFor("fightScene"); }
 void ControllerScript::share() {
     const PlayerScript& one = fighter1();
     const std::string text = fight::shareText(one.health, one.score, fight::opponentName(player2->name()));
-    FightServices::current().startShare(
+    services().startShare(
         {"text/plain", std::string(fight::kShareSubject), text + " " + rb::settings::kShareLink});
 }

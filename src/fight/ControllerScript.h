@@ -4,12 +4,11 @@
 // and turned to each other, fills the health and confidence bars and offers the spell; it pauses
 // and ends the fight (result screen, the point for the player's party, the win report, a save),
 // shares the result and leaves the arena. It lives exactly as long as one fight.
-// The class-level match context lives here as well: the state being fought for and how far into
-// the menu music the next menu scene resumes it.
+// The match context it reads (the fighters, the state fought for) lives in the game's session.
 #include <memory>
 #include <string>
 
-#include "data/State.h"
+#include "data/GameSession.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -21,6 +20,8 @@ class GameObject;
 class Image;
 class Text;
 }  // namespace rb
+class EngineFightServices;
+class FightServices;
 class PlayerScript;
 
 class ControllerScript : public rb::Component {
@@ -39,8 +40,6 @@ public:
     rb::Canvas* gameOverCanvas = nullptr;
     rb::Canvas* controllsCanvas = nullptr;
     rb::Canvas* pauseCanvas = nullptr;
-    static std::shared_ptr<State> currentState;
-    static float lastMenuMusicTime;  // seconds
     rb::Text* scoreText = nullptr;
     rb::Text* gameoverTitleText = nullptr;
     rb::Image* star1 = nullptr;
@@ -54,6 +53,8 @@ public:
     float maxPlayerX = 7.0f;
     float minPlayerX = -7.0f;
 
+    ControllerScript();
+    ~ControllerScript() override;
     void awake() override;
     void start() override;
     void update() override;
@@ -78,6 +79,11 @@ public:
     PlayerScript& fighter2() const;
     bool reportStarted() const { return hasSubmittedScoreAlready; }
 
+    // The game's session, and the outside services in use: those installed in the session, else
+    // the engine's own.
+    GameSession& session() const;
+    FightServices& services();
+
 private:
     void RequestInterstitial();
     rb::Task submitter();
@@ -98,4 +104,5 @@ private:
     std::string statenametoupload;
     std::string whowontoupload;
     bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
+    std::unique_ptr<EngineFightServices> engineServices_;
 };

@@ -3,22 +3,14 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
-#include <optional>
 #include <string_view>
 #include <tuple>
 
-#include "data/ConstantsScript.h"
-#include "data/StateNames.h"
-#include "fight/ControllerScript.h"
-#include "fight/PlayerScript.h"
+#include "data/GameSession.h"
+#include "data/StateLookup.h"
 #include "platform/app/Options.h"
 
 namespace {
-
-struct Request {
-    std::string p1, p2, state;
-};
-std::optional<Request> gPending;
 
 // The pair a bare direct start fights with: roster entries 0 and 2.
 constexpr const char* kDefaultP1 = "Emmerich";
@@ -34,8 +26,8 @@ bool sameLetters(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::shared_ptr<Character> candidate(const std::string& prefabname) {
-    for (const auto& c : ConstantsScript::availableCharacters)
+std::shared_ptr<Character> candidate(const GameSession& session, const std::string& prefabname) {
+    for (const auto& c : session.availableCharacters)
         if (c && c->prefabname == prefabname) return c;
     return nullptr;
 }
@@ -45,13 +37,15 @@ std::shared_ptr<Character> candidate(const std::string& prefabname) {
 namespace DirectStart {
 
 bool isCandidate(const std::string& prefabname) {
-    if (ConstantsScript::availableCharacters.empty()) ConstantsScript::buildRoster();
-    return candidate(prefabname) != nullptr;
+    GameSession roster;
+    roster.buildRoster();
+    return candidate(roster, prefabname) != nullptr;
 }
 
 std::string prefabFor(const std::string& name) {
-    if (ConstantsScript::availableCharacters.empty()) ConstantsScript::buildRoster();
-    for (const auto& c : ConstantsScript::availableCharacters) {
+    GameSession roster;
+    roster.buildRoster();
+    for (const auto& c : roster.availableCharacters) {
         if (!c) continue;
         const auto id = static_cast<std::size_t>(c->id);
         const bool card = id < kCardNames.size() && sameLetters(name, kCardNames[id]);
@@ -60,12 +54,12 @@ std::string prefabFor(const std::string& name) {
     return {};
 }
 
-void request(std::string p1, std::string p2, std::string state) {
-    gPending = Request{std::move(p1), std::move(p2), std::move(state)};
+void request(GameSession& session, std::string p1, std::string p2, std::string state) {
+    session.pendingDirectStart = GameSession::DirectStartRequest{std::move(p1), std::move(p2), std::move(state)};
 }
 
-int prepare(const rb::Options& options) {
-    PlayerScript::autoplay = options.autoplay || options.demo;  // the demo plays both sides
+int prepare(const rb::Options& options, GameSession& session) {
+    session.autoplay = options.autoplay || options.demo;  // the demo plays both sides
     if (options.scene != "fightScene") return 0;
     const std::string p1 = prefabFor(options.p1.empty() ? kDefaultP1 : options.p1);
     const std::string p2 = prefabFor(options.p2.empty() ? kDefaultP2 : options.p2);
@@ -75,26 +69,26 @@ int prepare(const rb::Options& options) {
                          flag, given->c_str());
             return 2;
         }
-    if (!options.state.empty() && rbdata::stateIndex(options.state) < 0) {
-        std::fprintf(stderr, "rallybrawl: --state: no state named %s (write it as the state table does, e.g. OHIO)\n",
+    const std::string state = rbdata::stateKeyFor(options.state);
+    if (!options.state.empty() && state.empty()) {
+        std::fprintf(stderr, "rallybrawl: --state: no state named %s (a state's name in any case, e.g. ohio or \"new york\")\n",
                      options.state.c_str());
         return 2;
     }
-    request(p1, p2, options.state);
+    request(session, p1, p2, state);
     return 0;
 }
 
-bool applyPending() {
-    if (!gPending) return false;
-    const Request req = *gPending;
-    gPending.reset();
-    ConstantsScript holder;  // its start-up steps work on the class-level data only
-    holder.setupStates();
-    ConstantsScript::loadStuff();
-    ConstantsScript::buildRoster();
-    ConstantsScript::selectedPlayer1 = candidate(req.p1);
-    ConstantsScript::selectedPlayer2 = candidate(req.p2);
-    ControllerScript::currentState = req.state.empty() ? nullptr : ConstantsScript::stateNamed(req.state);
+bool applyPending(GameSession& session, const rb::PrefStore* store) {
+    if (!session.pendingDirectStart) return false;
+    const GameSession::DirectStartRequest req = *session.pendingDirectStart;
+    session.pendingDirectStart.reset();
+    session.setupStates();
+    session.loadStuff(store);
+    session.buildRoster();
+    session.selectedPlayer1 = candidate(session, req.p1);
+    session.selectedPlayer2 = candidate(session, req.p2);
+    session.currentState = req.state.empty() ? nullptr : session.stateNamed(req.state);
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "fight/EngineFightServices.h"
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BannerView.h"
@@ -26,18 +26,18 @@ private:
 }  // namespace
 
 void EngineFightServices::requestInterstitial(const std::string& adUnit) {
-    ConstantsScript::interstitial = std::make_shared<rb::InterstitialAd>(adUnit);
-    ConstantsScript::interstitial->loadAd(rb::AdRequest{});
+    session_.interstitial = std::make_shared<rb::InterstitialAd>(adUnit);
+    session_.interstitial->loadAd(rb::AdRequest{});
 }
 
 void EngineFightServices::showInterstitialIfLoaded() {
-    if (ConstantsScript::interstitial && ConstantsScript::interstitial->isLoaded()) ConstantsScript::interstitial->show();
+    if (session_.interstitial && session_.interstitial->isLoaded()) session_.interstitial->show();
 }
 
 void EngineFightServices::hideBanner() {
-    if (!ConstantsScript::bannerView) return;
-    ConstantsScript::bannerView->hide();
-    ConstantsScript::bannerView->destroy();
+    if (!session_.bannerView) return;
+    session_.bannerView->hide();
+    session_.bannerView->destroy();
 }
 
 void EngineFightServices::setCurrentScreen(const std::string& screenName, const std::string& screenClass) {

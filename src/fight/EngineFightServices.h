@@ -1,11 +1,15 @@
 #pragma once
 // The fight's services on the engine's own: house interstitials and banners, the analytics log,
 // the Java bridge's share intent, the HTTP client and the device's identifier. These are the
-// services in use unless a test installs others.
+// services in use unless a test installs others. The ad slots are the session's, which outlives them.
 #include "fight/FightServices.h"
+
+class GameSession;
 
 class EngineFightServices : public FightServices {
 public:
+    explicit EngineFightServices(GameSession& session) : session_(session) {}
+
     void requestInterstitial(const std::string& adUnit) override;
     void showInterstitialIfLoaded() override;
     void hideBanner() override;
@@ -14,4 +18,7 @@ public:
     std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override;
     std::string webServiceBaseUrl() const override;
     std::string deviceUniqueIdentifier() const override;
+
+private:
+    GameSession& session_;
 };

@@ -35,5 +35,5 @@ void FightCameraScript::update() {
     if (!director || !player1 || !player2) return;
     transform().setPosition(follow(transform().position(), director->getPlayerDistance(),
                                    player1->transform().position().x, player2->transform().position().x,
-                                   rb::engine().time().deltaTime, framing));
+                                   engine().time().deltaTime, framing));
 }

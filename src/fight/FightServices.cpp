@@ -1,13 +1,9 @@
 #include "fight/FightServices.h"
 
-#include "fight/EngineFightServices.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Log.h"
 
 namespace {
-
-EngineFightServices gEngineServices;
-FightServices* gServices = &gEngineServices;
 
 class FailedReply : public FightHttpReply {
 public:
@@ -18,10 +14,6 @@ public:
 };
 
 }  // namespace
-
-FightServices& FightServices::current() { return *gServices; }
-
-void FightServices::install(FightServices* services) { gServices = services ? services : &gEngineServices; }
 
 void NullFightServices::startShare(const ShareIntent& intent) {
     rb::log("No share sheet on this platform: " + intent.subject);

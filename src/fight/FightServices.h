@@ -1,9 +1,9 @@
 #pragma once
 // The outside services the fight director uses: the interstitial advertisement, the banner slot,
 // analytics, the share sheet and HTTP GET for the win report. The desktop and phone builds install
-// theirs through it (EngineFightServices by default); the null services below show and send
-// nothing, a request finishing at once with a transport error. Installed services live for the
-// whole run.
+// theirs into the game's session (GameSession::fightServices; EngineFightServices by default);
+// the null services below show and send nothing, a request finishing at once with a transport
+// error. Installed services outlive the session's fights.
 #include <memory>
 #include <string>
 
@@ -41,11 +41,6 @@ public:
     // The web service's scheme and host, and the device's unique identifier.
     virtual std::string webServiceBaseUrl() const = 0;
     virtual std::string deviceUniqueIdentifier() const = 0;
-
-    // The services in use: the engine's unless others were installed.
-    static FightServices& current();
-    // Installs services (not owned); null restores the engine's.
-    static void install(FightServices* services);
 };
 
 class NullFightServices : public FightServices {

@@ -5,6 +5,6 @@
 #include "platform/ui/ShownButton.h"
 
 void FocusPauseScript::update() {
-    if (rb::engine().windowFocused()) return;
+    if (engine().windowFocused()) return;
     rb::clickFirstShown(gameObject().scene(), {"pauseGame"});
 }

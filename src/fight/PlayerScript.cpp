@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/EngineFighterRig.h"
 #include "platform/audio/AudioSource.h"
@@ -16,13 +16,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/HitMarks.h"
 #include "platform/ui/Widgets.h"
-
-std::int32_t PlayerScript::PLAYER_STATE_TAUNTING = 0;
-std::int32_t PlayerScript::PLAYER_STATE_PLAYING = 1;
-std::int32_t PlayerScript::PLAYER_STATE_NOTHINGATALL = 2;
-std::int32_t PlayerScript::PLAYER_STATE_GAMEOVER = 3;
-std::int32_t PlayerScript::PLAYER_STATE_PAUSED = 4;
-bool PlayerScript::autoplay = false;
 
 namespace {
 
@@ -119,8 +112,9 @@ rb::Transform* PlayerScript::SearchHierarchyForBone(rb::Transform& current, cons
 
 // ---- helpers --------------------------------------------------------------------------------------
 
-float PlayerScript::now() const { return rb::engine().time().levelTime; }
-float PlayerScript::frameTime() const { return rb::engine().time().deltaTime; }
+const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
+float PlayerScript::now() const { return engine().time().levelTime; }
+float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 float PlayerScript::ownX() const { return transform().position().x; }
 float PlayerScript::otherX() const { return otherPlayer->transform().position().x; }
 PlayerScript& PlayerScript::other() const { return *otherPlayer->getComponent<PlayerScript>(); }
@@ -345,7 +339,7 @@ void PlayerScript::gameOver() {
 // ---- queries --------------------------------------------------------------------------------------
 
 bool PlayerScript::isFemale() const {
-    const auto& who = playernumber == 1 ? ConstantsScript::selectedPlayer1 : ConstantsScript::selectedPlayer2;
+    const auto& who = playernumber == 1 ? session().selectedPlayer1 : session().selectedPlayer2;
     return who && who->isFemale;
 }
 
@@ -383,7 +377,7 @@ void PlayerScript::update() {
             endOfOpeningTaunt();
         } else if (mystate == PLAYER_STATE_PLAYING) {
             arenaLimitsPush();
-            if (autoplay) {
+            if (session().autoplay) {
                 computerDecisions();
                 bounceRelease();
                 computerRunOuts();
@@ -416,7 +410,7 @@ void PlayerScript::arenaLimitsPush() {
 }
 
 void PlayerScript::playerInput() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     if (in.getAxis("Vertical") > kStickJump) jump();
     const float h = in.getAxis("Horizontal");
     const bool busy = fisting || kicking || blocking || dying || beinghitonbody || beinghitonhead || spelling || jumping;
@@ -452,7 +446,7 @@ void PlayerScript::bounceRelease() {
 }
 
 void PlayerScript::playerRunOuts() {
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     const float h = in.getAxis("Horizontal");
     if (movingbackward && ranOut(timeSinceLastBackward)) {
         if (h == 0) idle();

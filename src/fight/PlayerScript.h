@@ -20,18 +20,16 @@ class GameObject;
 class Transform;
 }  // namespace rb
 class ControllerScript;
+class GameSession;
 
 class PlayerScript : public rb::Component {
 public:
     // Fighter states, compared by value with mystate.
-    static std::int32_t PLAYER_STATE_TAUNTING;
-    static std::int32_t PLAYER_STATE_PLAYING;
-    static std::int32_t PLAYER_STATE_NOTHINGATALL;
-    static std::int32_t PLAYER_STATE_GAMEOVER;
-    static std::int32_t PLAYER_STATE_PAUSED;
-
-    // Attract mode: the computer's decisions drive fighter 1 as well.
-    static bool autoplay;
+    static constexpr std::int32_t PLAYER_STATE_TAUNTING = 0;
+    static constexpr std::int32_t PLAYER_STATE_PLAYING = 1;
+    static constexpr std::int32_t PLAYER_STATE_NOTHINGATALL = 2;
+    static constexpr std::int32_t PLAYER_STATE_GAMEOVER = 3;
+    static constexpr std::int32_t PLAYER_STATE_PAUSED = 4;
 
     std::int32_t mystate = 0;
     std::int32_t statebeforepause = 0;
@@ -145,6 +143,8 @@ private:
     void bodyBlow(rb::GameObject& struck);
     void spellHit(rb::Collider& projectile);
 
+    // The game's session: the match context, and attract mode (the computer drives fighter 1 too).
+    const GameSession& session() const;
     float now() const;
     float frameTime() const;
     float ownX() const;

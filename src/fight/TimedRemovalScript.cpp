@@ -4,8 +4,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
-void TimedRemovalScript::start() { bornAt_ = rb::engine().time().levelTime; }
+void TimedRemovalScript::start() { bornAt_ = engine().time().levelTime; }
 
 void TimedRemovalScript::update() {
-    if (rb::engine().time().levelTime - bornAt_ >= lifetime) gameObject().scene().destroy(gameObject());
+    if (engine().time().levelTime - bornAt_ >= lifetime) gameObject().scene().destroy(gameObject());
 }

@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
 #include "fight/FightServices.h"
@@ -60,28 +60,6 @@ struct Tally {
 // A bout should be decided by a knock-out within this much game time.
 constexpr float kPlayableSeconds = 180.0f;
 
-// The services a tournament bout uses: no advertisement, no share sheet, no web requests.
-NullFightServices gQuietServices;
-
-// Quiet services and attract mode for one bout; what was there before comes back afterwards.
-class ScopedServices {
-public:
-    ScopedServices() : before_(&FightServices::current()), autoplay_(PlayerScript::autoplay) {
-        FightServices::install(&gQuietServices);
-        PlayerScript::autoplay = true;
-    }
-    ~ScopedServices() {
-        FightServices::install(before_);
-        PlayerScript::autoplay = autoplay_;
-    }
-    ScopedServices(const ScopedServices&) = delete;
-    ScopedServices& operator=(const ScopedServices&) = delete;
-
-private:
-    FightServices* before_;
-    bool autoplay_;
-};
-
 void printRow(const char* p1, const char* p2, const Tally& t) {
     std::printf("%-9s %-9s %6d %7.1f %7.1f %7.1f %9.1f %8.0f %8.0f\n", p1, p2, t.bouts, t.percent(t.player1Wins),
                 t.percent(t.ended - t.player1Wins), t.percent(t.bouts - t.ended), t.mean(t.seconds),
@@ -93,20 +71,26 @@ void printRow(const char* p1, const char* p2, const Tally& t) {
 namespace Tournament {
 
 std::vector<std::string> candidates() {
-    ConstantsScript::buildRoster();
+    GameSession roster;
+    roster.buildRoster();
     std::vector<std::string> names;
-    for (const auto& c : ConstantsScript::availableCharacters) names.push_back(c->prefabname);
+    for (const auto& c : roster.availableCharacters) names.push_back(c->prefabname);
     return names;
 }
 
 BoutResult playBout(const std::string& p1, const std::string& p2, std::uint32_t seed, const rb::Options& options) {
     BoutResult result;
-    const ScopedServices quiet;
+    // No advertisement, no share sheet, no web requests; the computer plays both sides.
+    NullFightServices quiet;  // outlives the engine and its session
+    auto session = std::make_unique<GameSession>();
+    session->fightServices = &quiet;
+    session->autoplay = true;
+    // No state is fought for: the bout gives no point and sends no report.
+    DirectStart::request(*session, p1, p2, "");
     rb::Engine engine;
+    engine.setSession(std::move(session));
     rb::installSystems(engine, options);
     rb::Random::seed(seed);
-    // No state is fought for: the bout gives no point and sends no report.
-    DirectStart::request(p1, p2, "");
     if (!engine.loadSceneNow("fightScene")) return result;
     const rb::GameObject* controller = engine.scene()->find("GameController");
     const ControllerScript* director = controller ? controller->getComponent<ControllerScript>() : nullptr;

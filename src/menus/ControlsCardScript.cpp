@@ -33,8 +33,11 @@ bool ControlsCardScript::shown() const { return card && card->activeSelf(); }
 
 void ControlsCardScript::showControls() {
     if (!card) return;
+    const bool byTouch = engine().input().playingByTouch();
+    if (keysFace) keysFace->setActive(!byTouch);
+    if (touchFace) touchFace->setActive(byTouch);
     card->setActive(true);
-    shownFrame_ = rb::engine().time().frameCount;
+    shownFrame_ = engine().time().frameCount;
     if (rb::SettingsStore* store = rb::settingsStore(); store && !store->settings().controlsCardSeen) {
         rb::Settings s = store->settings();
         s.controlsCardSeen = true;
@@ -47,6 +50,6 @@ void ControlsCardScript::hideControls() {
 }
 
 void ControlsCardScript::update() {
-    if (!shown() || shownFrame_ == rb::engine().time().frameCount) return;
-    if (anyPress(rb::engine().input())) hideControls();
+    if (!shown() || shownFrame_ == engine().time().frameCount) return;
+    if (anyPress(engine().input())) hideControls();
 }

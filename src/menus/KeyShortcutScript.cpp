@@ -7,7 +7,7 @@
 
 void KeyShortcutScript::update() {
     if (const rb::Ads* a = rb::ads(); a && (a->shownInterstitial() || a->closedThisFrame())) return;
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     for (const Shortcut& s : shortcuts)
         if (in.getKeyDown(s.key)) rb::clickFirstShown(gameObject().scene(), s.methods);
 }

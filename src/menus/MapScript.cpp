@@ -1,7 +1,6 @@
 #include "menus/MapScript.h"
 
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -40,22 +39,23 @@ void setText(rb::Text* t, std::string s) {
 }  // namespace
 
 void MapScript::start() {
-    ControllerScript::currentState = nullptr;
+    GameSession& session = GameSession::of(*this);
+    session.currentState = nullptr;
     menus::setAnalyticsScreen("Map Screen", "MapScreen");
     sounds = menus::collectSounds(soundObject);
     if (rb::AudioSource* music = menus::soundAt(sounds, 0)) {
-        music->setTime(ControllerScript::lastMenuMusicTime);
+        music->setTime(session.lastMenuMusicTime);
         music->play();
     }
     touchHandler = gameObject().scene().find("3DTouchHandler");
-    menus::ensureStateTable();
+    menus::ensureStateTable(session);
     countLeaders();
     setBaseColours();
     paintStates();
 }
 
 void MapScript::countLeaders() {
-    for (const auto& s : ConstantsScript::states) {
+    for (const auto& s : GameSession::of(*this).states) {
         if (!s) continue;
         if (s->democraticCount > s->republicanCount)
             ++democraticWinCount;
@@ -115,12 +115,12 @@ void MapScript::followStateTitle() {
     if (!txtstate) return;
     const std::string& title = txtstate->text;
     if (title == kNoStateTitle || title == laststate) return;
-    ControllerScript::currentState = getState(title);
+    GameSession::of(*this).currentState = getState(title);
     laststate = title;
 }
 
 void MapScript::showPartyTexts() {
-    const std::shared_ptr<State>& s = ControllerScript::currentState;
+    const std::shared_ptr<State>& s = GameSession::of(*this).currentState;
     // Zoomed in on the sea no state is current yet: the totals stay up.
     if (zoomedIn() && s) {
         setText(sct, s->name + kWinsText + std::to_string(s->republicanCount));
@@ -138,10 +138,12 @@ bool MapScript::zoomedIn() const {
 
 std::string MapScript::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }
 
-std::shared_ptr<State> MapScript::getState(std::string_view name) const { return menus::findState(name); }
+std::shared_ptr<State> MapScript::getState(std::string_view name) const {
+    return menus::findState(GameSession::of(*this), name);
+}
 
 std::int32_t MapScript::getStateIndex(std::string_view name) const {
-    const auto& table = ConstantsScript::states;
+    const auto& table = GameSession::of(*this).states;
     rb::log("Total states = " + std::to_string(table.size()));
     for (std::size_t i = 0; i < table.size(); ++i) {
         rb::log("yo");

@@ -1,21 +1,21 @@
 #include "menus/MenuBanner.h"
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "platform/services/BannerView.h"
 
 namespace menus {
 
-void dropBanner() {
-    if (!ConstantsScript::bannerView) return;
-    ConstantsScript::bannerView->hide();
-    ConstantsScript::bannerView->destroy();
+void dropBanner(const GameSession& session) {
+    if (!session.bannerView) return;
+    session.bannerView->hide();
+    session.bannerView->destroy();
 }
 
-void requestBanner() {
-    dropBanner();
-    ConstantsScript::bannerView = std::make_shared<rb::BannerView>(ConstantsScript::adsAndroidBannerId,
-                                                                   rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
-    ConstantsScript::bannerView->loadAd(rb::AdRequest{});
+void requestBanner(GameSession& session) {
+    dropBanner(session);
+    session.bannerView =
+        std::make_shared<rb::BannerView>(session.adsAndroidBannerId, rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
+    session.bannerView->loadAd(rb::AdRequest{});
 }
 
 }  // namespace menus

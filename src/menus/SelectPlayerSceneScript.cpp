@@ -1,7 +1,6 @@
 #include "menus/SelectPlayerSceneScript.h"
 
 #include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -19,15 +18,15 @@ constexpr std::size_t kButtonSound = 1;
 constexpr const char* kStageIdle = "idle ready";
 constexpr std::size_t kVorhaus = 0, kMarisol = 1, kOsgood = 2, kDunmere = 3;
 
-std::shared_ptr<Character> rosterEntry(std::size_t index) {
-    const auto& roster = ConstantsScript::availableCharacters;
+std::shared_ptr<Character> rosterEntry(const GameSession& session, std::size_t index) {
+    const auto& roster = session.availableCharacters;
     return index < roster.size() ? roster[index] : nullptr;
 }
 
 // The candidate's object template: the data holder's list where one is alive, otherwise the
 // template named after the candidate (the data holder of the main screen ends with its scene).
-std::string templateFor(const Character& c) {
-    const ConstantsScript* holder = ConstantsScript::me;
+std::string templateFor(const GameSession& session, const Character& c) {
+    const ConstantsScript* holder = session.me;
     if (holder && c.id >= 0 && static_cast<std::size_t>(c.id) < holder->characterPrefabArray.size() &&
         holder->characterPrefabArray[static_cast<std::size_t>(c.id)].valid())
         return holder->characterPrefabArray[static_cast<std::size_t>(c.id)].name;
@@ -65,7 +64,8 @@ void SelectPlayerSceneScript::awake() {
 void SelectPlayerSceneScript::start() {
     menus::setAnalyticsScreen("Select Player", "SelectPlayer");
     menustate = MENU_STATE_SELECTING_PLAYER1;
-    if (ConstantsScript::availableCharacters.empty()) ConstantsScript::buildRoster();  // started directly
+    GameSession& session = GameSession::of(*this);
+    if (session.availableCharacters.empty()) session.buildRoster();  // started directly
     whoplays = findAndStore("whoplays");
     title = findAndStore("title");
     questionmark1 = findAndStore("QuestionMark1");
@@ -76,24 +76,24 @@ void SelectPlayerSceneScript::start() {
     show(loadingScreen, false);
     sounds = menus::collectSounds(soundObject);
     if (rb::AudioSource* music = menus::soundAt(sounds, kMusic)) {
-        music->setTime(ControllerScript::lastMenuMusicTime);
+        music->setTime(session.lastMenuMusicTime);
         music->play();
     }
-    menus::requestBanner();
+    menus::requestBanner(session);
 }
 
 void SelectPlayerSceneScript::update() {
-    const float turn = kTurnDegreesPerSecond * rb::engine().time().deltaTime;
+    const float turn = kTurnDegreesPerSecond * engine().time().deltaTime;
     if (player1) player1->transform().rotate({0, turn, 0});
     if (player2) player2->transform().rotate({0, turn, 0});
+    const GameSession& session = GameSession::of(*this);
     if (menustate == MENU_STATE_SELECTING_PLAYER2) {
-        setTextOf(whoplays, nameOf(ConstantsScript::selectedPlayer1) + "\nVs...");
+        setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs...");
     } else if (menustate == MENU_STATE_READY) {
-        setTextOf(whoplays,
-                  nameOf(ConstantsScript::selectedPlayer1) + "\nVs\n" + nameOf(ConstantsScript::selectedPlayer2));
+        setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs\n" + nameOf(session.selectedPlayer2));
         show(playbutton, true);
     }
-    if (ControllerScript::currentState && lblState) lblState->text = "for " + ControllerScript::currentState->name;
+    if (session.currentState && lblState) lblState->text = "for " + session.currentState->name;
 }
 
 void SelectPlayerSceneScript::select(std::string_view firstPick, std::string_view secondPick) {
@@ -123,11 +123,13 @@ void SelectPlayerSceneScript::delayedDunmere2() { pickOpponent(kDunmere, "Dunmer
 
 void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::string_view candidate) {
     menus::logAnalyticsEvent("Player1 Selected " + std::string(candidate));
-    ConstantsScript::selectedPlayer1 = rosterEntry(rosterIndex);
+    GameSession& session = GameSession::of(*this);
+    session.selectedPlayer1 = rosterEntry(session, rosterIndex);
     player1 = placeModel(rosterIndex, kOwnFighterSpot, kOwnFighterTurn);
     menustate = MENU_STATE_SELECTING_PLAYER2;
     setTextOf(title, "Select Your Opponent");
     removeObject("QuestionMark1");
+    if (rosterIndex < firstPickMarks.size()) show(firstPickMarks[rosterIndex], true);
     show(confettee1, true);
     show(loadingScreen, false);
 }
@@ -135,21 +137,23 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
 void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_view candidate,
                                            std::string_view timingLabel) {
     menus::logAnalyticsEvent("Player2 Selected " + std::string(candidate));
-    const float began = rb::engine().time().levelTime;
-    ConstantsScript::selectedPlayer2 = rosterEntry(rosterIndex);
+    const float began = engine().time().levelTime;
+    GameSession& session = GameSession::of(*this);
+    session.selectedPlayer2 = rosterEntry(session, rosterIndex);
     player2 = placeModel(rosterIndex, kOpponentSpot, kOpponentTurn);
     setTextOf(title, "We are ready!");
     menustate = MENU_STATE_READY;
     removeObject("QuestionMark2");
     show(confettee2, true);
     show(loadingScreen, false);
-    rb::log(std::string(timingLabel) + rb::formatFloat(rb::engine().time().levelTime - began));
+    rb::log(std::string(timingLabel) + rb::formatFloat(engine().time().levelTime - began));
 }
 
 rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, const rb::Vec3& spot, float turnDegrees) {
-    const std::shared_ptr<Character> c = rosterEntry(rosterIndex);
+    const GameSession& session = GameSession::of(*this);
+    const std::shared_ptr<Character> c = rosterEntry(session, rosterIndex);
     if (!c) return nullptr;
-    rb::GameObject* copy = gameObject().scene().instantiate(templateFor(*c), spot, rb::Quat(1, 0, 0, 0));
+    rb::GameObject* copy = gameObject().scene().instantiate(templateFor(session, *c), spot, rb::Quat(1, 0, 0, 0));
     if (!copy) return nullptr;
     copy->transform().setLocalScale({1, 1, 1});
     copy->transform().rotate({0, turnDegrees, 0});
@@ -160,18 +164,18 @@ rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, con
 void SelectPlayerSceneScript::letsPlay() {
     show(loadingScreen, true);
     menus::playSound(sounds, kButtonSound);
-    menus::dropBanner();
+    menus::dropBanner(GameSession::of(*this));
     startTask(loadArenaLater());
 }
 
 rb::Task SelectPlayerSceneScript::loadArenaLater() {
     co_await rb::WaitSeconds{kLeaveDelay};
-    rb::engine().loadScene("fightScene");
+    engine().loadScene("fightScene");
 }
 
 void SelectPlayerSceneScript::back() {
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) ControllerScript::lastMenuMusicTime = music->time();
-    rb::engine().loadScene("map");
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) GameSession::of(*this).lastMenuMusicTime = music->time();
+    engine().loadScene("map");
 }
 
 rb::GameObject* SelectPlayerSceneScript::findAndStore(std::string_view name) const {

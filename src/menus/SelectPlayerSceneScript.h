@@ -42,6 +42,9 @@ public:
     rb::Text* lblState = nullptr;           // scene data
     rb::GameObject* soundObject = nullptr;  // scene data
     std::vector<rb::AudioSource*> sounds;   // 0 menu music, 1 button
+    // Scene data, by roster entry: the mark on the candidate's button that shows, from the first
+    // pick on, which candidate is the player's own.
+    std::vector<rb::GameObject*> firstPickMarks;
 
     void awake() override;
     void start() override;

@@ -1,8 +1,10 @@
 #include "menus/SettingsPanelScript.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "platform/app/WindowPlacement.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
@@ -67,15 +69,28 @@ void SettingsPanelScript::toggleFullscreen() {
     changeSettings([](rb::Settings& s) { s.fullscreen = !s.fullscreen; });
 }
 
+std::vector<SettingsPanelScript::WindowSize> SettingsPanelScript::offeredSizes(const std::optional<rb::WindowRoom>& room) {
+    const auto fits = [&](const WindowSize& w) { return !room || (w.width <= room->width && w.height <= room->height); };
+    std::vector<WindowSize> out;
+    std::copy_if(kWindowSizes.begin(), kWindowSizes.end(), std::back_inserter(out), fits);
+    if (out.empty()) {
+        const rb::ScreenSize fitted = rb::fitWindow({kWindowSizes.front().width, kWindowSizes.front().height},
+                                                    rb::ScreenBox{0, 0, room->width, room->height}, rb::FrameBorders{});
+        out.push_back({fitted.width, fitted.height});
+    }
+    return out;
+}
+
 void SettingsPanelScript::nextWindowSize() {
-    changeSettings([](rb::Settings& s) {
+    const rb::SettingsStore* store = rb::settingsStore();
+    const std::vector<WindowSize> sizes = offeredSizes(store ? store->windowRoom() : std::nullopt);
+    changeSettings([&](rb::Settings& s) {
         // The size after the current one in the list; a size of the player's own goes to the first.
         std::size_t next = 0;
-        for (std::size_t i = 0; i < kWindowSizes.size(); ++i)
-            if (kWindowSizes[i].width == s.windowWidth && kWindowSizes[i].height == s.windowHeight)
-                next = (i + 1) % kWindowSizes.size();
-        s.windowWidth = kWindowSizes[next].width;
-        s.windowHeight = kWindowSizes[next].height;
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            if (sizes[i].width == s.windowWidth && sizes[i].height == s.windowHeight) next = (i + 1) % sizes.size();
+        s.windowWidth = sizes[next].width;
+        s.windowHeight = sizes[next].height;
     });
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
-// size and the frame counter. Every change applies at once and is kept in settings.json.
+// size (of those the display has room for) and the frame counter. Every change applies at once
+// and is kept in settings.json.
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/services/SettingsStore.h"
 
 namespace rb {
 class GameObject;
@@ -18,6 +22,10 @@ public:
     };
     static constexpr std::array<WindowSize, 5> kWindowSizes = {
         {{1280, 720}, {1600, 900}, {1920, 1080}, {1024, 768}, {1440, 900}}};
+    // The sizes the window-size button goes through: those of kWindowSizes the display has room
+    // for, frame included (all of them where the room is unknown); on a display too small for
+    // any, the largest of the first one's proportions that fits.
+    static std::vector<WindowSize> offeredSizes(const std::optional<rb::WindowRoom>& room);
 
     rb::GameObject* panel = nullptr;  // scene data: the panel's canvas, hidden at first
     rb::Text* musicValue = nullptr;

@@ -32,7 +32,7 @@ rb::Quat blend(const rb::Quat& from, rb::Quat to, float t) {
 void SmoothCameraOrbit::start() {
     Init();  // the scene starts
     Init();  // and the object is enabled: the second run finds the target of the first
-    lastTickFrame_ = rb::engine().time().frameCount;
+    lastTickFrame_ = engine().time().frameCount;
 }
 
 float SmoothCameraOrbit::ClampAngle(float angle, float min, float max) {
@@ -62,11 +62,11 @@ void SmoothCameraOrbit::Init() {
 }
 
 void SmoothCameraOrbit::lateUpdate() {
-    const long frame = rb::engine().time().frameCount;
+    const long frame = engine().time().frameCount;
     if (lastTickFrame_ >= 0 && frame > lastTickFrame_ + 1) Init();  // enabled again after a pause
     lastTickFrame_ = frame;
 
-    const rb::Input& in = rb::engine().input();
+    const rb::Input& in = engine().input();
     // Left Alt has no key of its own in the input layer; devices feed it as the button "LeftAlt".
     const bool zoomKeys = in.getMouseButton(2) && in.getButton("LeftAlt") && in.getKey(rb::Key::LeftControl);
     if (zoomKeys)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "fight/ControllerScript.h"
+#include "data/GameSession.h"
 #include "platform/core/Engine.h"
 #include "menus/StateLookup.h"
 #include "platform/core/GameObject.h"
@@ -18,13 +18,13 @@ rb::Color lighter(const rb::Color& c, float share) {
 
 void StateHighlightScript::lateUpdate() {
     // The map keeps the current state from the title; the mark follows it once a frame.
-    const std::shared_ptr<State>& current = ControllerScript::currentState;
+    const std::shared_ptr<State>& current = GameSession::of(*this).currentState;
     if (current != marked_) {
         unmark();
         if (current) mark(current);
     }
     constexpr float kTwoPi = 6.2831853f;
-    const float share = kLighten + kPulse * std::sin(kTwoPi * kPulseHz * rb::engine().time().levelTime);
+    const float share = kLighten + kPulse * std::sin(kTwoPi * kPulseHz * engine().time().levelTime);
     for (const Piece& p : pieces_) p.renderer->color = lighter(p.painted, share);
 }
 

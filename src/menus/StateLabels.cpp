@@ -79,7 +79,7 @@ void StateLabels::lateUpdate() {
     rb::GameObject* cameraObject = gameObject().scene().find(cameraName);
     const rb::Camera* camera = cameraObject ? cameraObject->getComponent<rb::Camera>() : nullptr;
     if (!camera || !canvas_) return;
-    const rb::Vec2 screen = rb::engine().screenSize();
+    const rb::Vec2 screen = engine().screenSize();
     const float scale = canvas_->scaleFactor(screen);
     const bool titles = menus::labelFormAt(cameraObject->transform().position().y) == menus::LabelForm::Title;
     const float size = (titles ? titleSize : shortSize) * scale;

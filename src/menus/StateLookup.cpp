@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "data/ConstantsScript.h"
+#include "data/GameSession.h"
 #include "data/StateNames.h"
 #include "platform/core/Random.h"
 
@@ -17,22 +17,22 @@ std::string alphaOnly(std::string_view input) {
     return out;
 }
 
-std::shared_ptr<State> findState(std::string_view name) {
-    for (const auto& s : ConstantsScript::states)
+std::shared_ptr<State> findState(const GameSession& session, std::string_view name) {
+    for (const auto& s : session.states)
         if (s && s->name == name) return s;
     return nullptr;
 }
 
-std::shared_ptr<State> randomState() {
+std::shared_ptr<State> randomState(const GameSession& session) {
     std::vector<std::shared_ptr<State>> records;
-    for (const auto& s : ConstantsScript::states)
+    for (const auto& s : session.states)
         if (s) records.push_back(s);
     if (records.empty()) return nullptr;
     return records[static_cast<std::size_t>(rb::Random::range(0, static_cast<int>(records.size())))];
 }
 
-void ensureStateTable() {
-    auto& table = ConstantsScript::states;
+void ensureStateTable(GameSession& session) {
+    auto& table = session.states;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (table[i]) continue;
         table[i] = std::make_shared<State>();

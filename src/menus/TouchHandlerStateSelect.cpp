@@ -1,7 +1,9 @@
 #include "menus/TouchHandlerStateSelect.h"
 
-#include "data/ConstantsScript.h"
-#include "fight/ControllerScript.h"
+#include <algorithm>
+#include <cmath>
+
+#include "data/GameSession.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -25,13 +27,16 @@ void TouchHandlerStateSelect::awake() {
 }
 
 void TouchHandlerStateSelect::start() {
-    menus::requestBanner();
+    menus::requestBanner(GameSession::of(*this));
     if (bigmessage) {
         bigmessage->text.clear();
         bigmessage->gameObject().setActive(false);
     }
     camera = gameObject().scene().find("Main Camera");
-    if (camera) targetPosition = camera->transform().position();
+    if (camera) {
+        targetPosition = glidePosition_ = camera->transform().position();
+        baseRotation_ = camera->transform().rotation();
+    }
     if (zoombutton) {
         zoombutton->setEnabled(true);
         zoombutton->gameObject().setActive(false);
@@ -40,11 +45,81 @@ void TouchHandlerStateSelect::start() {
 }
 
 void TouchHandlerStateSelect::update() {
-    if (const auto press = primaryPress())
-        if (!handleTouch(*press)) return;
+    const rb::Input& in = engine().input();
+    if (in.getMouseButtonDown(0)) {
+        // The interface took the press: no map touch, and the camera stays put in this frame.
+        if (pressTakenByInterface()) {
+            gesture_ = {};
+            return;
+        }
+        gesture_ = {true, true, in.mousePosition(), in.mousePosition(), 0};
+        turningBack_ = false;
+    }
+    if (gesture_.active) followGesture(in);
+    if (in.getMouseButtonUp(0) && gesture_.active) {
+        const bool tap = gesture_.tap;
+        gesture_ = {};
+        if (tap) handleTouch(in.mousePosition());
+    }
+    zoomBy(std::exp(-in.getAxis("Mouse ScrollWheel") * kWheelZoomPerUnit));
+    const float dt = engine().time().deltaTime;
+    if (turningBack_) turnBack(dt);
+    glide(dt);
+}
+
+bool TouchHandlerStateSelect::pressTakenByInterface() const {
+    const auto* ui = engine().system<rb::UiSystem>();
+    return (ui && ui->selected()) || engine().input().pointerCaptured();
+}
+
+void TouchHandlerStateSelect::followGesture(const rb::Input& in) {
+    pinch(in);
+    if (gesture_.pinchGap > 0) return;
+    const float perPoint = 1.0f / engine().pixelsPerPoint();
+    const rb::Vec2 at = in.mousePosition();
+    if (gesture_.tap && glm::distance(at, gesture_.landed) * perPoint <= kTapSlopPoints) return;
+    gesture_.tap = false;
+    const rb::Vec2 moved = (at - gesture_.last) * perPoint;
+    gesture_.last = at;
+    yaw_ = std::remainder(yaw_ + moved.x * kTurnDegreesPerPoint, 360.0f);
+    tilt_ = std::clamp(tilt_ + moved.y * kTurnDegreesPerPoint, 0.0f, kMaxTiltDegrees);
+}
+
+void TouchHandlerStateSelect::pinch(const rb::Input& in) {
+    std::vector<rb::Vec2> fingers;
+    for (const rb::Touch& t : in.touches())
+        if (t.phase != rb::TouchPhase::Ended && t.phase != rb::TouchPhase::Canceled && !in.touchCaptured(t.fingerId))
+            fingers.push_back(t.position);
+    if (fingers.size() < 2) {
+        gesture_.pinchGap = 0;
+        return;
+    }
+    gesture_.tap = false;  // a second finger makes a pinch of the press, never a tap
+    const float gap = glm::distance(fingers[0], fingers[1]) / engine().pixelsPerPoint();
+    if (gesture_.pinchGap > 0 && gap > 0) zoomBy(gesture_.pinchGap / gap);
+    gesture_.pinchGap = gap;
+    gesture_.last = in.mousePosition();  // a finger left alone after the pinch turns from here
+}
+
+void TouchHandlerStateSelect::zoomBy(float factor) {
+    if (factor == 1.0f) return;
+    // Within the heights the zoom button glides between, from the height the glide is bound for.
+    const float bound = (zoomedIn ? kZoomedInHeight : kOverviewPosition.y) - kGroundHeight;
+    zoom_ = std::clamp(zoom_ * factor, (kZoomedInHeight - kGroundHeight) / bound,
+                       (kOverviewPosition.y - kGroundHeight) / bound);
+}
+
+void TouchHandlerStateSelect::turnBack(float dt) {
+    const float step = kTurnBackDegreesPerSecond * dt;
+    yaw_ = yaw_ > 0 ? std::max(yaw_ - step, 0.0f) : std::min(yaw_ + step, 0.0f);
+    tilt_ = std::max(tilt_ - step, 0.0f);
+    turningBack_ = yaw_ != 0 || tilt_ != 0;
+}
+
+void TouchHandlerStateSelect::glide(float dt) {
     if (camera) {
-        rb::Transform& t = camera->transform();
-        t.setPosition(rb::moveTowards(t.position(), targetPosition, kCameraSpeed * rb::engine().time().deltaTime));
+        glidePosition_ = rb::moveTowards(glidePosition_, targetPosition, kCameraSpeed * dt);
+        placeCamera();
     }
     if (zoomedIn)
         targetPosition.y = kZoomedInHeight;
@@ -52,19 +127,40 @@ void TouchHandlerStateSelect::update() {
         targetPosition = kOverviewPosition;
 }
 
-std::optional<rb::Vec2> TouchHandlerStateSelect::primaryPress() {
-    const rb::Input& in = rb::engine().input();
-    if (in.getMouseButtonDown(0)) return in.mousePosition();
-    if (in.touchCount() > 0 && in.getTouch(0).phase == rb::TouchPhase::Began) return in.getTouch(0).position;
-    return std::nullopt;
+float TouchHandlerStateSelect::viewDistance() const {
+    // The pinched height, within the zoom button's heights (and never off the glide's own).
+    const float height = glidePosition_.y - kGroundHeight;
+    return std::clamp(height * zoom_, std::min(height, kZoomedInHeight - kGroundHeight),
+                      std::max(height, kOverviewPosition.y - kGroundHeight));
 }
 
-bool TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
-    if (const auto* ui = rb::engine().system<rb::UiSystem>(); ui && ui->selected()) return false;
+void TouchHandlerStateSelect::settlePinch() {
+    // The glide goes on from the height the camera is seen at, so the view does not jump.
+    glidePosition_.y = kGroundHeight + viewDistance();
+    zoom_ = 1;
+}
+
+void TouchHandlerStateSelect::placeCamera() const {
+    // The camera turns about the point of the map under the glide, at the pinched height; unturned
+    // and unpinched it stands exactly where the glide is.
+    const rb::Quat turn = turnRotation();
+    const rb::Vec3 pivot{glidePosition_.x, kGroundHeight, glidePosition_.z};
+    rb::Transform& t = camera->transform();
+    t.setPosition(pivot + turn * rb::Vec3(0, viewDistance(), 0));
+    t.setRotation(turn * baseRotation_);
+}
+
+rb::Quat TouchHandlerStateSelect::turnRotation() const {
+    // Tilted towards the top of the screen (the camera moves down the screen), then spun.
+    return glm::angleAxis(glm::radians(yaw_), rb::Vec3(0, 1, 0)) *
+           glm::angleAxis(glm::radians(-tilt_), rb::Vec3(1, 0, 0));
+}
+
+void TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
     const rb::Camera* cam = camera ? camera->getComponent<rb::Camera>() : nullptr;
-    if (!cam || !rayCaster) return true;
+    if (!cam || !rayCaster) return;
     const std::optional<rb::RaycastHit> hit = rayCaster(*cam, screenPoint);
-    if (!hit || !hit->gameObject) return true;
+    if (!hit || !hit->gameObject) return;
     menus::playSound(sounds, kTouchSound);
     const std::string& hitName = hit->gameObject->name();
     if (hitName != kSeaName)
@@ -75,9 +171,9 @@ bool TouchHandlerStateSelect::handleTouch(rb::Vec2 screenPoint) {
         targetPosition.x = hit->point.x;
         targetPosition.z = hit->point.z;
         zoomedIn = true;
+        settlePinch();  // down onto the state at the zoom height, whatever the pinch
         showZoomButton(true);
     }
-    return true;
 }
 
 bool TouchHandlerStateSelect::insideZoomRectangle(const rb::Vec3& p) {
@@ -92,12 +188,17 @@ void TouchHandlerStateSelect::zoomToogle() {
     rb::log("**************************************");
     zoomedIn = !zoomedIn;
     menus::playSound(sounds, kButtonSound);
-    if (!zoomedIn) showZoomButton(false);
+    if (!zoomedIn) {
+        showZoomButton(false);
+        settlePinch();  // back up to the whole country, level
+        turningBack_ = true;
+    }
 }
 
 void TouchHandlerStateSelect::showSelectFighterScreen() {
-    if (!ControllerScript::currentState) ControllerScript::currentState = menus::randomState();
-    const std::shared_ptr<State> state = ControllerScript::currentState;
+    GameSession& session = GameSession::of(*this);
+    if (!session.currentState) session.currentState = menus::randomState(session);
+    const std::shared_ptr<State> state = session.currentState;
     const std::string name = state ? state->name : std::string();
     menus::logAnalyticsEvent("State Played " + name);
     if (bigmessage) {
@@ -105,14 +206,14 @@ void TouchHandlerStateSelect::showSelectFighterScreen() {
         bigmessage->text = "Clash in " + name;
     }
     menus::playSound(sounds, kButtonSound);
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) ControllerScript::lastMenuMusicTime = music->time();
-    menus::dropBanner();
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.lastMenuMusicTime = music->time();
+    menus::dropBanner(session);
     startTask(loadSelectionLater());
 }
 
 rb::Task TouchHandlerStateSelect::loadSelectionLater() {
     co_await rb::WaitSeconds{kLeaveDelay};
-    rb::engine().loadScene("charSelect");
+    engine().loadScene("charSelect");
 }
 
 std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }

@@ -1,8 +1,16 @@
 #pragma once
-// The state picker of the scene "map", on the object "3DTouchHandler". A touch on the map writes
-// the touched state into the title "StateTitle" and, inside the zoom rectangle, glides the map
-// camera down onto the touched point; the zoom button glides it back up. It shows the banner
+// The state picker of the scene "map", on the object "3DTouchHandler". A tap on the map writes
+// the tapped state into the title "StateTitle" and, inside the zoom rectangle, glides the map
+// camera down onto the tapped point; the zoom button glides it back up. It shows the banner
 // while the map is open and leads on to the fighter selection.
+//
+// A tap is a press that lifts within kTapSlopPoints of where it landed; it picks at the lift, so
+// that a finger can look around first. A press that moves further is a drag: it turns the view
+// about the point of the map under the camera (tilts it up to kMaxTiltDegrees, spins it freely)
+// and picks nothing. Two fingers pinch: spreading them brings the camera closer, within the
+// heights the zoom button glides between; so does the scroll wheel. The glide itself works on an
+// untilted, unpinched camera position, so while the view is neither turned nor pinched the camera
+// stands and looks exactly as the glide leaves it. Zooming out turns the view back level.
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +21,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
@@ -30,6 +39,12 @@ public:
     static constexpr float kCameraSpeed = 5.0f;  // world units per second
     static constexpr float kLeaveDelay = 0.5f;   // seconds until the fighter selection loads
     static constexpr std::string_view kSeaName = "blue";
+    static constexpr float kTapSlopPoints = 12.0f;      // a press that moves further is a drag
+    static constexpr float kTurnDegreesPerPoint = 0.3f;  // of a drag, about either axis
+    static constexpr float kMaxTiltDegrees = 45.0f;     // from looking straight down
+    static constexpr float kTurnBackDegreesPerSecond = 120.0f;
+    static constexpr float kWheelZoomPerUnit = 1.0f;    // e-fold of the height per scroll unit
+    static constexpr float kGroundHeight = 0.0f;        // the map's surface the view turns about
 
     rb::GameObject* camera = nullptr;
     rb::Vec3 targetPosition{0, 0, 0};
@@ -51,11 +66,43 @@ public:
 
     static bool insideZoomRectangle(const rb::Vec3& point);
 
+    // The view's turn, degrees: spin about the vertical, tilt from looking straight down.
+    float yaw() const { return yaw_; }
+    float tilt() const { return tilt_; }
+    // The pinch's factor on the camera's height over the map (1: as the glide has it).
+    float zoom() const { return zoom_; }
+
 private:
-    // The screen point of a primary pointer press in this frame, if there was one.
-    static std::optional<rb::Vec2> primaryPress();
-    // False when an interface element took the press, which then is no map touch.
-    bool handleTouch(rb::Vec2 screenPoint);
+    // One press of the primary pointer, from landing to lift.
+    struct Gesture {
+        bool active = false;    // down, and not taken by the interface
+        bool tap = false;       // one finger that stayed within the tap slop so far
+        rb::Vec2 landed{0, 0};  // screen pixels
+        rb::Vec2 last{0, 0};    // where the drag was turned to last
+        float pinchGap = 0;     // points between the two pinching fingers last frame; 0: no pinch
+    };
+
+    // The press was taken by the interface (a selected button, or a captured pointer).
+    bool pressTakenByInterface() const;
+    void followGesture(const rb::Input& in);
+    void pinch(const rb::Input& in);
+    void zoomBy(float factor);
+    void turnBack(float dt);
+    // A tap at the screen point: the title, the sound and the zoom of a map touch.
+    void handleTouch(rb::Vec2 screenPoint);
+    void glide(float dt);
+    float viewDistance() const;
+    void settlePinch();
+    void placeCamera() const;
+    rb::Quat turnRotation() const;
     void showZoomButton(bool shown);
     rb::Task loadSelectionLater();
+
+    Gesture gesture_;
+    rb::Vec3 glidePosition_{0, 0, 0};  // the camera's place before the turn and the pinch
+    rb::Quat baseRotation_{1, 0, 0, 0};  // the camera's orientation in the scene data
+    float yaw_ = 0;
+    float tilt_ = 0;
+    float zoom_ = 1;
+    bool turningBack_ = false;
 };

@@ -162,8 +162,21 @@ constexpr float kPartySize = 20;
 const rb::Color kMedallionColour{1, 1, 1, 0.22f};
 const rb::Color kPartyColour{1, 1, 1, 0.8f};
 
-void addCandidateButton(rb::Scene& s, rb::GameObject& canvas, rb::GameObject& screenObject, const CandidatePlate& c,
-                        float y) {
+// The gold "YOU" ribbon across the foot of the portrait, shown once the candidate is picked first.
+rb::GameObject& addFirstPickMark(rb::Scene& s, rb::GameObject& plate, rb::Vec2 at) {
+    const rb::Vec2 kRibbon{60, 24};
+    const rb::Color kInk{0.12f, 0.1f, 0.05f, 1};
+    rb::GameObject& ribbon = menuui::panel(s, plate, "FirstPickBadge", {{0.5f, 0.5f}, at, kRibbon}, kMarkColour);
+    ribbon.getComponent<rb::Image>()->cornerRadius = kRibbon.y / 2;
+    rb::Text& you = menuui::text(s, ribbon, "FirstPickMark", {{0.5f, 0.5f}, {0, 0}, kRibbon}, "YOU", 20);
+    you.title = true;
+    you.color = kInk;
+    ribbon.setActive(false);
+    return ribbon;
+}
+
+rb::GameObject& addCandidateButton(rb::Scene& s, rb::GameObject& canvas, rb::GameObject& screenObject,
+                                   const CandidatePlate& c, float y) {
     rb::Button& b = menuui::button(s, canvas, std::string(c.name) + "Button", {{0, 0.5f}, {kPlateX, y}, kPlateSize}, "",
                                    screenObject, c.method);
     rb::GameObject& plate = b.gameObject();
@@ -187,6 +200,7 @@ void addCandidateButton(rb::Scene& s, rb::GameObject& canvas, rb::GameObject& sc
     rb::Text& party = menuui::text(s, plate, "Party", {{0.5f, 0.5f}, {textCentreX, -22}, textSize}, c.party, kPartySize);
     party.align = rb::Text::Align::Left;
     party.color = kPartyColour;
+    return addFirstPickMark(s, plate, {medallionX, -kMedallion * 0.5f + 1});
 }
 
 void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneScript& screen) {
@@ -195,7 +209,8 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
     menuui::text(s, canvas, "whoplays", {{0.5f, 1}, {0, -150}, {700, 130}}, "Who plays?", kWhoPlaysSize);
     screen.lblState = &menuui::text(s, canvas, "lblState", {{0.5f, 1}, {0, -230}, {600, 44}}, "", kStateSize);
     for (std::size_t i = 0; i < kCandidates.size(); ++i)
-        addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i));
+        screen.firstPickMarks.push_back(
+            &addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i)));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
     rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}},

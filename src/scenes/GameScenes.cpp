@@ -11,3 +11,9 @@ void registerGameScenes() {
     registerCharSelectScene();
     registerFightScene();
 }
+
+void registerArenaScene() {
+    registerCandidateTemplates();
+    registerArenaTemplates();
+    registerFightScene();
+}

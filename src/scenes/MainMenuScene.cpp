@@ -52,7 +52,7 @@ rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
     return canvas;
 }
 
-void addInterface(rb::Scene& s, rb::GameObject& screen) {
+void addInterface(rb::Scene& s, rb::GameObject& screen, MainScreenController& controller) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     canvas.getComponent<rb::Canvas>()->matchWidthOrHeight = kFollowHeight;
     rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {900, 100}}, "RALLYBRAWL", kTitleSize);
@@ -61,7 +61,8 @@ void addInterface(rb::Scene& s, rb::GameObject& screen) {
     menuui::button(s, canvas, "PrivacyButton", {{1, 0}, {-130, 150}, {220, 56}}, "Privacy", screen,
                    "gotoPrivacyPolicy");
     menuui::button(s, canvas, "SettingsButton", {{0, 0}, {130, 150}, {220, 56}}, "Settings", screen, "openSettings");
-    menuui::button(s, canvas, "QuitButton", {{1, 1}, {-110, -50}, {170, 56}}, "Quit", screen, "askToQuit");
+    controller.quitButton =
+        &menuui::button(s, canvas, "QuitButton", {{1, 1}, {-110, -50}, {170, 56}}, "Quit", screen, "askToQuit").gameObject();
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ void registerMainMenuScene() {
         auto& screen = screenObject.addComponent<MainScreenController>();
         screen.cube = &cube;
         addSounds(s, screen);
-        addInterface(s, screenObject);
+        addInterface(s, screenObject, screen);
         addSettingsPanel(s, screenObject);
         screen.quitDialog = &addQuitDialog(s, screenObject);
         auto& keys = screenObject.addComponent<KeyShortcutScript>();

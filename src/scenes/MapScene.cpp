@@ -2,6 +2,7 @@
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
 // and fight buttons, the big message, the sound object (menu music, button, map touch) and the
 // states' names over the map.
+#include <memory>
 #include <string>
 
 #include "menus/MapScript.h"
@@ -15,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Mesh.h"
 #include "menus/KeyShortcutScript.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneLink.h"
@@ -44,6 +46,25 @@ const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
+
+// Open sea around the map's own (which ends not far past the overview's edges), just below it, so
+// that a view turned towards the horizon sees water rather than the end of the world.
+constexpr float kOpenSeaHalfSize = 100;              // metres
+constexpr float kOpenSeaY = -0.03f;                  // under the map's sea at -0.02
+const rb::Vec3 kSeaColour{0.16f, 0.3f, 0.52f};        // the map's sea (tools/mapgen)
+
+void addOpenSea(rb::Scene& s) {
+    auto mesh = std::make_shared<rb::MeshData>();
+    for (const rb::Vec2 corner : {rb::Vec2(-1, -1), rb::Vec2(1, -1), rb::Vec2(1, 1), rb::Vec2(-1, 1)}) {
+        mesh->positions.push_back({corner.x * kOpenSeaHalfSize, kOpenSeaY, corner.y * kOpenSeaHalfSize});
+        mesh->normals.push_back({0, 1, 0});
+        mesh->colors.push_back(kSeaColour);
+    }
+    mesh->indices = {0, 2, 1, 0, 3, 2};  // facing up
+    auto& r = s.createObject("OpenSea").addComponent<rb::MeshRenderer>();
+    r.mesh = std::move(mesh);
+    r.castShadows = false;
+}
 
 void addCameraAndLight(rb::Scene& s) {
     rb::GameObject& camera = s.createObject("Main Camera");
@@ -145,6 +166,7 @@ void registerMapScene() {
     rb::preloadModel(kMapModel);
     rb::Registry::addScene("map", [](rb::Scene& s) {
         addCameraAndLight(s);
+        addOpenSea(s);
         rb::GameObject& root = s.createObject("USMap");
         rb::loadModelInto(root, kMapModel);
         auto& map = root.addComponent<MapScript>();

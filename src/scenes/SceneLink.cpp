@@ -3,5 +3,5 @@
 #include "platform/core/Engine.h"
 
 void SceneLink::awake() {
-    registerMethod(method, [this] { rb::engine().loadScene(scene); });
+    registerMethod(method, [this] { engine().loadScene(scene); });
 }

@@ -55,14 +55,14 @@ CANDIDATES = {
 }
 
 
-def proportions(spec):
-    h = spec["height"]
+def proportions(figure):
+    h = figure["height"]
     return dict(
         H=h, hip_y=0.52 * h, spine=0.03 * h, chest=0.11 * h, neck=0.15 * h, head=0.045 * h, skull=0.14 * h,
-        sh_y=0.125 * h, sh_x=0.08 * h * spec["shoulders"], arm_x=0.035 * h * spec["shoulders"],
+        sh_y=0.125 * h, sh_x=0.08 * h * figure["shoulders"], arm_x=0.035 * h * figure["shoulders"],
         upper=0.18 * h, fore=0.16 * h, hand=0.07 * h,
-        leg_x=0.055 * h * spec["hips"], leg_y=-0.015 * h, thigh=0.235 * h, shin=0.24 * h, ankle=0.03 * h,
-        limb=0.033 * h * spec["limbs"], waist=0.08 * h * spec["belly"],
+        leg_x=0.055 * h * figure["hips"], leg_y=-0.015 * h, thigh=0.235 * h, shin=0.24 * h, ankle=0.03 * h,
+        limb=0.033 * h * figure["limbs"], waist=0.08 * h * figure["belly"],
     )
 
 
@@ -99,12 +99,12 @@ def colliders(p):
 
 # ---------------------------------------------------------------- meshes per bone
 
-def _head(mesh, spec, p):
+def _head(mesh, figure, p):
     h = p["H"]
-    skin, hair = spec["skin"], spec["hair"]
+    skin, hair = figure["skin"], figure["hair"]
     s = p["skull"]
     cy = 0.48 * s
-    shape = spec["head"]
+    shape = figure["head"]
     if shape == "square":
         mesh.box([0, cy, 0.005 * h], [0.105 * h, s * 0.92, 0.11 * h], skin)
         mesh.box([0, 0.14 * s, 0.012 * h], [0.1 * h, 0.28 * s, 0.1 * h], skin)  # heavy jaw
@@ -123,9 +123,9 @@ def _head(mesh, spec, p):
         mesh.box([k * 0.021 * h, 0.66 * s, front - 0.003 * h], [0.02 * h, 0.006 * h, 0.006 * h], hair)
         mesh.box([k * (0.052 * h if shape != "long" else 0.047 * h), 0.5 * s, 0], [0.01 * h, 0.05 * h, 0.025 * h], skin)
     mesh.tube([0, 0.5 * s, front - 0.004 * h], [0, 0.42 * s, front + 0.012 * h], 0.009 * h, 0.006 * h, skin, sides=4)
-    lip = m.lerp(skin, [0.55, 0.08, 0.1] if spec["female"] else [0.35, 0.12, 0.1], 0.6)
+    lip = m.lerp(skin, [0.55, 0.08, 0.1] if figure["female"] else [0.35, 0.12, 0.1], 0.6)
     mesh.box([0, 0.3 * s, front - 0.004 * h], [0.026 * h, 0.007 * h, 0.006 * h], lip)
-    style = spec["hair_style"]
+    style = figure["hair_style"]
     top = 0.96 * s if shape != "long" else 1.05 * s
     if style == "crew":
         mesh.box([0, top - 0.02 * h, -0.004 * h], [0.112 * h, 0.06 * h, 0.118 * h], hair)
@@ -144,7 +144,7 @@ def _head(mesh, spec, p):
     else:  # tall
         mesh.box([0, top + 0.012 * h, -0.006 * h], [0.1 * h, 0.05 * h, 0.11 * h], hair)
         mesh.box([0, 0.6 * s, -0.048 * h], [0.096 * h, 0.6 * s, 0.03 * h], hair)
-    ex = spec["extras"]
+    ex = figure["extras"]
     if "moustache" in ex:
         mesh.box([0, 0.37 * s, front - 0.001 * h], [0.05 * h, 0.012 * h, 0.01 * h], hair)
     if "beard" in ex:
@@ -160,22 +160,22 @@ def _head(mesh, spec, p):
             mesh.ellipsoid([k * 0.052 * h, 0.36 * s, 0.004 * h], [0.007 * h] * 3, hexc("e8c25a"), seg=5, rings=3)
 
 
-def _torso(mesh_spine, mesh_chest, mesh_hips, spec, p):
+def _torso(mesh_spine, mesh_chest, mesh_hips, figure, p):
     h = p["H"]
-    suit, shirt, acc = spec["suit"], spec["shirt"], spec["accent"]
-    ex = spec["extras"]
+    suit, shirt, acc = figure["suit"], figure["shirt"], figure["accent"]
+    ex = figure["extras"]
     w = p["waist"]
     sh = p["sh_x"] + p["arm_x"] * 0.5
     # pelvis
-    mesh_hips.tube([0, -0.05 * h, 0], [0, p["spine"] + 0.01 * h, 0], 0.92 * w * spec["hips"], w, spec["trousers"],
+    mesh_hips.tube([0, -0.05 * h, 0], [0, p["spine"] + 0.01 * h, 0], 0.92 * w * figure["hips"], w, figure["trousers"],
                    sides=8, squash=(1.0, 0.72))
     mesh_hips.box([0, p["spine"] - 0.004 * h, 0], [2.0 * w, 0.018 * h, 1.5 * w], [0.06, 0.05, 0.05])  # belt
     if "peplum" in ex:
         mesh_hips.tube([0, p["spine"] + 0.015 * h, 0], [0, -0.04 * h, 0], w * 1.02, w * 1.35, suit, sides=10,
                        squash=(1.0, 0.8))
     # abdomen (with the belly of the build)
-    jacket_low = suit if "waistcoat" not in ex else spec["suit"]
-    if spec["belly"] > 1.2:
+    jacket_low = suit if "waistcoat" not in ex else figure["suit"]
+    if figure["belly"] > 1.2:
         mesh_spine.ellipsoid([0, 0.05 * h, 0.02 * h], [1.12 * w, 0.08 * h, 0.95 * w], jacket_low, seg=10, rings=6)
     mesh_spine.tube([0, 0, 0], [0, p["chest"] + 0.01 * h, 0], w, w * 1.05, jacket_low, sides=8, squash=(1.0, 0.75))
     # chest: a wedge widening to the shoulders
@@ -209,24 +209,24 @@ def _torso(mesh_spine, mesh_chest, mesh_hips, spec, p):
         if "peplum" in ex:
             col = [0.95, 0.95, 0.95]
             mesh_chest.tube([-0.05 * h, top - 0.05 * h, front_z * 0.9], [-0.05 * h, top - 0.05 * h, front_z * 1.02],
-                            0.016 * h, 0.016 * h, RED if spec["party"] == "Republican" else BLUE, sides=6)
+                            0.016 * h, 0.016 * h, RED if figure["party"] == "Republican" else BLUE, sides=6)
         mesh_chest.tube([-0.05 * h, top - 0.05 * h, front_z * 0.92], [-0.05 * h, top - 0.05 * h, front_z * 1.04],
                         0.011 * h, 0.011 * h, col, sides=6)
     # party sash stripe on the back for readability from behind
     mesh_chest.box([0, top * 0.55, -front_z * 0.98], [0.12 * h, 0.018 * h, 0.01 * h],
-                   RED if spec["party"] == "Republican" else BLUE)
+                   RED if figure["party"] == "Republican" else BLUE)
 
 
-def _arm(meshes, s, spec, p):
+def _arm(meshes, s, figure, p):
     h = p["H"]
     r = p["limb"]
-    suit, skin = spec["suit"], spec["skin"]
-    ex = spec["extras"]
+    suit, skin = figure["suit"], figure["skin"]
+    ex = figure["extras"]
     meshes[s + "Shoulder"].ellipsoid([0.5 * (1 if s == "Right" else -1) * p["arm_x"], -0.005 * h, 0],
                                      [1.35 * r, 1.1 * r, 1.2 * r], suit, seg=8, rings=4)
     meshes[s + "Arm"].tube([0, 0.01 * h, 0], [0, -p["upper"], 0], r * 1.1, r * 0.92, suit, sides=7)
     fore_col = skin if "rolled_sleeves" in ex else suit
-    sleeve_col = spec["shirt"] if "rolled_sleeves" in ex else suit
+    sleeve_col = figure["shirt"] if "rolled_sleeves" in ex else suit
     if "rolled_sleeves" in ex:
         meshes[s + "Arm"].tube([0, -p["upper"] * 0.8, 0], [0, -p["upper"] - 0.01 * h, 0], r * 1.08, r * 1.08, sleeve_col,
                                sides=7)
@@ -234,7 +234,7 @@ def _arm(meshes, s, spec, p):
     else:
         meshes[s + "ForeArm"].tube([0, 0, 0], [0, -p["fore"] * 0.92, 0], r * 0.92, r * 0.8, suit, sides=7)
         meshes[s + "ForeArm"].tube([0, -p["fore"] * 0.88, 0], [0, -p["fore"] - 0.004 * h, 0], r * 0.72, r * 0.7,
-                                   spec["shirt"], sides=7)
+                                   figure["shirt"], sides=7)
     if "elbow_patches" in ex:
         meshes[s + "ForeArm"].box([0, -0.01 * h, -r * 0.8], [r * 1.2, 0.04 * h, r * 0.4], hexc("4a3524"))
     hand = meshes[s + "Hand"]
@@ -242,38 +242,38 @@ def _arm(meshes, s, spec, p):
     hand.box([(-0.016 if s == "Right" else 0.016) * h, -0.022 * h, 0.018 * h], [0.012 * h, 0.03 * h, 0.014 * h], skin)
 
 
-def _leg(meshes, s, spec, p):
+def _leg(meshes, s, figure, p):
     h = p["H"]
-    r = p["limb"] * 1.28 * (0.92 + 0.1 * spec["hips"])
-    tr = spec["trousers"]
+    r = p["limb"] * 1.28 * (0.92 + 0.1 * figure["hips"])
+    tr = figure["trousers"]
     meshes[s + "UpLeg"].tube([0, 0.01 * h, 0], [0, -p["thigh"], 0], r * 1.1, r * 0.82, tr, sides=7)
     meshes[s + "Leg"].tube([0, 0, 0], [0, -p["shin"] + 0.01 * h, 0], r * 0.82, r * 0.62, tr, sides=7)
     foot = meshes[s + "Foot"]
-    foot.box([0, -p["ankle"] * 0.5, 0.035 * h], [0.05 * h, p["ankle"] + 0.004 * h, 0.15 * h], spec["shoes"])
+    foot.box([0, -p["ankle"] * 0.5, 0.035 * h], [0.05 * h, p["ankle"] + 0.004 * h, 0.15 * h], figure["shoes"])
     foot.box([0, -p["ankle"] - 0.002 * h, 0.035 * h], [0.052 * h, 0.006 * h, 0.152 * h], [0.03, 0.03, 0.03])
-    if spec["female"]:
+    if figure["female"]:
         foot.box([0, -p["ankle"] * 0.6, -0.03 * h], [0.015 * h, p["ankle"] * 0.8, 0.015 * h], [0.03, 0.03, 0.03])
 
 
-def build_meshes(spec, p):
+def build_meshes(figure, p):
     meshes = {name: Mesh() for name, _ in BONES}
-    _torso(meshes["Spine"], meshes["Chest"], meshes["Hips"], spec, p)
+    _torso(meshes["Spine"], meshes["Chest"], meshes["Hips"], figure, p)
     meshes["Neck"].tube([0, -0.01 * p["H"], 0], [0, p["head"] + 0.01 * p["H"], 0], 0.032 * p["H"], 0.03 * p["H"],
-                        spec["skin"], sides=7)
+                        figure["skin"], sides=7)
     meshes["Neck"].tube([0, -0.005 * p["H"], 0.002 * p["H"]], [0, 0.018 * p["H"], 0.003 * p["H"]],
-                        0.036 * p["H"], 0.036 * p["H"], spec["shirt"], sides=8)  # collar
-    _head(meshes["Head"], spec, p)
+                        0.036 * p["H"], 0.036 * p["H"], figure["shirt"], sides=8)  # collar
+    _head(meshes["Head"], figure, p)
     for s in ("Left", "Right"):
-        _arm(meshes, s, spec, p)
-        _leg(meshes, s, spec, p)
+        _arm(meshes, s, figure, p)
+        _leg(meshes, s, figure, p)
     return meshes
 
 
 def build_model(name):
-    spec = CANDIDATES[name]
-    p = proportions(spec)
+    figure = CANDIDATES[name]
+    p = proportions(figure)
     off = rest_offsets(p)
-    meshes = build_meshes(spec, p)
+    meshes = build_meshes(figure, p)
     cols = colliders(p)
     nodes = {}
     for bone, parent in BONES:
@@ -297,4 +297,4 @@ def build_model(name):
     }
     tris = sum(ms.triangle_count() for ms in meshes.values())
     return {"format": "rallybrawl-model", "version": 1, "name": name,
-            "party": spec["party"], "height": p["H"], "triangles": tris, "root": root}
+            "party": figure["party"], "height": p["H"], "triangles": tris, "root": root}

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/assets/ModelLoader.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 
 namespace rb {
@@ -89,23 +89,28 @@ AnimationClip parseClip(const nlohmann::json& doc) {
     return clip;
 }
 
-std::shared_ptr<const AnimationClip> loadClip(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+namespace {
+
+std::shared_ptr<const AnimationClip> readClip(std::string_view name) {
     const auto path = assetsDir() / "animations" / (std::string(name) + ".json");
     std::ifstream in(path);
     if (!in) {
-        log("Animation clip not found: " + std::string(name));
+        log(LogLevel::Warning, "Animation clip not found: " + std::string(name));
         return nullptr;
     }
     try {
-        auto clip = std::make_shared<const AnimationClip>(parseClip(nlohmann::json::parse(in)));
-        cache.emplace(std::string(name), clip);
-        return clip;
+        return std::make_shared<const AnimationClip>(parseClip(nlohmann::json::parse(in)));
     } catch (const std::exception& e) {
-        log("Animation clip " + std::string(name) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Animation clip " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
+}
+
+}  // namespace
+
+std::shared_ptr<const AnimationClip> loadClip(std::string_view name) {
+    static AssetCache<AnimationClip> cache;
+    return cache.get(name, [name] { return readClip(name); });
 }
 
 }  // namespace rb

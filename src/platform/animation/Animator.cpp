@@ -136,15 +136,13 @@ void Animator::addState(std::string name, std::shared_ptr<const AnimationClip> c
     impl_->states.insert_or_assign(std::move(name), std::move(s));
 }
 
-bool Animator::hasState(std::string_view name) const { return impl_->find(name) != nullptr; }
-
 void Animator::setDefaultState(std::string name) { impl_->defaultState = std::move(name); }
 
 bool Animator::loadController(std::string_view controllerName) {
     const auto path = assetsDir() / "animators" / (std::string(controllerName) + ".json");
     std::ifstream in(path);
     if (!in) {
-        log("Animator controller not found: " + std::string(controllerName));
+        log(LogLevel::Warning, "Animator controller not found: " + std::string(controllerName));
         return false;
     }
     try {
@@ -159,7 +157,7 @@ bool Animator::loadController(std::string_view controllerName) {
         setDefaultState(doc.value("default", ""));
         return complete;
     } catch (const std::exception& e) {
-        log("Animator controller " + std::string(controllerName) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Animator controller " + std::string(controllerName) + " is malformed: " + e.what());
         return false;
     }
 }

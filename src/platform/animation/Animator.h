@@ -27,7 +27,6 @@ public:
 
     // The states this animator knows: name -> clip and speed.
     void addState(std::string name, std::shared_ptr<const AnimationClip> clip, float speed = 1.0f);
-    bool hasState(std::string_view name) const;
     // Loads the states of a controller file (assets/animators/NAME.json) with their clips.
     bool loadController(std::string_view controllerName);
 

@@ -10,6 +10,9 @@
 
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
+#include "platform/app/SdlWindowPlace.h"
+#include "platform/app/WindowSettingsSystem.h"
+#include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -23,7 +26,7 @@ namespace rb {
 namespace {
 
 constexpr float kScrollPerNotch = 0.1f;    // "Mouse ScrollWheel" units per wheel notch
-constexpr double kStatsEverySeconds = 5.0;  // frame-time line on standard error
+constexpr double kStatsEverySeconds = 5.0;  // frame-time line in the log
 // Taken while the program initialises, before main(): the start the first-frame time counts from.
 const auto kProcessStart = std::chrono::steady_clock::now();
 
@@ -36,11 +39,17 @@ DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& 
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
         if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
-        record_ << seedLine(seed) << '\n';
+        // Each line reaches the file at once: a run that ends without warning (the display gone,
+        // the process killed) keeps everything recorded up to its last step.
+        record_ << seedLine(seed) << '\n' << std::flush;
         loop_.setRecorder([this](const ScriptEvent& e) {
-            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n';
+            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n' << std::flush;
         });
     }
+    const SettingsStore* store = settingsStore();
+    firstWindow_ = !options.windowGiven && store && !store->settings().windowX;
+    if (store) wantedSize_ = {store->settings().windowWidth, store->settings().windowHeight};
+    if (auto* windowSettings = engine_.system<WindowSettingsSystem>()) windowSettings->setResized([this] { keepFrameOnDisplay(); });
     updateScreenSize();
 }
 
@@ -48,13 +57,51 @@ DesktopRunner::~DesktopRunner() = default;
 
 void DesktopRunner::updateScreenSize() { engine_.setScreenSize(context_.drawableSize()); }
 
+FrameBorders DesktopRunner::borders() const { return frameBorders(context_.window()).value_or(FrameBorders{}); }
+
 void DesktopRunner::rememberWindowPlace() {
     SettingsStore* store = settingsStore();
-    if (!store || context_.fullscreen()) return;
+    if (!store || context_.fullscreen() || !onRealDesktop()) return;
     int x = 0, y = 0, w = 0, h = 0;
     SDL_GetWindowPosition(context_.window(), &x, &y);
     SDL_GetWindowSize(context_.window(), &w, &h);
-    store->rememberWindow(x, y, w, h);
+    const ScreenPoint corner = frameCorner({x, y}, borders());  // where the window manager puts it back
+    store->rememberWindow(corner.x, corner.y, w, h);
+}
+
+void DesktopRunner::settleWindow(long frame) {
+    // A window manager frames a new window within a few frames; one that never does draws none.
+    constexpr long kFramesToWaitForBorders = 30;
+    if (settled_ || !onRealDesktop()) return;
+    const std::optional<FrameBorders> framed = frameBorders(context_.window());
+    if (!framed && frame < kFramesToWaitForBorders) return;
+    settled_ = true;
+    const FrameBorders b = framed.value_or(FrameBorders{});
+    const ScreenBox usable = usableAreaOf(context_.window());
+    const ScreenSize room = windowRoom(usable, b);
+    if (SettingsStore* store = settingsStore()) store->setWindowRoom(WindowRoom{room.width, room.height});
+    if (context_.fullscreen() || options_.windowGiven) return;
+    const ScreenSize size = fitWindow(wantedSize_, usable, b);
+    if (firstWindow_) {
+        context_.setWindowSize(size.width, size.height);
+        moveFrameTo(context_.window(), centredFrame(size, usable, b), b);
+    } else if (int w = 0, h = 0; SDL_GetWindowSize(context_.window(), &w, &h), !windowFits({w, h}, usable, b)) {
+        context_.setWindowSize(size.width, size.height);  // left on a larger display
+        keepFrameOnDisplay();
+    }
+    updateScreenSize();
+}
+
+void DesktopRunner::keepFrameOnDisplay() {
+    if (context_.fullscreen() || !onRealDesktop()) return;
+    const FrameBorders b = borders();
+    const ScreenBox usable = usableAreaOf(context_.window());
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(context_.window(), &x, &y);
+    SDL_GetWindowSize(context_.window(), &w, &h);
+    const ScreenPoint corner = frameCorner({x, y}, b);
+    const ScreenPoint inside = keptInside(corner, {w, h}, usable, b);
+    if (!(inside == corner)) moveFrameTo(context_.window(), inside, b);
 }
 
 void DesktopRunner::toggleFullscreen() {
@@ -139,9 +186,11 @@ int DesktopRunner::run() {
     auto statsStart = last;
     double workSum = 0;
     long statsFrames = 0, statsSteps = 0;
-    for (long f = 1; !closed_ && !engine_.quitRequested() && (stopAfter < 0 || f <= stopAfter); ++f) {
+    for (long f = 1; !closed_ && !engine_.quitRequested() && !StopSignals::raised() && (stopAfter < 0 || f <= stopAfter);
+         ++f) {
         const auto t0 = Clock::now();
         pollEvents();
+        settleWindow(f);
         pollGamepads();
         if (scriptOver()) break;
         if (f == stopAfter && offscreen) captureScreenshot("last-frame.png", 1);
@@ -158,9 +207,11 @@ int DesktopRunner::run() {
         if (std::chrono::duration<double>(now - statsStart).count() >= kStatsEverySeconds) {
             const FrameStats st = engine_.system<GlRenderer>() ? engine_.system<GlRenderer>()->lastFrame() : FrameStats{};
             const double span = std::chrono::duration<double>(now - statsStart).count();
-            std::fprintf(stderr, "frame: %.2f ms cpu+gpu submit, %.1f drawn/s, %.1f steps/s, %d draw calls, %ld triangles\n",
-                         workSum / static_cast<double>(statsFrames) * 1000.0, statsFrames / span, statsSteps / span,
-                         st.drawCalls, st.triangles);
+            char line[160];
+            std::snprintf(line, sizeof line, "frame: %.2f ms cpu+gpu submit, %.1f drawn/s, %.1f steps/s, %d draw calls, %ld triangles",
+                          workSum / static_cast<double>(statsFrames) * 1000.0, statsFrames / span, statsSteps / span,
+                          st.drawCalls, st.triangles);
+            log(line);  // the log file's: the terminal stays quiet
             statsStart = now;
             workSum = 0;
             statsFrames = statsSteps = 0;
@@ -170,6 +221,7 @@ int DesktopRunner::run() {
         if (after < nextDue) std::this_thread::sleep_until(nextDue);
         else if (after - nextDue > std::chrono::milliseconds(250)) nextDue = after;  // far behind: no race to catch up
     }
+    rememberWindowPlace();  // the window manager's borders are surely known by now
     std::fprintf(stderr, "%ld game steps\n", loop_.steps());
     return 0;
 }

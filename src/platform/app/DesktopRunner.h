@@ -3,8 +3,10 @@
 // touches, scroll, gamepads with hot-plugging), lets the step loop run the game at 60 Hz of wall
 // time with its input (scripted events by step), swaps, and caps the drawn frame rate at --fps
 // where given. F11 toggles fullscreen (kept in the settings). Losing the keyboard or being
-// minimised tells the engine, which pauses a bout; moves and resizes are remembered. With --record it writes every input event as its step
-// applied it, after the seed. Nothing in the loop waits on files or the network.
+// minimised tells the engine, which pauses a bout; moves and resizes are remembered by the frame's
+// corner, and the first window is fitted to the display's usable area (SdlWindowPlace). With
+// --record it writes every input event as its step applied it, after the seed. Nothing in the
+// loop waits on files or the network.
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/SdlGamepads.h"
 #include "platform/app/StepLoop.h"
+#include "platform/app/WindowPlacement.h"
 
 namespace rb {
 
@@ -39,6 +42,12 @@ private:
     void updateScreenSize();
     bool scriptOver() const;
     void rememberWindowPlace();
+    // Once the window manager has framed the window: the room for the settings' window sizes, and
+    // a first window fitted and centred with the real borders.
+    void settleWindow(long frame);
+    // After a size from the settings: the frame moved back inside the usable area if it left it.
+    void keepFrameOnDisplay();
+    FrameBorders borders() const;
     void toggleFullscreen();
 
     Engine& engine_;
@@ -49,6 +58,9 @@ private:
     SdlGamepads pads_;
     GamepadMapping padMapping_;
     bool closed_ = false;
+    bool firstWindow_ = false;  // no place remembered nor given: centred by the runner
+    ScreenSize wantedSize_;     // the settings' size at the start, before the window was fitted
+    bool settled_ = false;
 };
 
 }  // namespace rb

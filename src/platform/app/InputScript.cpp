@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "platform/core/Format.h"
@@ -132,14 +131,6 @@ std::vector<ScriptEvent> parseInputScript(const std::string& text) {
         events.push_back(std::move(e));
     }
     return events;
-}
-
-std::vector<ScriptEvent> loadInputScript(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ScriptError(0, "cannot read " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseInputScript(text.str());
 }
 
 ScriptEvent focusEvent(bool gained) {

@@ -1,7 +1,6 @@
 #pragma once
 // Timed input: one event a line, the frame number first, then the event. Events of frame N are
 // applied just before frame N runs (the first frame is 1). See docs/input-script.md.
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -36,7 +35,6 @@ private:
 
 // Parses a whole script; throws ScriptError with the line number at the first malformed line.
 std::vector<ScriptEvent> parseInputScript(const std::string& text);
-std::vector<ScriptEvent> loadInputScript(const std::filesystem::path& file);
 // The line that parseInputScript reads back as `e` (used by --record).
 std::string formatScriptEvent(const ScriptEvent& e);
 // The window gaining (true) or losing its focus, as an event that waits for its step like input

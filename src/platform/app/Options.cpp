@@ -1,5 +1,6 @@
 #include "platform/app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,33 @@ std::filesystem::path defaultDataDir() {
 
 namespace {
 
+// True when `arg` is an option rather than a value: "--name", or "-" and a letter ("-h"); "-1" is
+// a value.
+bool looksLikeOption(std::string_view arg) {
+    return arg.size() >= 2 && arg[0] == '-' && (arg[1] == '-' || std::isalpha(static_cast<unsigned char>(arg[1])));
+}
+
+// The option that lacks its value: one that takes a value but is last, or followed by another
+// option (CLI11 would take "--headless" as the value of "--data-dir"). Empty when none does.
+std::string optionMissingItsValue(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") break;
+        if (arg.rfind("--", 0) != 0) continue;
+        const std::size_t eq = arg.find('=');
+        const std::string name(arg.substr(0, eq));
+        const CLI::Option* opt = app.get_option_no_throw(name);
+        if (!opt || opt->get_items_expected_max() == 0) continue;  // unknown (CLI11 says so) or a flag
+        if (eq != std::string_view::npos) {
+            if (eq + 1 == arg.size()) return name;  // "--frames="
+            continue;
+        }
+        if (i + 1 == argc || looksLikeOption(argv[i + 1])) return name;
+        ++i;
+    }
+    return {};
+}
+
 // The first line of CLI11's message: one line, whatever it wrapped.
 std::string shortMessage(const CLI::ParseError& e) {
     std::string m = e.what();
@@ -106,7 +134,7 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_option("--p1", o.p1, "Player's fighter for a direct start of fightScene, as its card or model names it, "
                                  "any case (Vorhaus/Emmerich, Marisol, Osgood, Dunmere)");
     app.add_option("--p2", o.p2, "Computer's fighter for a direct start of fightScene");
-    app.add_option("--state", o.state, "State fought for in a direct start of fightScene (as the state table writes it)");
+    app.add_option("--state", o.state, "State fought for in a direct start of fightScene, in any case (ohio, \"new york\")");
     app.add_flag("--autoplay", o.autoplay, "The computer drives the player's fighter too (attract mode)");
     app.add_flag("--demo", o.demo, "Walk the whole road from the main screen to a result and back to the map");
     app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")
@@ -115,6 +143,10 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;
     app.add_option("--window", window, "Window size WxH for this run, for example 1600x900 (else the size last used)");
+    if (const std::string lacking = optionMissingItsValue(app, argc, argv); !lacking.empty()) {
+        std::fprintf(stderr, "rallybrawl: %s needs a value (see --help)\n", lacking.c_str());
+        std::exit(2);
+    }
     try {
         app.parse(argc, argv);
         if (!window.empty()) {

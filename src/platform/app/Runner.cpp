@@ -9,9 +9,12 @@
 
 #include "platform/app/DesktopRunner.h"
 #include "platform/app/WindowSettingsSystem.h"
+#include "platform/assets/AssetFolder.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/app/SdlWindowPlace.h"
+#include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -47,6 +50,8 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
     }
     ws.fullscreen = (o.fullscreen || settings.fullscreen) && !headless;
     ws.icon = assetsDir() / "ui" / "icon.png";
+    // A size of the player's own fits the display, frame included; --window is taken as given.
+    if (!o.windowGiven && !headless) ws.place = placeNewWindow;
     ws.hidden = headless;
     ws.vsync = !headless;
     // Headless never shows a window; without any display the offscreen driver still draws.
@@ -60,12 +65,17 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
 
 }  // namespace
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     if (!Registry::scene(options.scene)) {
         std::string names;
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
         std::fprintf(stderr, "rallybrawl: --scene: no scene named %s (%s)\n", options.scene.c_str(), names.c_str());
         return 2;
+    }
+    // Without every file it ships with the game cannot play: say where it looked and stop.
+    if (const std::string problem = assetProblem(assetsDir()); !problem.empty()) {
+        std::fprintf(stderr, "rallybrawl: %s\n", problem.c_str());
+        return 1;
     }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -94,13 +104,19 @@ int runGame(const Options& options) {
     }
     std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
     ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
-    ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; });
-    log("Assets from " + assetsDir().string());
+    // A window's terminal shows the start, the folders and address used, warnings and errors; the
+    // game's own lines go to the file alone. Headless runs print every line.
+    ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
+                             options.headless ? LogLevel::Detail : LogLevel::Info);
+    log(LogLevel::Info, "Assets from " + assetsDir().string());
+    if (!options.headless) {  // a headless run's output stays the same from one data folder to the next
+        log(LogLevel::Info, "Data in " + options.dataDir.string());
+        log(LogLevel::Info, "Web service at " + webServiceAddress(options));
+    }
     // A recording carries its seed, so that a replay draws the same numbers.
     std::uint32_t seed = options.seeded ? options.seed : scriptSeed.value_or(0);
     const bool seeded = options.seeded || scriptSeed || !options.record.empty();
     if (!options.seeded && !scriptSeed && !options.record.empty()) seed = static_cast<std::uint32_t>(std::time(nullptr));
-    if (seeded) Random::seed(seed);
 
     auto settings = std::make_unique<SettingsStore>(options.dataDir / "settings.json");
     std::unique_ptr<GlContext> context;
@@ -108,7 +124,10 @@ int runGame(const Options& options) {
         context = openContext(options, settings->settings(), options.headless);
     if (!options.headless && !context) return 1;
 
+    const StopSignals stopSignals;  // after the window opened: these handlers win over the video system's
     Engine eng;
+    eng.setSession(std::move(session));
+    if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
     if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));
@@ -123,7 +142,7 @@ int runGame(const Options& options) {
                                           : kDefaultHeadlessFrames;
     const float frameSeconds = 1.0f / options.fps;
     std::size_t next = 0;
-    for (long f = 1; f <= frames && !eng.quitRequested(); ++f) {
+    for (long f = 1; f <= frames && !eng.quitRequested() && !StopSignals::raised(); ++f) {
         while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
         eng.frame(frameSeconds);
     }

@@ -23,7 +23,7 @@ void applyScriptEvent(Engine& eng, const ScriptEvent& e) {
         case ScriptEvent::Kind::Touch: in.setTouch(e.finger, e.position, e.phase != ScriptEvent::Phase::Up); break;
         case ScriptEvent::Kind::Click:
             if (auto* ui = eng.system<UiSystem>(); !ui || !eng.scene() || !ui->clickByName(*eng.scene(), e.name))
-                log("Script: no button " + e.name + " to click, or it is covered");
+                log(LogLevel::Warning, "Script: no button " + e.name + " to click, or it is covered");
             break;
         case ScriptEvent::Kind::Focus: eng.setWindowFocused(e.value != 0); break;
         case ScriptEvent::Kind::Screenshot: captureScreenshot(std::filesystem::path(e.name).filename(), 1); break;

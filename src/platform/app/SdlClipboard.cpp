@@ -7,7 +7,7 @@
 namespace rb {
 
 void SdlClipboard::setText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) log(std::string("Clipboard unavailable: ") + SDL_GetError());
+    if (SDL_SetClipboardText(text.c_str()) != 0) log(LogLevel::Warning, std::string("Clipboard unavailable: ") + SDL_GetError());
 }
 
 }  // namespace rb

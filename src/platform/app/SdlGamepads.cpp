@@ -29,7 +29,7 @@ bool SdlGamepads::handleEvent(const SDL_Event& ev) {
     if (ev.type == SDL_CONTROLLERDEVICEADDED) {
         if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
             pads_.push_back(c);
-            log(std::string("Gamepad connected: ") + SDL_GameControllerName(c));
+            log(LogLevel::Info, std::string("Gamepad connected: ") + SDL_GameControllerName(c));
         }
     } else if (ev.type == SDL_CONTROLLERDEVICEREMOVED) {
         std::erase_if(pads_, [&](void* p) {

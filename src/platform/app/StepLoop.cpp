@@ -1,23 +1,51 @@
 #include "platform/app/StepLoop.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
 #include "platform/app/ScriptPlayback.h"
 #include "platform/core/Engine.h"
 
 namespace rb {
 
-StepLoop::StepLoop(Engine& engine, std::vector<ScriptEvent> script) : engine_(engine), script_(std::move(script)) {}
+namespace {
+
+constexpr double kCostSmoothing = 0.2;  // weight of the latest frame's steps in the running mean
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+StepLoop::StepLoop(Engine& engine, std::vector<ScriptEvent> script)
+    : engine_(engine), script_(std::move(script)), clock_(steadySeconds) {}
+
+int StepLoop::stepBudget() const {
+    if (stepCost_ <= 0) return kMaxCatchUpSteps;
+    constexpr double kRounding = 1e-6;  // 0.1 / 0.025 is 3.9999... in doubles
+    const double affordable = std::floor(kStepWorkBudgetSeconds / stepCost_ + kRounding);
+    return static_cast<int>(std::clamp(affordable, 1.0, static_cast<double>(kMaxCatchUpSteps)));
+}
 
 int StepLoop::drawnFrame(double wallSeconds) {
     accumulator_ += wallSeconds > 0 ? wallSeconds : 0;
     int owed = static_cast<int>(accumulator_ / kStepSeconds);
-    if (owed > kMaxStepsPerFrame) {
-        owed = kMaxStepsPerFrame;
-        accumulator_ = owed * kStepSeconds;  // the rest of a long stall is dropped
+    const int budget = stepBudget();
+    if (owed > budget) {
+        owed = budget;
+        accumulator_ = owed * kStepSeconds;  // the rest of a stall, or what slow steps cannot make up, is dropped
     }
+    const double start = clock_();
     int ran = 0;
     for (; ran < owed && !engine_.quitRequested(); ++ran) {
         accumulator_ -= kStepSeconds;
         runStep();
+    }
+    if (ran > 0) {
+        const double cost = (clock_() - start) / ran;
+        stepCost_ = stepCost_ <= 0 ? cost : stepCost_ + kCostSmoothing * (cost - stepCost_);
     }
     engine_.render();
     return ran;

@@ -22,6 +22,10 @@
 
 namespace rb {
 
+std::string webServiceAddress(const Options& options) {
+    return options.server.empty() ? settings::kWebServiceBaseUrl : options.server;
+}
+
 void installSystems(Engine& eng, const Options& options, std::unique_ptr<SettingsStore> settings) {
     eng.setDataDir(options.dataDir);
     eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
@@ -30,7 +34,7 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
     eng.addSystem(std::make_unique<AnimationSystem>());
     eng.addSystem(std::make_unique<AudioSystem>(options.headless || options.mute));
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
-    auto& http = eng.addSystem(std::make_unique<HttpClient>(options.server.empty() ? settings::kWebServiceBaseUrl : options.server));
+    auto& http = eng.addSystem(std::make_unique<HttpClient>(webServiceAddress(options)));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
     eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
     eng.addSystem(std::make_unique<PushMessaging>(options.dataDir));

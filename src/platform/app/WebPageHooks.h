@@ -1,23 +1,36 @@
 #pragma once
 // What the browser build's page may ask the running game, for tests and tools: the shown, active
-// controls with their rectangles, and a few running figures. Nothing here changes the game; one
-// call holds the renderer's quality rung for tools (rb_hold_quality_rung). The page calls the
-// exported C functions (rb_buttons_json, rb_stats_json, rb_hold_quality_rung) through
-// window.rallybrawl.
+// controls with their rectangles, the shown texts, the game's log and a few running figures.
+// Nothing here changes the game; one call holds the renderer's quality rung for tools
+// (rb_hold_quality_rung). The page calls the exported C functions (rb_buttons_json, rb_texts_json,
+// rb_overlays_json, rb_log_json, rb_stats_json, rb_hold_quality_rung) through window.rallybrawl.
 #include <string>
 
 #include "platform/core/Math.h"
 
 namespace rb {
 
+class LogRing;
 class Scene;
 class UiSystem;
 
 // JSON array of {"name", "kind", "x", "y", "width", "height"}: every interactive button, hold
 // button and joystick that a tap on its centre reaches now (nothing covers it, such as a dialog's
 // dimmed screen), its rectangle in CSS pixels from the canvas's top-left. `cssPerPixel` turns
-// drawable pixels into CSS pixels.
+// drawable pixels into CSS pixels. A shown interstitial's close button is listed as
+// "InterstitialClose".
 std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screenPixels, float cssPerPixel);
+
+// JSON array of {"name", "text", "x", "y", "width", "height"}: every text drawn now (its object
+// and canvas shown, not empty), rectangles as above.
+std::string shownTextsJson(Scene& scene, Vec2 screenPixels, float cssPerPixel);
+
+// JSON array of {"name", "x", "y", "width", "height"}: what is drawn over the whole interface now
+// ("Banner", "Interstitial"), rectangles as above.
+std::string shownOverlaysJson(Vec2 screenPixels, float cssPerPixel);
+
+// The log the page reads back (window.rallybrawl.log()); the runner owns it.
+void setPageLog(const LogRing* log);
 
 // Counts the frame loop reports to the page (drawn frames, game steps).
 struct FrameCounts {

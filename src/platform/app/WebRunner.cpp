@@ -14,7 +14,6 @@
 #include "platform/app/SdlInput.h"
 #include "platform/app/WebPageHooks.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Random.h"
 #include "platform/render/GlContext.h"
 
 namespace rb {
@@ -30,6 +29,9 @@ EM_JS(char*, rb_page_origin, (), {
 EM_JS(void, rb_first_frame_drawn, (), {
     if (Module.rbFirstFrame) Module.rbFirstFrame();
 });
+EM_JS(int, rb_page_upright, (), {
+    return Module.rbUpright && Module.rbUpright() ? 1 : 0;
+});
 // clang-format on
 
 std::string pageOrigin() {
@@ -43,15 +45,17 @@ void frameCallback(void* runner) { static_cast<WebRunner*>(runner)->frame(); }
 
 }  // namespace
 
-WebRunner::WebRunner(Options options)
-    : options_(std::move(options)), consoleSink_([](std::string_view line) { std::cout << line << std::endl; }) {
+WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
+    : options_(std::move(options)),
+      logSink_([this](std::string_view line) { log_.add(line); }),
+      consoleSink_([](std::string_view line) { std::cerr << line << std::endl; }, LogLevel::Warning) {
+    setPageLog(&log_);
     setenv("RALLYBRAWL_ASSETS", kAssetsDir, 0);
     options_.dataDir = kDataDir;
     // The web service is the one that served the page.
     if (options_.server.empty()) options_.server = pageOrigin();
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
-    if (options_.seeded) Random::seed(options_.seed);
 
     WindowSettings ws;
     ws.width = options_.windowWidth;
@@ -63,7 +67,10 @@ WebRunner::WebRunner(Options options)
         return;
     }
     auto engine = std::make_unique<Engine>();
+    engine->setSession(std::move(session));
+    if (options_.seeded) engine->random().seed(options_.seed);
     engine->setScreenSize(context_->drawableSize());
+    engine->setCanQuit(false);  // only the page's tab can end the program
     installSystems(*engine, options_);
     if (!engine->loadSceneNow(options_.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options_.scene.c_str());
@@ -75,12 +82,13 @@ WebRunner::WebRunner(Options options)
     loop_ = std::make_unique<StepLoop>(*engine_, std::vector<ScriptEvent>{});
 }
 
-WebRunner::~WebRunner() = default;
+WebRunner::~WebRunner() { setPageLog(nullptr); }
 
 void WebRunner::pollEvents() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_->window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_->drawableSize()};
+    if (ww > 0) engine_->setPixelsPerPoint(geo.drawableSize.x / geo.windowSize.x);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
@@ -91,9 +99,25 @@ void WebRunner::pollEvents() {
 
 void WebRunner::windowEvent(int event) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
-    // The game pauses a bout while the page is hidden or another window has the focus.
-    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) loop_->queue(focusEvent(false));
-    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) loop_->queue(focusEvent(true));
+    // Each change is told in turn: a page hidden and shown again within one frame (the browser
+    // draws no frames while it is hidden) still pauses the bout.
+    if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) {
+        pageFocused_ = false;
+        followPlayersEyes();
+    }
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN) {
+        pageFocused_ = true;
+        followPlayersEyes();
+    }
+}
+
+void WebRunner::followPlayersEyes() {
+    // A phone held upright shows the page's turn card over the game: the game is as unseen then
+    // as behind another window, and a bout pauses itself the same way.
+    const bool seen = pageFocused_ && !rb_page_upright();
+    if (seen == seen_) return;
+    seen_ = seen;
+    loop_->queue(focusEvent(seen));
 }
 
 void WebRunner::pollGamepads() {
@@ -108,6 +132,7 @@ void WebRunner::frame() {
     // The drawing buffer follows the canvas's CSS size (resizes, rotation).
     engine_->setScreenSize(context_->drawableSize());
     pollEvents();
+    followPlayersEyes();
     pollGamepads();
     const double now = emscripten_get_now() / 1000.0;
     // The first frame steps once; after that, by the wall time since the frame before.
@@ -123,9 +148,9 @@ void WebRunner::frame() {
 
 void WebRunner::reportFirstFrame() const { rb_first_frame_drawn(); }
 
-int runGame(const Options& options) {
+int runGame(const Options& options, std::unique_ptr<Session> session) {
     // The browser runs the loop; the runner lives as long as the page.
-    auto* runner = new WebRunner(options);
+    auto* runner = new WebRunner(options, std::move(session));
     if (!runner->ok()) return 1;
     emscripten_set_main_loop_arg(frameCallback, runner, 0, 1);
     return 0;

@@ -14,6 +14,8 @@
 #include "platform/app/Options.h"
 #include "platform/app/WebDataFolder.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogRing.h"
+#include "platform/core/Session.h"
 
 namespace rb {
 
@@ -23,7 +25,7 @@ class GlContext;
 class WebRunner {
 public:
     // Opens the canvas's context and loads the first scene; ok() tells whether that worked.
-    explicit WebRunner(Options options);
+    WebRunner(Options options, std::unique_ptr<Session> session);
     ~WebRunner();
     WebRunner(const WebRunner&) = delete;
     WebRunner& operator=(const WebRunner&) = delete;
@@ -36,10 +38,18 @@ private:
     void pollEvents();
     void pollGamepads();
     void windowEvent(int sdlWindowEvent);
+    // Tells the game when the page stops or starts being seen (hidden, unfocused, or covered by
+    // the turn card of a phone held upright).
+    void followPlayersEyes();
     void reportFirstFrame() const;
 
+    // The game's log stays off the page's console (a line a step would cost the frame time); the
+    // page reads the last lines back when asked.
+    static constexpr std::size_t kLogLinesKept = 4096;
     Options options_;
-    ScopedLogSink consoleSink_;
+    LogRing log_{kLogLinesKept};
+    ScopedLogSink logSink_;
+    ScopedLogSink consoleSink_;  // warnings and errors still reach the page's console
     std::unique_ptr<GlContext> context_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<WebDataFolder> data_;
@@ -47,6 +57,8 @@ private:
     GamepadMapping padMapping_;
     std::unique_ptr<StepLoop> loop_;
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
+    bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
+    bool seen_ = true;         // as the game was last told
     long drawnFrames_ = 0;
     double workSeconds_ = 0;
 };

@@ -17,6 +17,7 @@ void WindowSettingsSystem::endFrame(Scene&) {
     context_.setFullscreen(s.fullscreen);
     context_.setWindowSize(s.windowWidth, s.windowHeight);
     engine().setScreenSize(context_.drawableSize());
+    if (resized_) resized_();
 }
 
 }  // namespace rb

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -13,7 +11,7 @@
 #include <vector>
 
 #include "platform/assets/ModelLabels.h"
-#include "platform/core/BuildSettings.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -239,12 +237,10 @@ void addBurst(GameObject& root, const Burst& b, const Node& n) {
     }
 }
 
-std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const ModelFile>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+std::shared_ptr<const ModelFile> readModelFile(std::string_view name) {
     std::ifstream in(modelPath(name));
     if (!in) {
-        log("Model not found: " + std::string(name));
+        log(LogLevel::Warning, "Model not found: " + std::string(name));
         return nullptr;
     }
     try {
@@ -254,29 +250,19 @@ std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
         file->root = parseNode(doc.at("root"));
         for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
         if (doc.contains("particles")) file->burst = parseBurst(doc.at("particles"));
-        cache.emplace(std::string(name), file);
         return file;
     } catch (const std::exception& e) {
-        log("Model " + std::string(name) + " is malformed: " + e.what());
+        log(LogLevel::Warning, "Model " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
     }
 }
 
-}  // namespace
-
-std::filesystem::path assetsDir() {
-    if (const char* env = std::getenv("RALLYBRAWL_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    // Installed: PREFIX/bin/rallybrawl reads PREFIX/share/rallybrawl/assets, from any working folder.
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "rallybrawl" / "assets";
-        if (std::filesystem::is_directory(installed, ec)) return installed;
-    }
-    const std::filesystem::path source = std::filesystem::path(settings::kSourceDir) / "assets";
-    if (std::filesystem::is_directory(source, ec)) return source;
-    return "assets";
+std::shared_ptr<const ModelFile> loadModelFile(std::string_view name) {
+    static AssetCache<ModelFile> cache;
+    return cache.get(name, [name] { return readModelFile(name); });
 }
+
+}  // namespace
 
 bool loadModelInto(GameObject& root, std::string_view modelName) {
     const auto model = loadModelFile(modelName);

@@ -8,7 +8,8 @@ namespace rb {
 
 class GameObject;
 
-// The assets folder: $RALLYBRAWL_ASSETS when set, else the source tree's assets/, else ./assets.
+// The assets folder: $RALLYBRAWL_ASSETS when set, else the installed game's or the build tree's
+// (AssetFolder.h).
 std::filesystem::path assetsDir();
 
 // Adds the model's root node's parts to `root` (its name, position and rotation stay as the

@@ -7,9 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <map>
+#include <mutex>
 
 #include "platform/assets/ModelLoader.h"
+#include "platform/core/AssetCache.h"
 #include "platform/core/Log.h"
 
 namespace rb {
@@ -23,7 +24,14 @@ constexpr std::uint16_t kPcmFormat = 1;
 std::optional<AudioClip> decodeOgg(const std::filesystem::path& path) {
     int channels = 0, rate = 0;
     short* data = nullptr;
-    const int frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+    int frames = 0;
+    {
+        // Every decoder start rewrites stb_vorbis's process-wide CRC table: one decode at a time,
+        // as engines on threads side by side may load sounds at once.
+        static std::mutex decoding;
+        const std::lock_guard<std::mutex> hold(decoding);
+        frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
+    }
     if (frames < 0 || !data) return std::nullopt;
     AudioClip clip;
     clip.channels = channels;
@@ -85,9 +93,9 @@ std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& b) {
     return std::nullopt;
 }
 
-std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
-    static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> cache;
-    if (auto it = cache.find(name); it != cache.end()) return it->second;
+namespace {
+
+std::shared_ptr<const AudioClip> readSound(std::string_view name) {
     const auto base = assetsDir() / "sounds" / std::string(name);
     std::optional<AudioClip> clip;
     if (std::ifstream in{base.string() + ".wav", std::ios::binary}) {
@@ -96,17 +104,22 @@ std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
     } else if (std::filesystem::exists(base.string() + ".ogg")) {
         clip = decodeOgg(base.string() + ".ogg");
     } else {
-        log("Sound not found: " + std::string(name));
+        log(LogLevel::Warning, "Sound not found: " + std::string(name));
         return nullptr;
     }
     if (!clip) {
-        log("Sound " + std::string(name) + " is not a readable PCM WAV or OGG file");
+        log(LogLevel::Warning, "Sound " + std::string(name) + " is not a readable PCM WAV or OGG file");
         return nullptr;
     }
     clip->name = std::string(name);
-    auto shared = std::make_shared<const AudioClip>(std::move(*clip));
-    cache.emplace(std::string(name), shared);
-    return shared;
+    return std::make_shared<const AudioClip>(std::move(*clip));
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> loadSound(std::string_view name) {
+    static AssetCache<AudioClip> cache;
+    return cache.get(name, [name] { return readSound(name); });
 }
 
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include "platform/audio/NullMixer.h"
 #include "platform/audio/OpenAlMixer.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/services/SettingsStore.h"
 
 namespace rb {
@@ -14,7 +15,7 @@ namespace {
 std::unique_ptr<AudioMixer> pickMixer(bool silent) {
     if (silent) return std::make_unique<NullMixer>();
     if (auto al = OpenAlMixer::open()) return al;
-    log("Audio: no sound device opened, playing silently");
+    log(LogLevel::Warning, "Audio: no sound device opened, playing silently");
     return std::make_unique<NullMixer>();
 }
 
@@ -37,13 +38,13 @@ void AudioSystem::remove(AudioSource& s) {
     std::erase(sources_, &s);
 }
 
-void AudioSystem::endFrame(Scene&) {
+void AudioSystem::endFrame(Scene& scene) {
     if (const SettingsStore* store = settingsStore()) {
         const Settings& s = store->settings();
         const auto full = static_cast<float>(Settings::kMaxVolume);
         mixer_->setBusVolumes(static_cast<float>(s.musicVolume) / full, static_cast<float>(s.effectsVolume) / full);
     }
-    mixer_->mix(sources_, engine().time().deltaTime);
+    mixer_->mix(sources_, scene.engine().time().deltaTime);
 }
 
 }  // namespace rb

@@ -1,7 +1,9 @@
 #pragma once
 // Plays the sources through OpenAL Soft on the default output device. The sources' positions
 // still follow game time; OpenAL is told to seek whenever a source starts or is moved. The master
-// gain follows a limiter so that the sum of the voices never clips.
+// gain follows a limiter so that the sum of the voices never clips. OpenAL's current context is
+// process-wide, so one process has one sound device mixer: engines side by side (the tournament's
+// threads, tests) run headless on the null mixer.
 #include <map>
 #include <memory>
 

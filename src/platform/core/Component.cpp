@@ -10,6 +10,8 @@ Component::~Component() = default;
 
 Transform& Component::transform() const { return owner_->transform(); }
 
+Engine& Component::engine() const { return owner_->scene().engine(); }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
 void Component::startTask(Task task) {

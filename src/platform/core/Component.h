@@ -13,6 +13,7 @@
 
 namespace rb {
 
+class Engine;
 class GameObject;
 class Transform;
 class Collider;
@@ -27,6 +28,8 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
+    // The engine running this component's scene (clocks, input, systems, the game's session).
+    Engine& engine() const;
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool e) { enabled_ = e; }

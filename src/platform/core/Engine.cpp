@@ -12,7 +12,8 @@
 
 namespace rb {
 namespace {
-Engine* gCurrent = nullptr;
+// One engine per thread at a time: the tournament plays bouts on threads, each in an engine of its own.
+thread_local Engine* gCurrent = nullptr;
 }
 
 Engine& engine() {
@@ -23,7 +24,7 @@ Engine& engine() {
 bool hasEngine() { return gCurrent != nullptr; }
 
 Engine::Engine() {
-    assert(!gCurrent && "one engine at a time");
+    assert(!gCurrent && "one engine per thread at a time");
     gCurrent = this;
 }
 
@@ -40,7 +41,7 @@ void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name
 
 bool Engine::loadSceneNow(std::string_view name) {
     if (!Registry::scene(name)) {
-        log("No scene named " + std::string(name));
+        log(LogLevel::Warning, "No scene named " + std::string(name));
         return false;
     }
     changeScene(std::string(name));
@@ -50,7 +51,7 @@ bool Engine::loadSceneNow(std::string_view name) {
 void Engine::changeScene(const std::string& name) {
     const SceneBuilder* builder = Registry::scene(name);
     if (!builder) {
-        log("No scene named " + name);
+        log(LogLevel::Warning, "No scene named " + name);
         return;
     }
     if (scene_) {
@@ -64,7 +65,7 @@ void Engine::changeScene(const std::string& name) {
     }
     time_.levelTime = 0;
     physicsAccumulator_ = 0;
-    scene_ = std::make_unique<Scene>(name);
+    scene_ = std::make_unique<Scene>(name, *this);
     scene_->setBuilding(true);
     (*builder)(*scene_);
     scene_->setBuilding(false);
@@ -108,6 +109,12 @@ void Engine::step(float seconds) {
         changeScene(next);
     }
     input_.endFrame();
+}
+
+bool Engine::overlayCovers(Vec2 screenPoint) const {
+    for (const auto& s : systems_)
+        if (s->coversPoint(screenPoint)) return true;
+    return false;
 }
 
 void Engine::render() {

@@ -1,14 +1,18 @@
 #pragma once
 // The engine: the loaded scene, the clocks, the input, the systems (physics, animation, audio,
-// UI, services, renderer) and the frame. One Engine exists at a time; engine() reaches it.
+// UI, services, renderer), the game's session and the frame. Components reach theirs through
+// Component::engine(); several engines may run side by side, one per thread.
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/core/Session.h"
 #include "platform/input/Input.h"
 
 namespace rb {
@@ -36,6 +40,9 @@ public:
     virtual void render(Scene&) {}                  // last
     virtual void sceneLoaded(Scene&) {}
     virtual void sceneUnloading(Scene&) {}
+    // True where this system draws over the whole interface (a banner, a full-screen card): a
+    // press there belongs to it, and neither the interface nor the scene under it sees the press.
+    virtual bool coversPoint(Vec2 /*screenPoint*/) const { return false; }
 };
 
 class Engine {
@@ -48,7 +55,13 @@ public:
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     Input& input() { return input_; }
+    // The engine's random generator (Random draws from the one of this thread's engine).
+    std::mt19937& random() { return random_; }
     Scene* scene() const { return scene_.get(); }
+
+    // The game-wide state of this run (null until one is handed over); kept for the engine's life.
+    Session* session() const { return session_.get(); }
+    void setSession(std::unique_ptr<Session> session) { session_ = std::move(session); }
 
     // Loads the named scene at the end of this frame; the old scene ends then.
     void loadScene(std::string_view name);
@@ -80,10 +93,19 @@ public:
 
     Vec2 screenSize() const { return screenSize_; }
     void setScreenSize(Vec2 pixels) { screenSize_ = pixels; }
+    // Screen pixels per point (a CSS pixel in the browser): distances a finger travels are told
+    // in points, so a drag feels the same at any pixel density.
+    float pixelsPerPoint() const { return pixelsPerPoint_; }
+    void setPixelsPerPoint(float ratio) { pixelsPerPoint_ = ratio > 0 ? ratio : 1.0f; }
+    // A system drawn over the whole interface lies under the screen point (see coversPoint).
+    bool overlayCovers(Vec2 screenPoint) const;
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setDataDir(std::filesystem::path dir) { dataDir_ = std::move(dir); }
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
+    // The program can end itself (false in the browser, where only the page's tab can close).
+    bool canQuit() const { return canQuit_; }
+    void setCanQuit(bool can) { canQuit_ = can; }
     // The window has the keyboard and is not minimised (always true without a window).
     bool windowFocused() const { return windowFocused_; }
     void setWindowFocused(bool focused) { windowFocused_ = focused; }
@@ -96,19 +118,25 @@ private:
 
     Time time_;
     Input input_;
+    std::mt19937 random_{Random::kDefaultSeed};
+    std::unique_ptr<Session> session_;  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
     double physicsAccumulator_ = 0;
     Vec2 screenSize_{1280, 720};
+    float pixelsPerPoint_ = 1.0f;
     std::filesystem::path dataDir_{"."};
     bool quit_ = false;
+    bool canQuit_ = true;
     bool windowFocused_ = true;
     bool gamepadConnected_ = false;
 };
 
-// The engine that exists now.
+// The engine of this thread, for the platform's edges that have no scene at hand (services reached
+// by free functions, deferred waits, the browser page's hooks). Per thread, so engines on threads
+// side by side each find their own; components use Component::engine(), systems their scene's.
 Engine& engine();
 bool hasEngine();
 

@@ -22,6 +22,4 @@ std::string general(double v, int digits) {
 
 std::string formatFloat(float value) { return general(static_cast<double>(value), 7); }
 
-std::string formatDouble(double value) { return general(value, 15); }
-
 }  // namespace rb

@@ -6,6 +6,5 @@
 namespace rb {
 
 std::string formatFloat(float value);
-std::string formatDouble(double value);  // same rule, 15 significant digits
 
 }  // namespace rb

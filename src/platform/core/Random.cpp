@@ -1,9 +1,12 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/Engine.h"
+
 namespace rb {
 
 std::mt19937& Random::gen() {
-    static std::mt19937 g(5489u);
+    if (hasEngine()) return engine().random();
+    thread_local std::mt19937 g(kDefaultSeed);
     return g;
 }
 

@@ -10,7 +10,7 @@
 
 namespace rb {
 
-Scene::Scene(std::string name) : name_(std::move(name)) {}
+Scene::Scene(std::string name, Engine& engine) : name_(std::move(name)), engine_(engine) {}
 
 Scene::~Scene() { unload(); }
 
@@ -126,11 +126,11 @@ void Scene::lateUpdateAll() {
 void Scene::adoptTask(Component& owner, Task task) { tasks_.push_back(OwnedTask{&owner, std::move(task)}); }
 
 void Scene::scheduleCall(Component& owner, std::string method, float delaySeconds) {
-    calls_.push_back(DelayedCall{&owner, std::move(method), engine().time().levelTime + delaySeconds});
+    calls_.push_back(DelayedCall{&owner, std::move(method), engine_.time().levelTime + delaySeconds});
 }
 
 void Scene::runTasksAndCalls() {
-    const float now = engine().time().levelTime;
+    const float now = engine_.time().levelTime;
     const std::size_t nTasks = tasks_.size();
     for (std::size_t i = 0; i < nTasks; ++i) {
         // Index access: a running task may start others, which land at the end of the list.

@@ -12,16 +12,19 @@
 namespace rb {
 
 class Component;
+class Engine;
 class GameObject;
 
 class Scene {
 public:
-    explicit Scene(std::string name);
+    Scene(std::string name, Engine& engine);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
+    // The engine that loaded this scene; it outlives the scene.
+    Engine& engine() const { return engine_; }
 
     // Creates an empty object (a root when `parent` is null).
     GameObject& createObject(std::string name, GameObject* parent = nullptr);
@@ -78,6 +81,7 @@ private:
     void endComponent(Component& c);
 
     std::string name_;
+    Engine& engine_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;     // creation order

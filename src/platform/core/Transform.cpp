@@ -45,18 +45,8 @@ void Transform::setRotation(const Quat& world) {
     localRotation_ = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
 }
 
-Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
-
-Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(worldToLocal() * Vec4(world, 1.0f));
-}
-
 void Transform::rotate(const Vec3& eulerDegrees) {
     localRotation_ = glm::normalize(localRotation_ * quatFromEuler(eulerDegrees));
-}
-
-void Transform::rotateWorld(const Vec3& axis, float degrees) {
-    setRotation(glm::angleAxis(glm::radians(degrees), glm::normalize(axis)) * rotation());
 }
 
 void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {

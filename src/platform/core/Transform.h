@@ -22,7 +22,6 @@ public:
     void setLocalRotation(const Quat& q) { localRotation_ = q; }
     void setLocalScale(const Vec3& s) { localScale_ = s; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& e) { localRotation_ = quatFromEuler(e); }
 
     // World values.
     Vec3 position() const;
@@ -38,13 +37,9 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
-    Vec3 transformPoint(const Vec3& local) const;
-    Vec3 inverseTransformPoint(const Vec3& world) const;
 
     // Turns about the object's own axes by Euler angles in degrees.
     void rotate(const Vec3& eulerDegrees);
-    // Turns about the world vertical through the object itself.
-    void rotateWorld(const Vec3& axis, float degrees);
     // Turns the object so that its forward points at `target`, world up kept up.
     void lookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
     void translate(const Vec3& worldDelta) { setPosition(position() + worldDelta); }

@@ -100,6 +100,7 @@ void Input::capturePointer(int fingerId) {
     // The mouse's stand-in touch is finger 0 when no real finger is down.
     const int primary = primaryFinger_.value_or(0);
     if (fingerId == primary) captured_ = true;
+    capturedFingers_.insert(fingerId);
 }
 
 void Input::beginFrame() {
@@ -147,6 +148,7 @@ void Input::endFrame() {
     mouseTouchEnded_ = false;
     for (auto it = rawTouches_.begin(); it != rawTouches_.end();) {
         if (it->second.ended) {
+            capturedFingers_.erase(it->first);
             it = rawTouches_.erase(it);
             continue;
         }
@@ -154,6 +156,7 @@ void Input::endFrame() {
         it->second.lastPosition = it->second.position;
         ++it;
     }
+    if (rawTouches_.empty() && !mouseTouchDown_) capturedFingers_.clear();  // the mouse's touch is up
 }
 
 }  // namespace rb

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,10 +75,12 @@ public:
     // Called before the frame: turns this frame's raw changes into touch phases and pointer axes.
     void beginFrame();
 
-    // The UI took the primary pointer's press (it began on a button, a held button or a stick):
-    // until its release the pointer axes read 0, so a press on a control never drags the camera.
+    // The UI took a finger's press (it began on a button, a held button, a stick, or something
+    // drawn over the interface): until its release touchCaptured() tells so, and for the primary
+    // pointer the pointer axes read 0, so a press on a control never drags the camera or the scene.
     void capturePointer(int fingerId);
     bool pointerCaptured() const { return captured_; }
+    bool touchCaptured(int fingerId) const { return capturedFingers_.contains(fingerId); }
     // Pointer axis units per pixel of movement ("Mouse X", "Mouse Y"), like a desktop mouse axis.
     static constexpr float kPointerAxisPerPixel = 0.1f;
 
@@ -109,6 +112,7 @@ private:
     std::vector<Touch> touches_;
     std::optional<int> primaryFinger_;  // the finger that stands in for the mouse
     bool captured_ = false;
+    std::set<int> capturedFingers_;
     bool arrowsFeedAxes_ = true;
 };
 

@@ -22,8 +22,10 @@ struct Settings {
     Settings() { layerMasks.fill(0xFFFFFFFFu); }
 };
 
+// Per thread: the game sets them the same way in every engine, and engines on threads side by side
+// (the tournament's bouts) never see each other's colliders.
 Settings& settings() {
-    static Settings s;
+    thread_local Settings s;
     return s;
 }
 

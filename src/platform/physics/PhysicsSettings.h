@@ -1,5 +1,5 @@
 #pragma once
-// Project-wide physics settings that outlive scenes and physics systems: the layer collision
+// Physics settings that outlive scenes and physics systems, one set per thread: the layer collision
 // matrix and the pairs of colliders told to ignore each other. The physics system reads them;
 // `version()` changes whenever one of them does, so it knows to filter its pairs again.
 namespace rb {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 
 #include "platform/core/GameObject.h"
@@ -21,7 +22,6 @@ namespace {
 btScalar averageFriction(const btCollisionObject* a, const btCollisionObject* b) {
     return (a->getFriction() + b->getFriction()) * btScalar(0.5);
 }
-
 
 constexpr float kMaxRayLength = 1e5f;    // metres: "unlimited" rays stay finite for Bullet
 constexpr float kMinMass = 1e-4f;        // kg: a body of mass 0 would be static in Bullet
@@ -198,7 +198,8 @@ struct Contact {
     bool samePair(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
-std::optional<Vec3> gReportedPoint;  // set while a pair's calls run
+// Set while a pair's calls run on this thread; per thread, as worlds on other threads report their own.
+thread_local std::optional<Vec3> gReportedPoint;
 
 void deliverTo(GameObject& target, Collider& other, bool trigger, const Vec3& point) {
     struct Reporting {
@@ -247,6 +248,20 @@ struct NearestSolidRay : btCollisionWorld::RayResultCallback {
     }
 };
 
+// Bullet's pair callbacks are process-wide. Ours are stateless (they read only the pair at hand and
+// this thread's physics settings), so they are set once for every world on every thread and never
+// cleared: a world ending on one thread must not take them from a world stepping on another.
+void installBulletCallbacks() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gCompoundChildShapePairCallback = &childShapesMayTouch;
+        gCompoundCompoundChildShapePairCallback = &childShapesMayTouch;
+        // Touching sides slide by the average of their frictions (Bullet's own rule multiplies
+        // them, which lets a pushed fighter skate over the lawn).
+        gCalculateCombinedFrictionCallback = averageFriction;
+    });
+}
+
 // Bullet's damping d keeps (1 - d)^t of the velocity after t seconds; a drag k takes k * step of
 // it each step.
 float dampingFor(float drag, float step) {
@@ -274,14 +289,11 @@ struct PhysicsSystem::World {
     World() {
         world.setGravity(btVector3(0, -kGravity, 0));
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        gCompoundChildShapePairCallback = &childShapesMayTouch;
-        gCompoundCompoundChildShapePairCallback = &childShapesMayTouch;
+        installBulletCallbacks();
     }
     ~World() {
         for (auto& c : colliders) detach(*c);
         for (auto& b : bodies) detach(*b);
-        gCompoundChildShapePairCallback = nullptr;
-        gCompoundCompoundChildShapePairCallback = nullptr;
     }
 
     void detach(ColliderImpl& c) {
@@ -536,11 +548,7 @@ void PhysicsSystem::World::report() {
 
 // ---- the system --------------------------------------------------------------------------------
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>()) {
-    // Touching sides slide by the average of their frictions (Bullet's own rule multiplies them,
-    // which lets a pushed fighter skate over the lawn).
-    gCalculateCombinedFrictionCallback = averageFriction;
-}
+PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
 PhysicsSystem* PhysicsSystem::current() { return hasEngine() ? engine().system<PhysicsSystem>() : nullptr; }
@@ -589,8 +597,6 @@ void PhysicsSystem::remove(Rigidbody& b) {
         }
     w.bodies.erase(it);
 }
-
-void PhysicsSystem::syncFromObjects() { world_->sync(); }
 
 void PhysicsSystem::fixedStep(Scene&, float step) {
     World& w = *world_;

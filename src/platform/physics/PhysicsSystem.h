@@ -39,8 +39,6 @@ public:
     void fixedStep(Scene&, float step) override;
     void sceneUnloading(Scene&) override;
 
-    // Places everything where its object stands without stepping (ray casts between steps).
-    void syncFromObjects();
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       unsigned layerMask);
 

@@ -1,6 +1,6 @@
 #pragma once
-// Where the renderer finds its committed files (fonts, interface pictures): RALLYBRAWL_ASSETS when
-// set, else the source tree's assets/ folder.
+// Where the renderer finds its committed files (fonts, interface pictures): in the assets folder
+// (RALLYBRAWL_ASSETS when set, else the installed game's or the build tree's).
 #include <filesystem>
 #include <string_view>
 

@@ -36,9 +36,11 @@ bool onSomeDisplay(int x, int y, int w, int h) {
 
 }  // namespace
 
-std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
+std::unique_ptr<GlContext> GlContext::open(const WindowSettings& given, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (!startVideo(3, 3, SDL_GL_CONTEXT_PROFILE_CORE, error)) return nullptr;
+    WindowSettings s = given;
+    if (s.place) s.place(s);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= s.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

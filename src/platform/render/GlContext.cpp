@@ -45,13 +45,6 @@ Vec2 GlContext::drawableSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-Vec2 GlContext::pixelScale() const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    const Vec2 d = drawableSize();
-    return {w > 0 ? d.x / static_cast<float>(w) : 1.0f, h > 0 ? d.y / static_cast<float>(h) : 1.0f};
-}
-
 void GlContext::toggleFullscreen() { setFullscreen(!fullscreen_); }
 
 void GlContext::setFullscreen(bool on) {

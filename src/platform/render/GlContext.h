@@ -4,6 +4,7 @@
 // gives a real context (software rasteriser) without any display. Opening and the swap differ by
 // build (DesktopGlContext.cpp, WebGlContext.cpp); the rest is shared (GlContext.cpp).
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,9 @@ struct WindowSettings {
     bool vsync = true;
     std::string title = "Rallybrawl";
     std::filesystem::path icon;      // PNG shown in the title bar and task bar; none if empty
+    // Called once the video system runs, before the window is made: fits the size and the place
+    // to the display (the desktop runner's rules). None: as given.
+    std::function<void(WindowSettings&)> place;
 };
 
 class GlContext {
@@ -37,8 +41,6 @@ public:
     SDL_Window* window() const { return window_; }
     // Size of the drawable surface in pixels (larger than the window size on HiDPI screens).
     Vec2 drawableSize() const;
-    // Pixels per screen coordinate of the window.
-    Vec2 pixelScale() const;
     void swap();
     void toggleFullscreen();
     void setFullscreen(bool on);

@@ -132,17 +132,17 @@ void GlRenderer::render(Scene& scene) {
         lastPresentAt_ = now;
     }
     const GlProfile& profile = glProfile();
-    drawFrame(scene, engine().screenSize(), 0,
+    drawFrame(scene, scene.engine().screenSize(), 0,
               {ladder_.sceneScale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene, ladder_.quality()});
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
-    const Vec2 screen = engine().screenSize();
+    const Vec2 screen = scene.engine().screenSize();
     for (const auto& req : capture_->takeRequests()) {
         const int w = static_cast<int>(screen.x) * req.scale, h = static_cast<int>(screen.y) * req.scale;
         const OffscreenTarget target(w, h);
         if (!target.complete()) {
-            log("Screenshot skipped: no offscreen buffer of " + std::to_string(w) + "x" + std::to_string(h));
+            log(LogLevel::Warning, "Screenshot skipped: no offscreen buffer of " + std::to_string(w) + "x" + std::to_string(h));
             continue;
         }
         drawFrame(scene, {static_cast<float>(w), static_cast<float>(h)}, target.framebuffer());

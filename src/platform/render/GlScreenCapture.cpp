@@ -46,10 +46,10 @@ bool GlScreenCapture::writeImage(const std::filesystem::path& file, int w, int h
     if (ext == ".jpg" || ext == ".jpeg") ok = stbi_write_jpg(path.c_str(), w, h, 3, rgb.data(), kJpegQuality);
     else ok = stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3);
     if (!ok) {
-        log("Screenshot could not be written: " + path);
+        log(LogLevel::Warning, "Screenshot could not be written: " + path);
         return false;
     }
-    log("Screenshot written: " + path);
+    log(LogLevel::Info, "Screenshot written: " + path);
     return true;
 }
 

@@ -18,8 +18,10 @@
 #include "platform/services/InterstitialAd.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/services/JavaBridge.h"
+#include "platform/services/SaveNotice.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/BannerSlot.h"
+#include "platform/ui/ClearSpot.h"
 
 namespace rb {
 namespace {
@@ -33,6 +35,9 @@ constexpr Color kNoticeBack{0.08f, 0.10f, 0.16f, 0.88f};
 constexpr const char* kNoSoundNotice = "No sound device: playing silently";
 constexpr double kNoSoundNoticeSeconds = 4.0;  // shown at the start of the run
 constexpr double kFpsEverySeconds = 0.5;
+constexpr float kSaveNoticePoints = 14;       // text size of the line that saving fails
+constexpr float kSaveNoticeMaxShare = 0.7f;   // of the screen's width
+constexpr Color kSaveNoticeText{1.0f, 0.86f, 0.45f, 1};  // a warm yellow: a warning, not an alarm
 // The house advertisements promote the game itself: nothing is fetched.
 // It carries no button: a house banner has nowhere to lead that the screen below does not.
 const BannerContent kHouseBanner{"Every state counts. Take yours in Rallybrawl!", ""};
@@ -77,7 +82,7 @@ UiPainter::UiPainter() : shader_(shaders::kUiVertex, shaders::kUiFragment) {
     fontFiles_[Face::Body] = readFile(renderAssetPath("fonts/Roboto-Regular.ttf"));
     fontFiles_[Face::BodyBold] = readFile(renderAssetPath("fonts/Roboto-Bold.ttf"));
     for (const auto& [face, data] : fontFiles_)
-        if (data.empty()) log("Font missing under " + renderAssetPath("fonts").string() + ": texts are not drawn");
+        if (data.empty()) log(LogLevel::Warning, "Font missing under " + renderAssetPath("fonts").string() + ": texts are not drawn");
 }
 
 UiPainter::~UiPainter() {
@@ -124,7 +129,7 @@ void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     if (BannerSlot::shown()) drawBanner(bannerSlotRect(screen), BannerSlot::content());
     drawHouseAds(screen);
     drawNotice(screen);
-    drawFps(screen);
+    drawBadges(scene, screen);
     flush();
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -302,7 +307,7 @@ void UiPainter::drawNotice(Vec2 screen) {
     drawText(text, pill, h * 0.42f, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
 }
 
-void UiPainter::drawFps(Vec2 screen) {
+void UiPainter::countFrame() {
     ++fpsFrames_;
     const auto now = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(now - fpsSince_).count();
@@ -311,13 +316,50 @@ void UiPainter::drawFps(Vec2 screen) {
         fpsFrames_ = 0;
         fpsSince_ = now;
     }
+}
+
+void UiPainter::drawBadges(const Scene& scene, Vec2 screen) {
+    countFrame();
     const SettingsStore* store = settingsStore();
-    if (!store || !store->settings().showFps) return;
+    const bool fps = store && store->settings().showFps;
+    const std::string notice = saveFailureNotice();
+    if (!fps && notice.empty()) return;
+    // Neither badge may cover a control: each takes the first of its places that is clear.
+    std::vector<Rect> avoid = controlRects(scene, screen);
     const float ppp = pixelsPerPoint(screen);
-    const Rect box{{6 * ppp, screen.y - 28 * ppp}, {96 * ppp, screen.y - 6 * ppp}};  // top-left, over the plates' edge
     bindTexture(white_);
-    quad(box, box, {0, 0}, {1, 1}, kNoticeBack, 8 * ppp, 0);
-    drawText(std::to_string(fpsShown_) + " FPS", box, 17 * ppp, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
+    if (fps) {
+        const Rect box = fpsCounterRect(screen, ppp, avoid);
+        quad(box, box, {0, 0}, {1, 1}, kNoticeBack, 8 * ppp, 0);
+        drawText(std::to_string(fpsShown_) + " FPS", box, 17 * ppp, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
+        avoid.push_back(box);
+    }
+    if (!notice.empty()) drawSaveNotice(notice, screen, avoid);
+}
+
+void UiPainter::drawSaveNotice(const std::string& notice, Vec2 screen, const std::vector<Rect>& avoid) {
+    const float ppp = pixelsPerPoint(screen);
+    const float px = kSaveNoticePoints * ppp, pad = 12 * ppp;
+    // A folder too long for the line loses its start: the end names the place.
+    const float room = screen.x * kSaveNoticeMaxShare - 2 * pad;
+    std::string text = notice;
+    const std::size_t folderAt = notice.find(" in ") + 4;
+    for (std::size_t cut = 1; textWidth(text, px, Face::BodyBold) > room && folderAt + cut < notice.size(); ++cut)
+        text = notice.substr(0, folderAt) + "..." + notice.substr(folderAt + cut);
+    const float w = std::min(textWidth(text, px, Face::BodyBold), room) + 2 * pad;
+    const Rect pill = edgeNoticeRect(screen, ppp, w, avoid);
+    bindTexture(white_);
+    quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, pill.size().y * 0.5f, 0);
+    drawText(text, pill, px, kSaveNoticeText, Text::Align::Center, Face::BodyBold);
+}
+
+float UiPainter::textWidth(std::string_view text, float px, Face face) {
+    FontAtlas& f = font(face, px);
+    if (!f.ok()) return 0;
+    const float k = px / f.pixelHeight();
+    float w = 0;
+    for (std::uint32_t cp : decodeUtf8(text)) w += f.advance(cp) * k;
+    return w;
 }
 
 void UiPainter::bindTexture(unsigned tex) {

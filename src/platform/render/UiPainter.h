@@ -3,11 +3,13 @@
 // (later ones on top), laid out by their RectTransforms for the target size; images as rounded
 // rectangles with their horizontal fill, buttons tinted by their state, texts with the packaged
 // faces; then the banner slot at the bottom, the house banners and interstitial, and the
-// "copied" notice of sharing or the note that no sound device opened, and the frame counter when
-// the settings ask for it. Needs a current GL context for its life.
+// "copied" notice of sharing or the note that no sound device opened, the frame counter when the
+// settings ask for it and a line while progress cannot be saved, both clear of every control.
+// Needs a current GL context for its life.
 #include <chrono>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +46,11 @@ private:
     void drawHouseAds(Vec2 screen);
     void drawInterstitial(Vec2 screen, const Rect& close);
     void drawNotice(Vec2 screen);
-    void drawFps(Vec2 screen);
+    void countFrame();
+    // The frame counter and the line that progress cannot be saved, clear of the controls.
+    void drawBadges(const Scene& scene, Vec2 screen);
+    void drawSaveNotice(const std::string& notice, Vec2 screen, const std::vector<Rect>& avoid);
+    float textWidth(std::string_view text, float pixelSize, Face face);
     void quad(Rect r, Rect full, Vec2 uvMin, Vec2 uvMax, Color c, float radius, int mode);
     void bindTexture(unsigned tex);
     void flush();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
 
@@ -45,17 +46,26 @@ Rect Ads::closeButtonRect(Vec2 screen) const {
     return {{screen.x - kCloseButtonPixels, screen.y - kCloseButtonPixels}, {screen.x, screen.y}};
 }
 
-void Ads::routeInput(Scene&) {
+void Ads::routeInput(Scene& scene) {
     InterstitialAd* shown = nullptr;
     for (InterstitialAd* i : interstitials_)
         if (i->isShowing()) shown = i;
     if (!shown) return;
-    const Input& in = engine().input();
+    Engine& eng = scene.engine();
+    const Input& in = eng.input();
     const bool pressedClose =
-        in.getMouseButtonDown(0) && closeButtonRect(engine().screenSize()).contains(in.mousePosition());
+        in.getMouseButtonDown(0) && closeButtonRect(eng.screenSize()).contains(in.mousePosition());
     if (!pressedClose && !in.getKeyDown(Key::Escape)) return;
     shown->close();
-    closedFrame_ = engine().time().frameCount;
+    closedFrame_ = eng.time().frameCount;
+}
+
+bool Ads::coversPoint(Vec2 point) const {
+    if (shownInterstitial()) return true;
+    const Vec2 screen = engine().screenSize();
+    for (const BannerView* b : visibleBanners())
+        if (bannerRect(*b, screen).contains(point)) return true;
+    return false;
 }
 
 void Ads::remove(const BannerView& b) { std::erase(banners_, &b); }

@@ -43,6 +43,9 @@ public:
 
     // A press on the close button (or Escape) closes a shown interstitial.
     void routeInput(Scene&) override;
+    // A shown interstitial covers the whole screen, a shown banner its strip: every press there
+    // belongs to the ad.
+    bool coversPoint(Vec2 screenPoint) const override;
     // True on the frame an interstitial was closed: that press belongs to the ad, not the screen.
     bool closedThisFrame() const { return closedFrame_ == engine().time().frameCount; }
 

@@ -54,10 +54,20 @@ bool writeFileAtomically(const std::filesystem::path& file, const std::string& t
     return true;
 }
 
-std::filesystem::path keepAside(const std::filesystem::path& file) {
-    const std::filesystem::path bad = file.string() + ".bad";
+std::filesystem::path keptAsideName(const std::filesystem::path& file) {
+    const std::string first = file.string() + ".bad";
+    std::error_code ec;
+    std::filesystem::path name = first;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(name, ec)); ++n)
+        name = first + "." + std::to_string(n);
+    return name;
+}
+
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file) {
+    const std::filesystem::path bad = keptAsideName(file);
     std::error_code ec;
     std::filesystem::rename(file, bad, ec);
+    if (ec) return std::nullopt;
     return bad;
 }
 

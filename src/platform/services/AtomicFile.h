@@ -3,6 +3,7 @@
 // over the old one, and the folder's entry is flushed too, so the file on disk is always the old
 // or the new one, whole.
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace rb {
@@ -10,8 +11,11 @@ namespace rb {
 // True when `text` is on disk as `file`; otherwise `error` says why and the old file is untouched.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& text, std::string& error);
 
-// Moves an unreadable file aside as file + ".bad" (never overwriting what we could not read) and
-// returns where it went.
-std::filesystem::path keepAside(const std::filesystem::path& file);
+// The first free name of file + ".bad", file + ".bad.1", file + ".bad.2" and so on: a copy kept
+// aside earlier is never overwritten.
+std::filesystem::path keptAsideName(const std::filesystem::path& file);
+// Moves an unreadable file aside under keptAsideName and returns where it went; none when it could
+// not be moved (the caller must then leave the file alone).
+std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file);
 
 }  // namespace rb

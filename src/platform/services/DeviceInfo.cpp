@@ -50,7 +50,7 @@ std::string installIdentifier(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(dataDir, ec);
     std::ofstream out(file, std::ios::trunc);
     out << id << '\n';
-    if (!out) log("Could not keep the device identifier in " + file.string());
+    if (!out) log(LogLevel::Warning, "Could not keep the device identifier in " + file.string());
     return id;
 }
 

@@ -76,8 +76,8 @@ bool JavaObject::activityCall(std::string_view method, const std::vector<JavaVal
         log("Java bridge: no activity for the intent " + intent->action());
         return true;
     }
-    if (JavaBridge* bridge = javaBridge()) bridge->copyToClipboard(intent->extra(std::string(kExtraText)));
-    log("Shared to the clipboard: " + intent->extra(std::string(kExtraSubject)));
+    if (JavaBridge* bridge = javaBridge())
+        bridge->share(intent->extra(std::string(kExtraSubject)), intent->extra(std::string(kExtraText)));
     return true;
 }
 
@@ -95,6 +95,37 @@ std::shared_ptr<JavaObject> JavaClass::getStaticObject(std::string_view field) c
     if (name_ == kJavaPlayerClass && field == "currentActivity") return JavaObject::create(std::string(kActivityClass));
     log("Java bridge: no static field " + std::string(field) + " on " + name_);
     return nullptr;
+}
+
+SharedText sharedText(const std::string& subject, const std::string& text) {
+    const std::size_t space = text.rfind(' ');
+    const std::string last = space == std::string::npos ? std::string() : text.substr(space + 1);
+    if (!last.starts_with("http://") && !last.starts_with("https://")) return {subject, text, ""};
+    return {subject, text.substr(0, space), last};
+}
+
+void JavaBridge::share(const std::string& subject, const std::string& text) {
+    // The sheet answers later; by then the bridge is found again, in case the engine has gone.
+    const bool opened = sheet_->open(sharedText(subject, text), [subject, text](ShareOutcome outcome) {
+        if (JavaBridge* bridge = javaBridge()) bridge->shareEnded(outcome, subject, text);
+    });
+    if (!opened) shareByClipboard(subject, text);
+}
+
+void JavaBridge::shareEnded(ShareOutcome outcome, const std::string& subject, const std::string& text) {
+    switch (outcome) {
+        case ShareOutcome::Shared: log("Shared through the share sheet: " + subject); break;
+        case ShareOutcome::Cancelled: log("Share cancelled: " + subject); break;
+        case ShareOutcome::Failed:
+            log("The share sheet failed: " + subject);
+            shareByClipboard(subject, text);
+            break;
+    }
+}
+
+void JavaBridge::shareByClipboard(const std::string& subject, const std::string& text) {
+    copyToClipboard(text);
+    log("Shared to the clipboard: " + subject);
 }
 
 void JavaBridge::copyToClipboard(const std::string& text) {

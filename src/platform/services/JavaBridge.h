@@ -3,8 +3,9 @@
 // objects of a class by name, static fields of a class, methods called by name. On the desktop it
 // knows the few Android classes the game touches: "android.content.Intent" (its action, type and
 // extras) and the player class whose "currentActivity" starts intents. A plain-text send intent
-// puts its text on the clipboard and shows a short notice. Anything else is logged and changes
-// nothing.
+// opens the platform's share sheet where it has one (the browser's); without one, or when the
+// sheet fails, its text goes on the clipboard with a short notice. A share the player cancels is
+// just that. Anything else is logged and changes nothing.
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/ShareSheet.h"
 
 namespace rb {
 
@@ -64,24 +66,35 @@ private:
     std::string name_;
 };
 
-// The desktop side of sharing: the clipboard and the notice shown after a copy.
+// Where a shared text goes: the share sheet, else the clipboard and the notice shown after a copy.
 class JavaBridge : public EngineSystem {
 public:
     static constexpr double kNoticeSeconds = 2.0;
     static constexpr std::string_view kCopiedNotice = "Copied to clipboard";
 
-    JavaBridge() : clipboard_(std::make_unique<MemoryClipboard>()) {}
+    JavaBridge() : clipboard_(std::make_unique<MemoryClipboard>()), sheet_(std::make_unique<PlatformShareSheet>()) {}
     void setClipboard(std::unique_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
     Clipboard& clipboard() { return *clipboard_; }
+    void setShareSheet(std::unique_ptr<ShareSheet> sheet) { sheet_ = std::move(sheet); }
 
+    // Shares `text` (which may end with a web link) under `subject`.
+    void share(const std::string& subject, const std::string& text);
     void copyToClipboard(const std::string& text);
     // The notice to show now, or empty.
     std::string notice() const;
 
 private:
+    void shareEnded(ShareOutcome outcome, const std::string& subject, const std::string& text);
+    void shareByClipboard(const std::string& subject, const std::string& text);
+
     std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<ShareSheet> sheet_;
     double noticeUntil_ = -1;
 };
+
+// A shared text split for a share sheet: a trailing web address ("http://" or "https://", after a
+// space) becomes the link, the rest before that space the text.
+SharedText sharedText(const std::string& subject, const std::string& text);
 
 // The running engine's bridge (null when none was added).
 JavaBridge* javaBridge();

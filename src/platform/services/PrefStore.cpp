@@ -1,28 +1,19 @@
 #include "platform/services/PrefStore.h"
 
-#include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
-
-#include "platform/core/Log.h"
-#include "platform/services/AtomicFile.h"
 
 namespace rb {
 
 PrefStore* prefs() { return hasEngine() ? engine().system<PrefStore>() : nullptr; }
 
-PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+PrefStore::PrefStore(std::filesystem::path file) : file_(std::move(file), "Preference store") { load(); }
 
 PrefStore::~PrefStore() { save(); }
 
 void PrefStore::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;  // a new player: an empty store
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text.str(), nullptr, false);
+    const std::optional<std::string> text = file_.read();
+    if (!text) return;  // a new player: an empty store
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(*text, nullptr, false);
     bool good = !doc.is_discarded() && doc.is_object();
     std::vector<std::pair<std::string, Value>> loaded;
     if (good) {
@@ -42,8 +33,7 @@ void PrefStore::load() {
         return;
     }
     // Never overwrite what we could not read: keep it aside for a person to look at.
-    const std::filesystem::path bad = keepAside(file_);
-    log("Preference store " + file_.string() + " could not be read; starting empty, old file kept as " + bad.string());
+    file_.setAside("starting empty");
 }
 
 bool PrefStore::hasKey(std::string_view key) const {
@@ -92,12 +82,7 @@ bool PrefStore::save() {
         else
             doc[k] = std::get<std::string>(v);
     }
-    const std::string text = doc.dump(1) + "\n";
-    std::string error;
-    if (!writeFileAtomically(file_, text, error)) {
-        log("Preference store: " + error);
-        return false;
-    }
+    if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = false;
     return true;
 }

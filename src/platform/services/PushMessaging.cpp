@@ -31,7 +31,7 @@ std::string installToken(const std::filesystem::path& dataDir) {
     std::filesystem::create_directories(dataDir, ec);
     std::ofstream out(file, std::ios::trunc);
     out << token << '\n';
-    if (!out) log("Could not keep the push token in " + file.string());
+    if (!out) log(LogLevel::Warning, "Could not keep the push token in " + file.string());
     return token;
 }
 

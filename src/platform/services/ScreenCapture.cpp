@@ -5,7 +5,7 @@
 namespace rb {
 
 void ScreenCapture::capture(const std::filesystem::path& file, int /*scale*/) {
-    log("No screen to capture into " + file.filename().string());
+    log(LogLevel::Warning, "No screen to capture into " + file.filename().string());
 }
 
 std::filesystem::path screenshotPath(const std::filesystem::path& dataDir, const std::filesystem::path& file) {

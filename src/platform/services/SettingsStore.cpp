@@ -1,13 +1,9 @@
 #include "platform/services/SettingsStore.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Log.h"
-#include "platform/services/AtomicFile.h"
 
 namespace rb {
 namespace {
@@ -39,7 +35,7 @@ void readBool(const nlohmann::json& doc, const char* key, bool& out) {
 
 SettingsStore* settingsStore() { return hasEngine() ? engine().system<SettingsStore>() : nullptr; }
 
-SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+SettingsStore::SettingsStore(std::filesystem::path file) : file_(std::move(file), "Settings") { load(); }
 
 SettingsStore::~SettingsStore() {
     if (lazyDirty_) dirty_ = true;
@@ -47,15 +43,11 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_, ec)) return;  // first run: the defaults
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    const std::optional<std::string> text = file_.read();
+    if (!text) return;  // first run: the defaults
+    const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
-        const std::filesystem::path bad = keepAside(file_);
-        log("Settings " + file_.string() + " could not be read; using the defaults, old file kept as " + bad.string());
+        file_.setAside("using the defaults");
         return;
     }
     readInt(doc, "musicVolume", 0, Settings::kMaxVolume, settings_.musicVolume);
@@ -99,11 +91,7 @@ bool SettingsStore::save() {
     }
     doc["showFps"] = settings_.showFps;
     doc["controlsCardSeen"] = settings_.controlsCardSeen;
-    std::string error;
-    if (!writeFileAtomically(file_, doc.dump(1) + "\n", error)) {
-        log("Settings: " + error);
-        return false;
-    }
+    if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;
     return true;
 }

@@ -2,12 +2,13 @@
 // The player's settings, kept as settings.json in the data folder (never in prefs.json, which
 // holds the progress): volumes, fullscreen, window size and place, the frame counter, and whether
 // the controls card has been seen. Written crash-safe like the preference store; a file that
-// cannot be read is kept aside as settings.json.bad and the defaults are used. A value of the
-// wrong type or out of range falls back to its default alone.
+// cannot be read is kept aside as settings.json.bad (.bad.1 and so on) and the defaults are used.
+// A value of the wrong type or out of range falls back to its default alone.
 #include <filesystem>
 #include <optional>
 
 #include "platform/core/Engine.h"
+#include "platform/services/StoreFile.h"
 
 namespace rb {
 
@@ -22,6 +23,12 @@ struct Settings {
     bool controlsCardSeen = false;
 
     bool operator==(const Settings&) const = default;
+};
+
+// The largest window inside (screen coordinates) the display has room for, its frame included.
+struct WindowRoom {
+    int width = 0, height = 0;
+    bool operator==(const WindowRoom&) const = default;
 };
 
 class SettingsStore : public EngineSystem {
@@ -40,15 +47,23 @@ public:
     bool save();
     void endFrame(Scene&) override;
 
-    const std::filesystem::path& file() const { return file_; }
+    // Told by the window's runner, for the settings screen's list of window sizes; none where
+    // there is no desktop to fit (headless, the browser). Never saved.
+    const std::optional<WindowRoom>& windowRoom() const { return windowRoom_; }
+    void setWindowRoom(std::optional<WindowRoom> room) { windowRoom_ = room; }
+
+    const std::filesystem::path& file() const { return file_.path(); }
+    // Why the settings are not on disk; empty while saves go through.
+    const std::string& saveFailure() const { return file_.failure(); }
 
 private:
     void load();
 
-    std::filesystem::path file_;
+    StoreFile file_;
     Settings settings_;
     bool dirty_ = false;       // save at the end of the frame
     bool lazyDirty_ = false;   // save with the next save or at exit
+    std::optional<WindowRoom> windowRoom_;
 };
 
 // The settings of the running engine (null when none was added).

@@ -3,8 +3,9 @@
 namespace rb {
 namespace {
 
-BannerContent gContent;
-bool gShown = false;
+// Per thread, like the engine whose renderer draws it: engines on other threads show their own.
+thread_local BannerContent gContent;
+thread_local bool gShown = false;
 
 constexpr float kShortScreenPoints = 400;  // below this height a banner is 32 points tall
 constexpr float kTallScreenPoints = 720;   // from here on it is 90 points

@@ -1,7 +1,7 @@
 #pragma once
 // The banner advertisement slot at the bottom of the screen, as the renderer sees it. The ads
 // service sets what the slot shows; the renderer draws it over every canvas. Nothing shown by
-// default.
+// default. One slot per thread, as there is one engine per thread.
 #include <string>
 
 namespace rb {

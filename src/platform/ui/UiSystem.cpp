@@ -21,7 +21,7 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
     // Later in hierarchy order draws on top; canvases with a higher sorting order above them.
     T* best = nullptr;
     int bestOrder = -1000000;
-    const Vec2 screen = engine().screenSize();
+    const Vec2 screen = scene.engine().screenSize();
     scene.forEachObject([&](GameObject& o) {
         T* t = o.getComponent<T>();
         if (!t || !isInteractive(*t)) return;
@@ -37,9 +37,8 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
     return best;
 }
 
-bool UiSystem::pointerOverUi(Scene& scene, Vec2 point) const { return pressTargetAt(scene, point) != nullptr; }
-
 const Component* UiSystem::pressTargetAt(Scene& scene, Vec2 point) const {
+    if (engine().overlayCovers(point)) return nullptr;
     if (const Button* b = topmostAt<Button>(scene, point)) return b;
     if (const HoldButton* h = topmostAt<HoldButton>(scene, point)) return h;
     return topmostAt<Joystick>(scene, point);
@@ -49,7 +48,7 @@ bool UiSystem::reachable(Scene& scene, const Component& control) const {
     if (!isInteractive(control)) return false;
     auto* rt = control.gameObject().getComponent<RectTransform>();
     if (!rt) return true;  // not laid out on a canvas: nothing can cover it
-    const Rect r = rt->screenRect(engine().screenSize());
+    const Rect r = rt->screenRect(scene.engine().screenSize());
     return pressTargetAt(scene, (r.min + r.max) * 0.5f) == &control;
 }
 
@@ -63,11 +62,15 @@ bool UiSystem::clickByName(Scene& scene, std::string_view objectName) {
 }
 
 void UiSystem::routeInput(Scene& scene) {
-    Input& in = engine().input();
-    const Vec2 screen = engine().screenSize();
+    Input& in = scene.engine().input();
+    const Vec2 screen = scene.engine().screenSize();
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began) {
-            if (Button* b = topmostAt<Button>(scene, t.position)) {
+            if (engine().overlayCovers(t.position)) {
+                // A banner or a full-screen card takes the press: nothing under it sees this finger.
+                in.capturePointer(t.fingerId);
+                selected_ = nullptr;
+            } else if (Button* b = topmostAt<Button>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 selected_ = &b->gameObject();
                 pressedButtons_[t.fingerId] = b;
@@ -112,8 +115,8 @@ void UiSystem::routeInput(Scene& scene) {
     }
 }
 
-void UiSystem::sceneUnloading(Scene&) {
-    Input& in = engine().input();
+void UiSystem::sceneUnloading(Scene& scene) {
+    Input& in = scene.engine().input();
     for (auto& [f, h] : heldButtons_) in.setButton(h->virtualButton, false);
     for (auto& [f, j] : sticks_) {
         in.setAxis(j->horizontalAxis, 0);

@@ -1,7 +1,9 @@
 #pragma once
 // Routes the pointer to the interface, once a frame before physics: a press on a button selects
 // it; a click fires on release over the same button; a press elsewhere clears the selection.
-// Hold buttons and the joystick feed the virtual buttons and axes of the input layer.
+// Hold buttons and the joystick feed the virtual buttons and axes of the input layer. A press on
+// what an engine system draws over the interface (a banner, an interstitial) reaches none of it,
+// and every press the interface takes is captured, so the scene under it ignores that finger.
 #include <map>
 
 #include "platform/core/Engine.h"
@@ -17,10 +19,9 @@ public:
     // The selected element of the interface, or null.
     GameObject* selected() const { return selected_; }
     void setSelected(GameObject* o) { selected_ = o; }
-    // True when an interactive element lies under the screen point.
-    bool pointerOverUi(Scene& scene, Vec2 point) const;
     // The element a press at the screen point reaches now (a button before a hold button before a
-    // joystick, each the topmost of its kind), or null: what covers a control hides it.
+    // joystick, each the topmost of its kind), or null: what covers a control hides it, and so
+    // does a banner or card drawn over the whole interface.
     const Component* pressTargetAt(Scene& scene, Vec2 point) const;
     // Clicks the named button as a pointer would (input scripts); false if none is found or it
     // cannot be reached.

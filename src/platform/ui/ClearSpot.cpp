@@ -1,0 +1,71 @@
+#include "platform/ui/ClearSpot.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+namespace rb {
+namespace {
+
+constexpr float kEdgeMargin = 6;                          // points from the screen's edge
+constexpr float kFpsWidth = 90, kFpsHeight = 22;          // points
+constexpr float kNoticeHeight = 22;                       // points
+
+bool shown(const Component& c) {
+    if (!c.isActiveAndEnabled()) return false;
+    if (auto* img = c.gameObject().getComponent<Image>(); img && !img->enabled()) return false;
+    for (const GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (auto* cv = o->getComponent<Canvas>(); cv && !cv->enabled()) return false;
+    return true;
+}
+
+template <class Control>
+void addShown(GameObject& o, Vec2 screen, std::vector<Rect>& out) {
+    const auto* c = o.getComponent<Control>();
+    const auto* rt = o.getComponent<RectTransform>();
+    if (!c || !rt || !shown(*c)) return;
+    const Rect r = rt->screenRect(screen);
+    if (!coversScreen(r, screen)) out.push_back(r);
+}
+
+}  // namespace
+
+bool coversScreen(const Rect& r, Vec2 screen) {
+    return r.min.x <= 0 && r.min.y <= 0 && r.max.x >= screen.x && r.max.y >= screen.y;
+}
+
+std::vector<Rect> controlRects(const Scene& scene, Vec2 screen) {
+    std::vector<Rect> out;
+    scene.forEachObject([&](GameObject& o) {
+        addShown<Button>(o, screen, out);
+        addShown<HoldButton>(o, screen, out);
+        addShown<Joystick>(o, screen, out);
+    });
+    return out;
+}
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+Rect firstClear(const std::vector<Rect>& places, const std::vector<Rect>& avoid) {
+    for (const Rect& p : places)
+        if (std::none_of(avoid.begin(), avoid.end(), [&](const Rect& a) { return overlaps(p, a); })) return p;
+    return places.empty() ? Rect{} : places.front();
+}
+
+Rect fpsCounterRect(Vec2 screen, float ppp, const std::vector<Rect>& avoid) {
+    const float m = kEdgeMargin * ppp, w = kFpsWidth * ppp, h = kFpsHeight * ppp;
+    const float left = m, right = screen.x - m - w, top = screen.y - m - h, bottom = m;
+    const auto box = [&](float x, float y) { return Rect{{x, y}, {x + w, y + h}}; };
+    return firstClear({box(left, top), box(right, top), box(left, bottom), box(right, bottom)}, avoid);
+}
+
+Rect edgeNoticeRect(Vec2 screen, float ppp, float width, const std::vector<Rect>& avoid) {
+    const float m = kEdgeMargin * ppp, h = kNoticeHeight * ppp;
+    const float x = (screen.x - width) * 0.5f;
+    return firstClear({Rect{{x, screen.y - m - h}, {x + width, screen.y - m}}, Rect{{x, m}, {x + width, m + h}}}, avoid);
+}
+
+}  // namespace rb

@@ -1,0 +1,64 @@
+// The frame counter and the line that progress cannot be saved sit over the interface: on every
+// screen of the game, at every window shape, with every panel of the screen open at once, they
+// never cover a button, a hold button or the stick.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "fight/DirectStart.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/ClearSpot.h"
+
+namespace {
+
+class Badges : public rbtest::GameTest {
+protected:
+    // Every control of the scene, shown or hidden (whichever panel is open, the badges stay
+    // clear), but for the covers behind dialogs, which catch the taps around them.
+    std::vector<rb::Rect> everyControl(rb::Vec2 screen) const {
+        std::vector<rb::Rect> out;
+        engine.scene()->forEachObject([&](rb::GameObject& o) {
+            const auto* rt = o.getComponent<rb::RectTransform>();
+            if (!rt || !(o.getComponent<rb::Button>() || o.getComponent<rb::HoldButton>() || o.getComponent<rb::Joystick>()))
+                return;
+            const rb::Rect r = rt->screenRect(screen);
+            if (!rb::coversScreen(r, screen)) out.push_back(r);
+        });
+        return out;
+    }
+};
+
+std::string sizeName(rb::Vec2 s) { return std::to_string(int(s.x)) + "x" + std::to_string(int(s.y)); }
+
+}  // namespace
+
+TEST_F(Badges, NeitherCoversAControlOnAnyScreen) {
+    const rb::Vec2 shapes[] = {{1280, 720}, {1920, 1080}, {1280, 800}, {1024, 768}, {800, 600}, {2560, 1080}};
+    for (const char* scene : {"mainMenu", "privacyScene", "map", "charSelect", "fightScene"}) {
+        if (std::string(scene) == "fightScene") DirectStart::request(GameSession::of(engine), "Marisol", "Emmerich", "OHIO");
+        ASSERT_TRUE(engine.loadSceneNow(scene)) << scene;
+        rbtest::runFrames(engine, 3);
+        for (const rb::Vec2 screen : shapes) {
+            SCOPED_TRACE(std::string(scene) + " at " + sizeName(screen));
+            const float ppp = std::max(1.0f, screen.y / 720.0f);
+            std::vector<rb::Rect> controls = everyControl(screen);
+            ASSERT_FALSE(controls.empty());
+            const rb::Rect fps = rb::fpsCounterRect(screen, ppp, controls);
+            for (const rb::Rect& c : controls) EXPECT_FALSE(rb::overlaps(fps, c));
+            controls.push_back(fps);
+            const rb::Rect notice = rb::edgeNoticeRect(screen, ppp, screen.x * 0.45f, controls);
+            for (const rb::Rect& c : controls) EXPECT_FALSE(rb::overlaps(notice, c));
+        }
+    }
+}
+
+TEST(ClearSpot, TheCounterKeepsTheTopLeftCornerUnlessAControlIsThere) {
+    const rb::Vec2 screen{1280, 720};
+    const rb::Rect topLeft = rb::fpsCounterRect(screen, 1, {});
+    EXPECT_EQ(topLeft.min, rb::Vec2(6, 692));
+    const rb::Rect back{{25, 640}, {195, 700}};  // a Back button near the corner
+    const rb::Rect moved = rb::fpsCounterRect(screen, 1, {back});
+    EXPECT_EQ(moved.max, rb::Vec2(1274, 714)) << "to the top-right corner";
+    const rb::Rect topRight{{1100, 640}, {1280, 720}};
+    EXPECT_EQ(rb::fpsCounterRect(screen, 1, {back, topRight}).min, rb::Vec2(6, 6)) << "then the bottom-left";
+    EXPECT_FALSE(rb::overlaps(back, rb::Rect{{195, 640}, {300, 700}})) << "rectangles that only touch do not overlap";
+}
