@@ -1,6 +1,7 @@
 // The browser's quality ladder: a rung down (less drawn, then the scene smaller) while frames run
-// late, a rung up again once they keep up, with longer waits before retrying a rung that proved
-// too slow, blind to pauses, and back at the top with the waits forgotten in a new scene.
+// late (several when far too late), a rung up again once they keep up, with longer waits before
+// retrying a rung that proved too slow, blind to pauses, and back at the top with the waits
+// forgotten in a new scene.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -68,6 +69,20 @@ TEST(QualityLadder, LateFramesStepDownTheQualityFirstThenTheSizeARungAVerdict) {
     }
     const std::vector<std::pair<int, float>> expected = {{1, 1.0f}, {2, 1.0f}, {2, 0.75f}, {2, 0.5f}, {2, 0.5f}, {2, 0.5f}};
     EXPECT_EQ(seen, expected);  // down to the lowest rung, and it stays there
+}
+
+TEST(QualityLadder, FarLaterFramesStepSeveralRungsAVerdict) {
+    // Frame time -> rungs down after one verdict: one a multiple of the late mark, at most three.
+    const std::pair<double, int> cases[] = {{kLate, 1}, {2.2 * QualityLadder::kLateSeconds, 2},
+                                            {1.0 / 5, QualityLadder::kMostRungsAStep}};
+    for (const auto& [seconds, rungs] : cases) {
+        Clock c;
+        c.run(seconds, kVerdict);
+        EXPECT_EQ(c.ladder.rungIndex(), rungs) << seconds;
+    }
+    Clock c;
+    c.run(1.0 / 5, 3 * kVerdict);
+    EXPECT_EQ(c.ladder.rungIndex(), 4);  // never past the lowest
 }
 
 TEST(QualityLadder, OnTimeFramesKeepTheRungAndPausesAreNotLate) {

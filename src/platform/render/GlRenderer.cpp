@@ -38,6 +38,12 @@ const QualityDetail* detailOf(const MeshRenderer& mr) {
     return nullptr;
 }
 
+// The batched meshes' vertex shader after `defines` (lines of #define): the piece table, the light
+// and the body.
+std::string meshShaderSource(const char* defines) {
+    return std::string(defines) + shaders::kPieceFetch + shaders::kSurfaceLight + shaders::kMeshVertex;
+}
+
 bool castsShadow(const MeshRenderer& mr) { return mr.castShadows && mr.color.a >= 1.0f; }
 
 // A piece that casts a shadow at kMovingShadowsOnly: one that is not scenery.
@@ -62,7 +68,7 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     : capture_(capture),
       presents_(presents),
       ui_(std::make_unique<UiPainter>()),
-      meshShader_(std::string(shaders::kPieceFetch) + shaders::kMeshVertex, shaders::kMeshFragment),
+      meshShader_(meshShaderSource(""), std::string(shaders::kSurfaceLight) + shaders::kMeshFragment),
       shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
       skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
@@ -255,7 +261,8 @@ void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned 
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(std::pow(sky.horizon.x, 1 / 2.2f), std::pow(sky.horizon.y, 1 / 2.2f), std::pow(sky.horizon.z, 1 / 2.2f), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir);
+    const GlShader& meshShader = meshShaderFor(options.quality);
+    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir, meshShader);
 }
 
 bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality) {
@@ -288,6 +295,10 @@ bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2
 
 GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames,
                                                  int quality) {
+    if (quality >= quality::kNoShadows) {
+        shadow_ = {{}, 0, -1, quality};
+        return shadow_.setup;
+    }
     // The map of the frame before serves while the same pieces are drawn: it lags only what moved.
     const int build = shadowCasters(quality).rebuilds();
     const bool reuse = ++shadow_.age < refreshFrames && shadow_.batchBuild == build && shadow_.quality == quality;
@@ -348,30 +359,41 @@ void GlRenderer::updateBatches(const RenderList& list, int quality) {
     if (movingOnly || !movingCasters_->empty()) movingCasters_->update(moving);
 }
 
+const GlShader& GlRenderer::meshShaderFor(int quality) {
+    if (quality < quality::kVertexLighting) return meshShader_;
+    const bool unshadowed = quality >= quality::kNoShadows;
+    GlShader& shader = unshadowed ? unshadowedShader_ : vertexLitShader_;
+    if (!shader.linked()) {
+        const char* defines = unshadowed ? "#define VERTEX_LIGHTING 1\n#define NO_SHADOWS 1\n" : "#define VERTEX_LIGHTING 1\n";
+        shader = GlShader(meshShaderSource(defines), std::string(defines) + shaders::kSurfaceLight + shaders::kMeshFragment);
+    }
+    return shader;
+}
+
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
-                            const Vec3& sunDir) {
+                            const Vec3& sunDir, const GlShader& meshShader) {
     const Mat4 viewProj = viewProjection(cam, size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    meshShader_.use();
-    meshShader_.set("uViewProj", viewProj);
-    meshShader_.set("uLightViewProj", shadow.lightViewProj);
-    meshShader_.set("uSunDir", sunDir);
+    meshShader.use();
+    meshShader.set("uViewProj", viewProj);
+    meshShader.set("uLightViewProj", shadow.lightViewProj);
+    meshShader.set("uSunDir", sunDir);
     const Color sunColor = list.sun ? list.sun->color : Color{1.0f, 0.97f, 0.92f, 1};
     const float intensity = list.sun ? list.sun->intensity : 1.0f;
-    meshShader_.set("uSunColor", linear(sunColor) * intensity * 1.1f);
-    meshShader_.set("uAmbient", list.sun ? list.sun->ambient : 0.45f);
-    meshShader_.set("uSkyTop", sky.top);
-    meshShader_.set("uSkyHorizon", sky.horizon);
-    meshShader_.set("uGround", sky.ground);
-    meshShader_.set("uCameraPos", cam.transform().position());
-    meshShader_.set("uFogStart", sky.fogStart);
-    meshShader_.set("uFogEnd", sky.fogEnd);
-    meshShader_.set("uShadows", shadow.enabled ? 1 : 0);
-    meshShader_.set("uShadowTexel", 1.0f / static_cast<float>(shadowTexels_));
-    meshShader_.set("uShadowMap", 0);
-    meshShader_.set("uPieces", kPieceUnit);
+    meshShader.set("uSunColor", linear(sunColor) * intensity * 1.1f);
+    meshShader.set("uAmbient", list.sun ? list.sun->ambient : 0.45f);
+    meshShader.set("uSkyTop", sky.top);
+    meshShader.set("uSkyHorizon", sky.horizon);
+    meshShader.set("uGround", sky.ground);
+    meshShader.set("uCameraPos", cam.transform().position());
+    meshShader.set("uFogStart", sky.fogStart);
+    meshShader.set("uFogEnd", sky.fogEnd);
+    meshShader.set("uShadows", shadow.enabled ? 1 : 0);
+    meshShader.set("uShadowTexel", 1.0f / static_cast<float>(shadowTexels_));
+    meshShader.set("uShadowMap", 0);
+    meshShader.set("uPieces", kPieceUnit);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glEnable(GL_CULL_FACE);
@@ -381,7 +403,7 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     // The sky after the opaque meshes: it shades only the pixels they left uncovered.
     if (cam.clearsBackground) {
         drawSky(viewProj, sunDir);
-        meshShader_.use();
+        meshShader.use();
         glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);

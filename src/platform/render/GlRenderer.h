@@ -76,7 +76,10 @@ private:
     ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames, int quality);
     // (Re)allocates the shadow map at `texels` a side.
     void sizeShadowMap(int texels);
-    void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
+    void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir,
+                    const GlShader& meshShader);
+    // The meshes' program at `quality`: lit a pixel at a time, or a corner at a time (built on first use).
+    const GlShader& meshShaderFor(int quality);
     // The 3D part: shadow map, then every camera, into `fbo` of `size` pixels.
     void drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, const FrameOptions& options);
     void drawSky(const Mat4& viewProj, const Vec3& sunDir);
@@ -94,7 +97,7 @@ private:
     GlScreenCapture* capture_;
     bool presents_;
     std::unique_ptr<UiPainter> ui_;
-    GlShader meshShader_, shadowShader_, skyShader_, particleShader_, stretchShader_;
+    GlShader meshShader_, vertexLitShader_, unshadowedShader_, shadowShader_, skyShader_, particleShader_, stretchShader_;
     std::unordered_map<const MeshData*, MeshBounds> bounds_;
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
     // The opaque pieces that are not scenery: what casts shadows from quality::kMovingShadowsOnly on.

@@ -14,7 +14,12 @@ inline constexpr int kSmallShadowMap = 1;
 inline constexpr int kFewerDetails = 2;
 // Scenery casts no shadow: the map holds only what is not scenery (the fighters), fitted round it.
 inline constexpr int kMovingShadowsOnly = 3;
-inline constexpr int kLevels = 4;
+// Cheaper materials: lit a corner at a time, each pixel mixing its corners' colours in and out of
+// the sun by its shadow lookup (faces are flat, so only the rim and fog lose detail).
+inline constexpr int kVertexLighting = 4;
+// No shadow map at all: lit a corner at a time, everything in the sun.
+inline constexpr int kNoShadows = 5;
+inline constexpr int kLevels = 6;
 }  // namespace quality
 
 // On an object, marks it and every object under it (the nearest mark counts).

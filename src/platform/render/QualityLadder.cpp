@@ -42,11 +42,15 @@ void QualityLadder::frameDrawn(double frameSeconds, double now) {
     const int lowest = static_cast<int>(rungs_.size()) - 1;
     if (mean > kLateSeconds) {
         onTimeSince_ = -1;
-        if (rung_ == lowest) return;
-        // This rung was too slow: wait longer before trying it again.
-        double& wait = retrySeconds_[static_cast<std::size_t>(rung_)];
-        wait = wait == 0 ? kFirstRetrySeconds : std::min(wait * 2, kLongestRetrySeconds);
-        ++rung_;
+        // Frames twice as late or more step as many rungs (up to kMostRungsAStep): a scene far too
+        // heavy for the machine reaches a rung it can keep up on within a few verdicts.
+        const int steps = std::clamp(static_cast<int>(mean / kLateSeconds), 1, kMostRungsAStep);
+        for (int i = 0; i < steps && rung_ < lowest; ++i) {
+            // This rung was too slow: wait longer before trying it again.
+            double& wait = retrySeconds_[static_cast<std::size_t>(rung_)];
+            wait = wait == 0 ? kFirstRetrySeconds : std::min(wait * 2, kLongestRetrySeconds);
+            ++rung_;
+        }
     } else if (mean < kOnTimeSeconds) {
         if (onTimeSince_ < 0) onTimeSince_ = now;
         const double wait = rung_ > 0 ? retrySeconds_[static_cast<std::size_t>(rung_ - 1)] : 0;

@@ -2,9 +2,10 @@
 // How much of the scene the renderer draws, chosen from the time between drawn frames: a ladder
 // of rungs from the best (everything, at full size) down, each a quality level (QualityDetail.h)
 // and the fraction of the window's size a side the 3D scene is drawn at (then stretched to the
-// window; the interface is never scaled). While frames run late it steps a rung down; once they
-// keep up it tries a rung up, waiting longer each time a rung proved too slow. A new scene starts
-// at the top with those waits forgotten. Owned by the renderer; pure arithmetic, no GL.
+// window; the interface is never scaled). While frames run late it steps a rung down (several when
+// they run far too late); once they keep up it tries a rung up, waiting longer each time a rung
+// proved too slow. A new scene starts at the top with those waits forgotten. Owned by the
+// renderer; pure arithmetic, no GL.
 #include <span>
 #include <vector>
 
@@ -38,6 +39,7 @@ public:
     // Against a display of 60 frames a second.
     static constexpr double kLateSeconds = 1.0 / 55;    // mean frame time above this: a rung down
     static constexpr double kOnTimeSeconds = 1.0 / 58;  // below this: on time
+    static constexpr int kMostRungsAStep = 3;           // rungs one verdict of very late frames steps down
     static constexpr double kPauseSeconds = 0.25;       // a longer gap is a pause (hidden tab, load)
     static constexpr double kFirstRetrySeconds = 2.0;   // on time this long before trying a rung up
     static constexpr double kLongestRetrySeconds = 32.0;

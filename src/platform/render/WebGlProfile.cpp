@@ -12,19 +12,22 @@ namespace rb {
 // - one filtered shadow lookup a pixel instead of four (SHADOW_TAPS): still a soft 2x2 edge;
 // - shading with cheaper arithmetic to the same picture (FAST_SHADING);
 // - while frames run late, the quality steps down (a smaller shadow map, the crowd's back rows
-//   left out, shadows of the fighters only), then the 3D scene is drawn smaller, down to half the
-//   window's size; and a 3D scene that stands still (a menu's view) is not drawn again.
+//   left out, shadows of the fighters only, lighting a corner at a time, no shadows), then the 3D
+//   scene is drawn smaller, down to half the window's size; and a 3D scene that stands still (a
+//   menu's view) is not drawn again.
 const GlProfile& glProfile() {
     static constexpr QualityRung kLadder[] = {
         {quality::kFull, 1.0f},
         {quality::kSmallShadowMap, 1.0f},
         {quality::kFewerDetails, 1.0f},
         {quality::kMovingShadowsOnly, 1.0f},
-        {quality::kMovingShadowsOnly, 0.9f},
-        {quality::kMovingShadowsOnly, 0.8f},
-        {quality::kMovingShadowsOnly, 0.7f},
-        {quality::kMovingShadowsOnly, 0.6f},
-        {quality::kMovingShadowsOnly, 0.5f},
+        {quality::kVertexLighting, 1.0f},
+        {quality::kNoShadows, 1.0f},
+        {quality::kNoShadows, 0.9f},
+        {quality::kNoShadows, 0.8f},
+        {quality::kNoShadows, 0.7f},
+        {quality::kNoShadows, 0.6f},
+        {quality::kNoShadows, 0.5f},
     };
     static constexpr GlProfile kWeb{"#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                     "precision highp sampler2D;\nprecision highp sampler2DShadow;\n"
