@@ -1,5 +1,5 @@
 // The HTTP client against a server inside the test: replies of any status, refused connections,
-// the body cap and quiet cancellation.
+// the body cap, the time limit and quiet cancellation.
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
@@ -16,9 +16,9 @@ namespace {
 // The client is polled by the frame of a loaded scene.
 void emptyScene(ClientEngine& c) { rbtest::loadScene(c.engine, "clientHttpEmpty", [](rb::Scene&) {}); }
 
-std::unique_ptr<rb::HttpRequest> fetch(ClientEngine& c, const std::string& url) {
+std::unique_ptr<rb::HttpRequest> fetch(ClientEngine& c, const std::string& url, double timeLimitSeconds = 0) {
     emptyScene(c);
-    auto request = rb::HttpRequest::get(url);
+    auto request = rb::HttpRequest::get(url, timeLimitSeconds);
     EXPECT_TRUE(c.runUntil([&] { return request->isDone(); })) << url;
     return request;
 }
@@ -72,6 +72,16 @@ TEST(ClientHttp, RequestLeavesAtOnceAndDroppingItCancelsQuietly) {
     EXPECT_EQ(c.http->inFlight(), 0u);
     rbtest::runFrames(c.engine, 3);
     EXPECT_TRUE(c.log.lines.empty());
+    ::close(silent);
+}
+
+TEST(ClientHttp, ATransferPastItsTimeLimitFails) {
+    int port = 0;
+    const int silent = HttpTestServer::listenOnLoopback(port);  // accepts nothing, answers nothing
+    ClientEngine c(rbtest::freshDataDir("limit"), "");
+    const auto r = fetch(c, "http://127.0.0.1:" + std::to_string(port) + "/slow.php", 0.2);
+    EXPECT_TRUE(r->failed());
+    EXPECT_EQ(r->error(), "Timeout was reached");
     ::close(silent);
 }
 

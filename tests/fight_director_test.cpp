@@ -2,6 +2,9 @@
 // player's party, one win report per fight, a second end ignored, hits, and the share texts.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
+
 #include "FightRig.h"
 #include "fight/FightCameraScript.h"
 #include "fight/FightResult.h"
@@ -24,7 +27,7 @@ public:
         std::string error() const override { return {}; }
         std::string body() const override { return {}; }
     };
-    std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override {
+    std::unique_ptr<FightHttpReply> sendReport(const std::string& url) override {
         requests.push_back(url);
         return std::make_unique<Pending>();
     }
@@ -142,9 +145,26 @@ TEST(FightDirector, LostFightStillCountsAndReportsForThePlayersParty) {
     rig.director->gameOver();
     EXPECT_EQ(rig.session.stateNamed("OHIO")->democraticCount, 1);
     ASSERT_EQ(net.requests.size(), 1u);
-    EXPECT_EQ(net.requests[0],
-              "http://service.test/webapps/games/rallybrawl/savewin.php?statename=OHIO&party=democratic"
-              "&fighttime=37.5&playerid=DEVICEID:abc123");
+    // The report's id comes last: 32 hexadecimal digits.
+    EXPECT_TRUE(std::regex_match(net.requests[0],
+                                 std::regex("http://service\\.test/webapps/games/rallybrawl/savewin\\.php\\?statename=OHIO"
+                                            "&party=democratic&fighttime=37\\.5&playerid=DEVICEID:abc123"
+                                            "&reportid=[0-9a-f]{32}")))
+        << net.requests[0];
+}
+
+TEST(FightDirector, EachReportHasAnIdOfItsOwnDrawnOutsideTheFightsGenerator) {
+    RecordingServices net;
+    std::vector<std::string> ids;
+    for (int fight = 0; fight < 2; ++fight) {
+        StateFight rig("Democratic", &net);
+        rig.engine.random().seed(11);
+        const std::mt19937 before = rig.engine.random();
+        rig.director->submitScore();
+        EXPECT_TRUE(rig.engine.random() == before) << "the report drew from the fight's random sequence";
+        ids.push_back(net.requests.back().substr(net.requests.back().rfind("&reportid=")));
+    }
+    EXPECT_NE(ids[0], ids[1]);
 }
 
 TEST(FightDirector, SecondGameOverInOneFightIsIgnored) {

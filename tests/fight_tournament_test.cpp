@@ -1,6 +1,7 @@
 // The balance report's bouts: each plays to a knock-out in a fresh engine with a session of its
 // own and stays quiet (no win report, no point for a party).
-// Bouts played on worker threads come back as one thread plays them in order.
+// Bouts played on worker threads come back as one thread plays them in order, each with its own
+// scripted player and the computer's difficulty.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,14 +37,26 @@ TEST(FightTournament, BoutsOnSeveralWorkersGiveWhatOneProcessGivesInOrder) {
     rb::Options options;
     options.headless = true;
     options.dataDir = std::filesystem::temp_directory_path() / "rb_fight_tournament_workers_test";
-    const std::vector<Tournament::Bout> bouts = {
-        {"Marisol", "Emmerich", 1}, {"Osgood", "Dunmere", 2}, {"Dunmere", "Marisol", 3}, {"Emmerich", "Osgood", 4},
-        {"Marisol", "Marisol", 5}};
+    // Attract-mode bouts between scripted ones, and the same scripted bout against two difficulties:
+    // nothing one bout sets (attract mode, the player, the difficulty) reaches another.
+    const std::vector<Tournament::Bout> bouts = {{"Marisol", "Emmerich", 1},
+                                                 {"Osgood", "Emmerich", 6, ScriptedKind::Masher, "classic"},
+                                                 {"Osgood", "Dunmere", 2},
+                                                 {"Osgood", "Emmerich", 6, ScriptedKind::Masher, "champion"},
+                                                 {"Dunmere", "Marisol", 3},
+                                                 {"Emmerich", "Osgood", 4},
+                                                 {"Marisol", "Dunmere", 7, ScriptedKind::Skilled, "tough"},
+                                                 {"Marisol", "Marisol", 5}};
     const auto alone = Tournament::playAll(bouts, options, 1);
     const auto shared = Tournament::playAll(bouts, options, 3);
     ASSERT_EQ(alone.size(), bouts.size());
     EXPECT_EQ(shared, alone);
-    for (const auto& r : alone) EXPECT_TRUE(r.ended);
+    for (std::size_t i = 0; i < bouts.size(); ++i)
+        if (!bouts[i].player) {
+            EXPECT_TRUE(alone[i].ended) << i;
+        }
+    EXPECT_TRUE(alone[1].player1Won);   // the masher beats the classic computer
+    EXPECT_FALSE(alone[3].player1Won);  // and not the champion
     EXPECT_GE(Tournament::availableCores(), 1);
     std::filesystem::remove_all(options.dataDir);
 }

@@ -1,12 +1,18 @@
 // Campaign map: colours and win counts from the standings, the state title turned into the
-// current state, the party texts, the music resuming where the last menu left it.
+// current state, the party texts, the music resuming where the last menu left it, and the line
+// that says how many results wait to be sent.
 #include <gtest/gtest.h>
 
+#include "GameFixture.h"
 #include "MenusFixture.h"
 #include "menus/MapScript.h"
 #include "menus/TouchHandlerStateSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Mesh.h"
+#include "platform/services/Ads.h"
+#include "platform/services/BannerView.h"
+#include "platform/services/ReportOutbox.h"
+#include "platform/ui/ClearSpot.h"
 
 using rbtest::MenusTest;
 
@@ -178,4 +184,41 @@ TEST_F(MapScriptTest, GetStateIndexLogsItsWalk) {
     EXPECT_EQ(map->getStateIndex("ARIZONA"), 2);
     EXPECT_EQ(cap.lines, (std::vector<std::string>{"Total states = 50", "yo", "yo", "yo"}));
     EXPECT_EQ(map->getStateIndex("NEW-HAMPSHIRE"), -1);
+}
+
+TEST(MapWaitingLine, CountsTheResults) {
+    EXPECT_EQ(MapScript::waitingLine(0), "");
+    EXPECT_EQ(MapScript::waitingLine(1), "1 result waiting to be sent");
+    EXPECT_EQ(MapScript::waitingLine(2), "2 results waiting to be sent");
+}
+
+class MapWaitingResults : public rbtest::GameTest {};
+
+// The real map: the line comes with the first result kept and follows the count; at every window
+// shape it sits above the banner and covers no control, shown or hidden.
+TEST_F(MapWaitingResults, TheLineFollowsTheOutboxAndCoversNoControlNorTheBanner) {
+    ASSERT_TRUE(engine.loadSceneNow("map"));
+    rbtest::runFrames(engine, 2);
+    const MapScript* map = engine.scene()->find("USMap")->getComponent<MapScript>();
+    ASSERT_TRUE(map->waitingPanel && map->waitingText);
+    EXPECT_FALSE(map->waitingPanel->activeInHierarchy());
+    for (std::size_t n = 1; n <= 2; ++n) {
+        engine.system<rb::ReportOutbox>()->send("http://127.0.0.1:9/webapps/games/rallybrawl/savewin.php?n=" +
+                                                std::to_string(n));  // refused at once: kept
+        rbtest::runFrames(engine, 2);
+        EXPECT_TRUE(map->waitingPanel->activeInHierarchy());
+        EXPECT_EQ(map->waitingText->text, MapScript::waitingLine(n));
+    }
+    ASSERT_TRUE(session.bannerView);
+    for (const rb::Vec2 screen : {rb::Vec2{1280, 720}, rb::Vec2{1024, 768}, rb::Vec2{800, 600}, rb::Vec2{1280, 1024}, rb::Vec2{2560, 1080},
+                                  rb::Vec2{1688, 780}}) {
+        SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
+        const rb::Rect line = map->waitingPanel->getComponent<rb::RectTransform>()->screenRect(screen);
+        EXPECT_GT(line.min.y, engine.system<rb::Ads>()->bannerRect(*session.bannerView, screen).max.y);
+        engine.scene()->forEachObject([&](rb::GameObject& o) {
+            const auto* rect = o.getComponent<rb::RectTransform>();
+            if (!rect || !o.getComponent<rb::Button>()) return;
+            EXPECT_FALSE(rb::overlaps(line, rect->screenRect(screen))) << o.name();
+        });
+    }
 }

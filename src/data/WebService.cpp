@@ -1,9 +1,9 @@
 #include "data/WebService.h"
 
 #include <memory>
+#include <random>
 
 #include "data/GameSession.h"
-#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
@@ -60,11 +60,15 @@ std::string startReportUrlNow() { return startReportUrl(rb::webServiceBaseUrl(),
 
 std::string standingsUrlNow() { return standingsUrl(rb::webServiceBaseUrl()); }
 
-std::string winReportUrlNow(const std::string& statename, const std::string& party, float fightSeconds) {
-    // The identifier is escaped like everywhere else: an identifier given by the environment must
-    // not be able to change the query.
-    return winReportUrl(rb::webServiceBaseUrl(), statename, party, rb::formatFloat(fightSeconds),
-                        escapeValue(deviceValues().uniqueIdentifier));
+std::string newReportId() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device entropy;
+    std::string id;
+    while (id.size() < kReportIdDigits) {
+        const unsigned bits = entropy();
+        for (int shift = 0; shift < 32 && id.size() < kReportIdDigits; shift += 4) id += kHex[(bits >> shift) & 0xFu];
+    }
+    return id;
 }
 
 }  // namespace rbdata

@@ -1,8 +1,8 @@
 #pragma once
 // The web-service requests as deferred-task bodies. Each one sends its request within the call
 // that starts it, waits for the reply on later frames and writes its finishing line; it ends
-// silently with the component that owns it. The fight director's win report uses
-// reportingRequest(winReportUrlNow(...)).
+// silently with the component that owns it. The fight director's win report is kept until it
+// arrives (rb::ReportOutbox) and carries an id of its own (newReportId).
 #include <optional>
 #include <string>
 
@@ -31,8 +31,8 @@ std::string registrationUrlNow();
 std::string pushTokenUrlNow(const GameSession& session);
 std::string startReportUrlNow();
 std::string standingsUrlNow();
-// The win report for a fight in `statename` by `party` ("democratic"/"republican") lasting
-// `fightSeconds` (written with at most seven significant digits).
-std::string winReportUrlNow(const std::string& statename, const std::string& party, float fightSeconds);
+// A win report's id: 32 lower-case hexadecimal digits, 128 bits from the system's entropy source,
+// never from the engine's generator (a bout stays repeatable for its seed).
+std::string newReportId();
 
 }  // namespace rbdata

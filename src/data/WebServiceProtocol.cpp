@@ -85,10 +85,12 @@ std::string startReportUrl(std::string_view base, std::string_view uniqueIdentif
 }
 
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
-                         std::string_view fighttime, std::string_view uniqueIdentifier) {
-    return serviceUrl(base, "savewin.php") + "?statename=" + std::string(statename) + "&party=" +
-           std::string(party) + "&fighttime=" + std::string(fighttime) + "&playerid=DEVICEID:" +
-           std::string(uniqueIdentifier);
+                         std::string_view fighttime, std::string_view uniqueIdentifier, std::string_view reportId) {
+    std::string url = serviceUrl(base, "savewin.php") + "?statename=" + std::string(statename) + "&party=" +
+                      std::string(party) + "&fighttime=" + std::string(fighttime) + "&playerid=DEVICEID:" +
+                      std::string(uniqueIdentifier);
+    if (!reportId.empty()) url += "&reportid=" + std::string(reportId);
+    return url;
 }
 
 std::string standingsUrl(std::string_view base) { return serviceUrl(base, "getstatestandings.php"); }

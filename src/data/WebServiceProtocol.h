@@ -33,9 +33,12 @@ std::string pushTokenUrl(std::string_view base, const std::optional<std::string>
                          std::string_view uniqueIdentifier);
 std::string startReportUrl(std::string_view base, std::string_view uniqueIdentifier);
 // The win report carries its values as they are: state names and party words need no escaping,
-// the fight time is already formatted, and the caller escapes the identifier.
+// the fight time is already formatted, and the caller escapes the identifier. A report id, when
+// given, comes last ("&reportid=" and its digits): the service stores a report of that id once,
+// however often it is sent.
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
-                         std::string_view fighttime, std::string_view uniqueIdentifier);
+                         std::string_view fighttime, std::string_view uniqueIdentifier, std::string_view reportId = {});
+inline constexpr std::size_t kReportIdDigits = 32;  // hexadecimal: 128 bits
 std::string standingsUrl(std::string_view base);
 
 // Text after the last "/" of a URL: the file name and its query.

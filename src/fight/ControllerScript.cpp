@@ -3,6 +3,7 @@
 #include <glm/geometric.hpp>
 
 #include "data/ConstantsScript.h"
+#include "data/WebService.h"
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
@@ -185,7 +186,14 @@ void ControllerScript::offerSpell() {
     PlayerScript& one = fighter1();
     const bool full = one.confidence >= kFullConfidence;
     if (full) one.confidence = kFullConfidence;
-    showSpellButton(full);
+    // Once a fighter is down or has won, a spell would do nothing: the button leaves.
+    showSpellButton(full && !boutDecided());
+}
+
+bool ControllerScript::boutDecided() const {
+    const PlayerScript& one = fighter1();
+    const PlayerScript& two = fighter2();
+    return fightEnded || one.dying || one.winning || two.dying || two.winning;
 }
 
 // The spell button's image, the button itself and its label ("SPELL") come and go together.
@@ -215,7 +223,7 @@ void ControllerScript::explode(const rb::Vec3& location) {
     gameObject().scene().instantiate(dhamaka.name, location, kNoRotation);
 }
 
-void ControllerScript::fireSpell() { fighter1().spell(); }
+void ControllerScript::fireSpell() { fighter1().command(Action::Spell); }
 
 void ControllerScript::bounceApart(float f, float g) {
     if (f < 0 || f > 1) return;
@@ -343,9 +351,9 @@ rb::Task ControllerScript::submitter() {
     FightServices& out = services();
     const float fighttime = engine().time().levelTime - timeSinceFightStart;
     const std::string url = fight::winReportUrl(out.webServiceBaseUrl(), statenametoupload, whowontoupload,
-                                                fighttime, out.deviceUniqueIdentifier());
+                                                fighttime, out.deviceUniqueIdentifier(), rbdata::newReportId());
     rb::log("** Calling " + url);
-    const std::unique_ptr<FightHttpReply> reply = out.httpGet(url);
+    const std::unique_ptr<FightHttpReply> reply = out.sendReport(url);
     co_await rb::WaitFor{*reply};
     const std::string tail(fight::urlTail(url));
     if (reply->failed()) rb::log(tail + ": Error: " + reply->error());

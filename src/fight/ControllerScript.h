@@ -78,6 +78,8 @@ public:
     PlayerScript& fighter1() const;
     PlayerScript& fighter2() const;
     bool reportStarted() const { return hasSubmittedScoreAlready; }
+    // A fighter is down or has won (or the fight has ended).
+    bool boutDecided() const;
 
     // The game's session, and the outside services in use: those installed in the session, else
     // the engine's own.

@@ -8,19 +8,20 @@
 #include "platform/services/HttpClient.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/services/JavaBridge.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace {
 
 class EngineReply : public FightHttpReply {
 public:
-    explicit EngineReply(std::unique_ptr<rb::HttpRequest> r) : request_(std::move(r)) {}
+    explicit EngineReply(std::shared_ptr<const rb::HttpRequest> r) : request_(std::move(r)) {}
     bool isDone() const override { return request_->isDone(); }
     bool failed() const override { return request_->failed(); }
     std::string error() const override { return request_->error(); }
     std::string body() const override { return request_->body(); }
 
 private:
-    std::unique_ptr<rb::HttpRequest> request_;
+    std::shared_ptr<const rb::HttpRequest> request_;
 };
 
 }  // namespace
@@ -55,7 +56,8 @@ void EngineFightServices::startShare(const ShareIntent& intent) {
         activity->call("startActivity", {sendIntent});
 }
 
-std::unique_ptr<FightHttpReply> EngineFightServices::httpGet(const std::string& url) {
+std::unique_ptr<FightHttpReply> EngineFightServices::sendReport(const std::string& url) {
+    if (rb::ReportOutbox* outbox = rb::reportOutbox()) return std::make_unique<EngineReply>(outbox->send(url));
     return std::make_unique<EngineReply>(rb::HttpRequest::get(url));
 }
 

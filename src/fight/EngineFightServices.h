@@ -1,7 +1,8 @@
 #pragma once
 // The fight's services on the engine's own: house interstitials and banners, the analytics log,
-// the Java bridge's share intent, the HTTP client and the device's identifier. These are the
-// services in use unless a test installs others. The ad slots are the session's, which outlives them.
+// the Java bridge's share intent, the outbox of reports (or the bare HTTP client without one) and
+// the device's identifier. These are the services in use unless a test installs others. The ad
+// slots are the session's, which outlives them.
 #include "fight/FightServices.h"
 
 class GameSession;
@@ -15,7 +16,7 @@ public:
     void hideBanner() override;
     void setCurrentScreen(const std::string& screenName, const std::string& screenClass) override;
     void startShare(const ShareIntent& intent) override;
-    std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override;
+    std::unique_ptr<FightHttpReply> sendReport(const std::string& url) override;
     std::string webServiceBaseUrl() const override;
     std::string deviceUniqueIdentifier() const override;
 

@@ -1,5 +1,6 @@
 #include "fight/FightResult.h"
 
+#include "data/WebServiceProtocol.h"
 #include "platform/core/Format.h"
 
 namespace fight {
@@ -33,10 +34,8 @@ std::string shareText(int playerHealth, int playerScore, std::string_view oppone
 }
 
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
-                         float fighttime, std::string_view deviceId) {
-    return std::string(base) + "/webapps/games/rallybrawl/savewin.php?statename=" + std::string(statename) +
-           "&party=" + std::string(party) + "&fighttime=" + rb::formatFloat(fighttime) +
-           "&playerid=DEVICEID:" + std::string(deviceId);
+                         float fighttime, std::string_view deviceId, std::string_view reportId) {
+    return rbdata::winReportUrl(base, statename, party, rb::formatFloat(fighttime), deviceId, reportId);
 }
 
 std::string_view urlTail(std::string_view url) {

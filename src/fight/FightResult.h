@@ -17,9 +17,10 @@ inline constexpr std::string_view kShareSubject = "Osgood vs Vorhaus -- Game";
 // The share text of a fight (it ends with a space); a player with health 0 or less has lost.
 std::string shareText(int playerHealth, int playerScore, std::string_view opponent);
 
-// The win report's full address; the values are sent unescaped, as the service expects them.
+// The win report's full address; the values are sent unescaped, as the service expects them, and
+// the report's id comes last.
 std::string winReportUrl(std::string_view base, std::string_view statename, std::string_view party,
-                         float fighttime, std::string_view deviceId);
+                         float fighttime, std::string_view deviceId, std::string_view reportId);
 // Text after the last "/" of an address.
 std::string_view urlTail(std::string_view url);
 

@@ -19,7 +19,7 @@ void NullFightServices::startShare(const ShareIntent& intent) {
     rb::log("No share sheet on this platform: " + intent.subject);
 }
 
-std::unique_ptr<FightHttpReply> NullFightServices::httpGet(const std::string&) {
+std::unique_ptr<FightHttpReply> NullFightServices::sendReport(const std::string&) {
     return std::make_unique<FailedReply>();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The outside services the fight director uses: the interstitial advertisement, the banner slot,
-// analytics, the share sheet and HTTP GET for the win report. The desktop and phone builds install
+// analytics, the share sheet and the win report's sending. The desktop and phone builds install
 // theirs into the game's session (GameSession::fightServices; EngineFightServices by default);
 // the null services below show and send nothing, a request finishing at once with a transport
 // error. Installed services outlive the session's fights.
@@ -37,7 +37,9 @@ public:
     virtual void setCurrentScreen(const std::string& screenName, const std::string& screenClass) = 0;
     // Starts the share sheet with the intent, without a chooser.
     virtual void startShare(const ShareIntent& intent) = 0;
-    virtual std::unique_ptr<FightHttpReply> httpGet(const std::string& url) = 0;
+    // Sends the win report (a GET of `url`); the reply is its first attempt. The engine's services
+    // keep the report and send it again until the web service has it.
+    virtual std::unique_ptr<FightHttpReply> sendReport(const std::string& url) = 0;
     // The web service's scheme and host, and the device's unique identifier.
     virtual std::string webServiceBaseUrl() const = 0;
     virtual std::string deviceUniqueIdentifier() const = 0;
@@ -50,7 +52,7 @@ public:
     void hideBanner() override {}
     void setCurrentScreen(const std::string&, const std::string&) override {}
     void startShare(const ShareIntent& intent) override;
-    std::unique_ptr<FightHttpReply> httpGet(const std::string& url) override;
+    std::unique_ptr<FightHttpReply> sendReport(const std::string& url) override;
     std::string webServiceBaseUrl() const override;
     std::string deviceUniqueIdentifier() const override { return {}; }
 };

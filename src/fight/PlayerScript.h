@@ -1,24 +1,26 @@
 #pragma once
-// One fighter of the arena: its state and action flags, its fourteen actions (each sets and clears
-// flags, starts an animation, stamps the level time and plays a sound), the control step that
-// drives it every frame (the player's input, or the computer's decisions), and what a blow or a
-// spell that reaches it does. A fighter lives exactly as long as its arena scene; the director
-// copies it in and wires it (isAI, mystate, playernumber before it starts, otherPlayer when the
-// scene starts).
+// One fighter of the arena: its state, its action flags and counters, its fourteen actions (run
+// from one table, FighterActions), and the control step that drives it every frame through a
+// source of commands (the player's input, or the computer of the chosen difficulty). What a blow
+// or a spell that reaches it does is HitResolution's; its sounds are FighterSounds'. A fighter
+// lives exactly as long as its arena scene; the director copies it in and wires it (isAI,
+// mystate, playernumber before it starts, otherPlayer when the scene starts).
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
+#include "fight/FighterActions.h"
 #include "fight/FighterRig.h"
+#include "fight/FighterSounds.h"
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 
 namespace rb {
-class AudioSource;
 class GameObject;
 class Transform;
 }  // namespace rb
+class CommandSource;
 class ControllerScript;
 class GameSession;
 
@@ -67,11 +69,18 @@ public:
     // Gives the fighter its rig before it is created (tests); otherwise the engine's is used.
     void useRig(std::unique_ptr<FighterRig> rig) { anim = std::move(rig); }
     FighterRig& rig() const { return *anim; }
+    // Gives the fighter a source of commands of its own (scripted players); otherwise fighter 1
+    // follows the player's input (the classic computer in attract mode) and fighter 2 the computer
+    // of the chosen difficulty.
+    void useControls(std::unique_ptr<CommandSource> source);
+
+    PlayerScript();
+    ~PlayerScript() override;
 
     void awake() override;
     void start() override;
     void update() override;
-    void onTriggerEnter(rb::Collider& other) override;
+    void onTriggerEnter(rb::Collider& other) override;  // HitResolution
     void onCollisionEnter(const rb::Collision&) override {}
 
     // Actions.
@@ -121,42 +130,42 @@ public:
     float lastFistTime() const { return timeSinceLastFist; }
     float lastKickTime() const { return timeSinceLastKick; }
 
-private:
-    void endGroundActions();
-    using Sounds = std::vector<rb::AudioSource*>;
-    enum class Kind { Fist, Kick, Hit, Jump, Die, Block, Taunt, Win };
-
-    // The control step's parts.
-    void endOfOpeningTaunt();
-    void arenaLimitsPush();
-    void playerInput();
-    void stepOn(const char* state, float& stamp);
-    void bounceRelease();
-    void playerRunOuts();
-    void computerDecisions();
-    void computerRunOuts();
-    void idleSwitching();
-    void putBack();
-
-    // Hit resolution's parts.
-    void headBlow(rb::GameObject& struck);
-    void bodyBlow(rb::GameObject& struck);
-    void spellHit(rb::Collider& projectile);
-
-    // The game's session: the match context, and attract mode (the computer drives fighter 1 too).
-    const GameSession& session() const;
-    float now() const;
+    // ---- what a source of commands works with ----
+    // A command of the player's input or the computer. A fighter that is going down takes none:
+    // it is refused while `dying` is set. True when the action ran.
+    bool command(Action a);
+    // A push on the fighter's body along the world axes; refused while `dying` is set.
+    void push(const rb::Vec3& force);
+    // A step that has run out while the stick still points its way starts again.
+    void keepStepping(Action step);
+    // The action's stamp, and whether its animation has run out by the current state's length
+    // and speed (the jump by its fixed time).
+    float stampOf(Action a) const;
+    bool hasRunOut(Action a) const;
+    float levelTime() const;
     float frameTime() const;
     float ownX() const;
     float otherX() const;
     PlayerScript& other() const;
-    bool ranOut(float stamp) const;
-    bool cooldownOver(float stamp, int minSeconds, int maxSeconds) const;
-    void playGroup(Kind kind) const;
-    void playSceneSound(std::size_t index) const;
-    static int draw(int from, int to);
-    static std::string variant(const char* prefix, int n);
-    void fillSounds(rb::GameObject* sexSounds, std::vector<Sounds*> groups);
+    float distance() const;  // the director's getPlayerDistance()
+    // This fighter's dying or victory has played out: the director ends the fight.
+    void endFight() const;
+
+private:
+    friend class FighterActions;
+    friend struct FighterActionHooks;
+    friend class HitResolution;
+
+    // The game's session: the match context, and attract mode (the computer drives fighter 1 too).
+    const GameSession& session() const;
+    // The control step's parts.
+    CommandSource& controls();
+    void endOfOpeningTaunt();
+    void arenaLimitsPush();
+    void bounceRelease();
+    void idleSwitching();
+    void putBack();
+    float now() const { return levelTime(); }
 
     std::unique_ptr<FighterRig> anim;
     rb::GameObject* mainCamera = nullptr;
@@ -164,11 +173,8 @@ private:
     rb::GameObject* gameController = nullptr;
     ControllerScript* gameControllerScript = nullptr;
 
-    Sounds femalefistSounds, femalekickSounds, femalehitSounds, femalejumpSounds, femaledieSounds,
-        femaleblockSounds, femaletauntSounds, femalewinSounds;
-    Sounds malefistSounds, malekickSounds, malehitSounds, malejumpSounds, maledieSounds, maleblockSounds,
-        maletauntSounds, malewinSounds;
-    Sounds othersounds;
+    FighterSounds sounds;  // the sound groups and othersounds, the scene sounds
+    std::unique_ptr<CommandSource> playerInput, classicComputer, computer, ownControls;
 
     std::int32_t maxIdles = 2;
     float maxIdleTime = 3.0f;  // seconds idle before switching to another idle variant

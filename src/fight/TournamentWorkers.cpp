@@ -42,7 +42,7 @@ void work(Shared& shared, const std::vector<Bout>& bouts, const rb::Options& opt
         for (std::size_t i = shared.nextLoad.fetch_add(1); i < shared.loads.size(); i = shared.nextLoad.fetch_add(1))
             shared.loads[i]();
         for (std::size_t i = next.fetch_add(1); i < bouts.size(); i = next.fetch_add(1)) {
-            slots[i].result = playBout(bouts[i].p1, bouts[i].p2, bouts[i].seed, options);
+            slots[i].result = play(bouts[i], options);
             slots[i].played = true;
         }
     } catch (...) {
@@ -53,11 +53,18 @@ void work(Shared& shared, const std::vector<Bout>& bouts, const rb::Options& opt
 std::vector<BoutResult> playHere(const std::vector<Bout>& bouts, const rb::Options& options) {
     std::vector<BoutResult> results;
     results.reserve(bouts.size());
-    for (const Bout& b : bouts) results.push_back(playBout(b.p1, b.p2, b.seed, options));
+    for (const Bout& b : bouts) results.push_back(play(b, options));
     return results;
 }
 
 }  // namespace
+
+BoutResult play(const Bout& b, const rb::Options& options) {
+    if (!b.player) return playBout(b.p1, b.p2, b.seed, options);
+    rb::Options own = options;
+    if (!b.difficulty.empty()) own.difficulty = b.difficulty;
+    return playScriptedBout(b.p1, b.p2, b.seed, own, *b.player);
+}
 
 int availableCores() {
     cpu_set_t set;
@@ -91,7 +98,7 @@ std::vector<BoutResult> playAll(const std::vector<Bout>& bouts, const rb::Option
         if (shared.slots[i].played) {
             results[i] = shared.slots[i].result;
         } else {
-            results[i] = playBout(bouts[i].p1, bouts[i].p2, bouts[i].seed, options);
+            results[i] = play(bouts[i], options);
             ++replayed;
         }
     }

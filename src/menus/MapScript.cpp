@@ -6,10 +6,12 @@
 #include "menus/MenuSounds.h"
 #include "menus/StateLookup.h"
 #include "menus/TouchHandlerStateSelect.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Mesh.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace {
 
@@ -109,6 +111,7 @@ void MapScript::paintStates() {
 void MapScript::update() {
     followStateTitle();
     showPartyTexts();
+    showWaitingResults();
 }
 
 void MapScript::followStateTitle() {
@@ -129,6 +132,18 @@ void MapScript::showPartyTexts() {
         setText(sct, kLeadingText + std::to_string(republicanWinCount));
         setText(sch, kLeadingText + std::to_string(democraticWinCount));
     }
+}
+
+void MapScript::showWaitingResults() {
+    const rb::ReportOutbox* outbox = engine().system<rb::ReportOutbox>();
+    const std::size_t waiting = outbox ? outbox->waiting() : 0;
+    if (waitingPanel) waitingPanel->setActive(waiting > 0);
+    setText(waitingText, waitingLine(waiting));
+}
+
+std::string MapScript::waitingLine(std::size_t results) {
+    if (results == 0) return {};
+    return std::to_string(results) + (results == 1 ? " result" : " results") + " waiting to be sent";
 }
 
 bool MapScript::zoomedIn() const {

@@ -2,7 +2,8 @@
 // The campaign map (scene "map"), on the map's root object. When the scene starts it paints every
 // state object in the colour of the party leading that state, counts the states each party leads
 // and resumes the menu music; every frame it turns the state title into the match context's
-// current state and keeps the two party texts up to date. The standings are only read here.
+// current state and keeps the two party texts up to date, and the quiet line that says how many
+// results still wait to be sent to the web service. The standings are only read here.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -34,11 +35,15 @@ public:
     rb::Color blue;
     rb::Color grey;
     rb::GameObject* touchHandler = nullptr;
+    rb::GameObject* waitingPanel = nullptr;  // scene data: shown while results wait to be sent
+    rb::Text* waitingText = nullptr;         // scene data: the line on it
 
     void start() override;
     void update() override;
 
     static std::string alphaOnly(std::string_view input);
+    // "1 result waiting to be sent", "2 results waiting to be sent"; empty for none.
+    static std::string waitingLine(std::size_t results);
     // First record of the state table named exactly `name`, or null.
     std::shared_ptr<State> getState(std::string_view name) const;
     // Index of the first entry named exactly `name`, or -1; logs the walk as it goes.
@@ -53,5 +58,6 @@ private:
     void paintStates();
     void followStateTitle();
     void showPartyTexts();
+    void showWaitingResults();
     bool zoomedIn() const;
 };

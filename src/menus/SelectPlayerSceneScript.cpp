@@ -1,6 +1,7 @@
 #include "menus/SelectPlayerSceneScript.h"
 
 #include "data/ConstantsScript.h"
+#include "fight/Difficulty.h"
 #include "menus/MenuAnalytics.h"
 #include "menus/MenuBanner.h"
 #include "menus/MenuSounds.h"
@@ -59,6 +60,7 @@ void SelectPlayerSceneScript::awake() {
     registerMethod("delayedDunmere2", [this] { delayedDunmere2(); });
     registerMethod("letsPlay", [this] { letsPlay(); });
     registerMethod("back", [this] { back(); });
+    registerMethod("nextDifficulty", [this] { nextDifficulty(); });
 }
 
 void SelectPlayerSceneScript::start() {
@@ -94,6 +96,12 @@ void SelectPlayerSceneScript::update() {
         show(playbutton, true);
     }
     if (session.currentState && lblState) lblState->text = "for " + session.currentState->name;
+    if (difficultyLabel) difficultyLabel->text = std::string("Computer: ") + difficultyTitle(currentDifficulty(engine()));
+}
+
+void SelectPlayerSceneScript::nextDifficulty() {
+    chooseDifficulty(engine(), ::nextDifficulty(currentDifficulty(engine())));
+    menus::playSound(sounds, kButtonSound);
 }
 
 void SelectPlayerSceneScript::select(std::string_view firstPick, std::string_view secondPick) {

@@ -42,6 +42,7 @@ public:
     rb::Text* lblState = nullptr;           // scene data
     rb::GameObject* soundObject = nullptr;  // scene data
     std::vector<rb::AudioSource*> sounds;   // 0 menu music, 1 button
+    rb::Text* difficultyLabel = nullptr;    // scene data: the computer's difficulty, on its button
     // Scene data, by roster entry: the mark on the candidate's button that shows, from the first
     // pick on, which candidate is the player's own.
     std::vector<rb::GameObject*> firstPickMarks;
@@ -64,6 +65,8 @@ public:
     void delayedDunmere2();
     void letsPlay();
     void back();
+    // The computer's difficulty button: the next one, kept in the settings.
+    void nextDifficulty();
 
 private:
     // One candidate button: schedules the pick step that the menu state calls for.

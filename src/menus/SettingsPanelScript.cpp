@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "fight/Difficulty.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/SettingsStore.h"
@@ -41,6 +42,7 @@ void SettingsPanelScript::awake() {
     registerMethod("toggleFullscreen", [this] { toggleFullscreen(); });
     registerMethod("nextWindowSize", [this] { nextWindowSize(); });
     registerMethod("toggleFps", [this] { toggleFps(); });
+    registerMethod("nextDifficulty", [this] { nextDifficulty(); });
 }
 
 void SettingsPanelScript::update() {
@@ -98,6 +100,8 @@ void SettingsPanelScript::toggleFps() {
     changeSettings([](rb::Settings& s) { s.showFps = !s.showFps; });
 }
 
+void SettingsPanelScript::nextDifficulty() { chooseDifficulty(engine(), ::nextDifficulty(currentDifficulty(engine()))); }
+
 void SettingsPanelScript::showValues() const {
     const rb::SettingsStore* store = rb::settingsStore();
     if (!store) return;
@@ -107,4 +111,5 @@ void SettingsPanelScript::showValues() const {
     setText(fullscreenValue, s.fullscreen ? "On" : "Off");
     setText(windowValue, std::to_string(s.windowWidth) + " x " + std::to_string(s.windowHeight));
     setText(fpsValue, s.showFps ? "On" : "Off");
+    setText(difficultyValue, difficultyTitle(currentDifficulty(engine())));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
-// size (of those the display has room for) and the frame counter. Every change applies at once
-// and is kept in settings.json.
+// size (of those the display has room for), the frame counter and the computer's difficulty.
+// Every change applies at once and is kept in settings.json.
 #include <array>
 #include <optional>
 #include <vector>
@@ -33,6 +33,7 @@ public:
     rb::Text* fullscreenValue = nullptr;
     rb::Text* windowValue = nullptr;
     rb::Text* fpsValue = nullptr;
+    rb::Text* difficultyValue = nullptr;
 
     void awake() override;
     void update() override;
@@ -44,6 +45,7 @@ public:
     void toggleFullscreen();
     void nextWindowSize();
     void toggleFps();
+    void nextDifficulty();  // the computer's: Classic, Tough, Champion, round again
 
 private:
     void showValues() const;

@@ -213,6 +213,9 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
             &addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i)));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
+    rb::Button& difficulty = menuui::button(s, canvas, "DifficultyButton", {{1, 1}, {-200, -50}, {340, 64}}, "",
+                                            screenObject, "nextDifficulty");
+    screen.difficultyLabel = difficulty.gameObject().children().front()->getComponent<rb::Text>();
     rb::GameObject& loading = menuui::panel(s, canvas, "LoadingPanel", {{0.5f, 0.5f}, {0, 0}, {4000, 4000}},
                                             {0, 0, 0, 0.55f});
     // While a pick loads, the panel takes every tap: a second quick tap cannot schedule a second pick.

@@ -3,10 +3,13 @@
 // mansion are copied in by the director when it is created.
 #include <string>
 
+#include "fight/ChestStopScript.h"
 #include "fight/ControlHintsScript.h"
 #include "fight/ControllerScript.h"
 #include "fight/FightCameraScript.h"
+#include "fight/FighterBadgeScript.h"
 #include "fight/FocusPauseScript.h"
+#include "fight/StickKnobScript.h"
 #include "menus/ControlsCardScript.h"
 #include "menus/KeyShortcutScript.h"
 #include "platform/assets/ModelLoader.h"
@@ -34,6 +37,12 @@ const rb::Color kGold{1, 0.82f, 0.2f, 1};
 const rb::Color kStarBack{0.3f, 0.3f, 0.35f, 1};
 const rb::Color kCaption{1, 1, 1, 0.75f};
 constexpr float kCaptionSize = 20;
+constexpr float kBadgeSize = 66;     // the portrait beside the bars, reference pixels
+constexpr float kBadgeMargin = 30;   // from the screen's side
+constexpr float kBadgeTop = 22;      // from the screen's top
+constexpr float kBadgeNameSize = 24;
+constexpr float kKnobSize = 110;  // the on-screen stick's knob, reference pixels
+const rb::Color kKnob{0.85f, 0.88f, 0.95f, 0.8f};
 
 // An interface element under `parent`, anchored at `anchor`, offset and sized in reference pixels.
 rb::GameObject& element(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb::Vec2 anchor,
@@ -144,13 +153,34 @@ void caption(rb::Scene& s, ControlHintsScript& hints, rb::GameObject& control, r
     hints.hints.push_back({&t, key, pad});
 }
 
+// A fighter's portrait beside its bars and its name on its health bar; `side` is 1 on the left, -1 on the right.
+void badge(rb::Scene& s, rb::GameObject& canvas, rb::Image& healthFill, int playernumber, float side) {
+    const std::string who = "Player" + std::to_string(playernumber);
+    const rb::Vec2 anchor{side > 0 ? 0.0f : 1.0f, 1};
+    auto& face = element(s, who + "Portrait", canvas, anchor, {side * kBadgeMargin, -kBadgeTop}, {kBadgeSize, kBadgeSize});
+    rb::Image& ring = image(face, kBarBack);
+    ring.cornerRadius = kBadgeSize / 2;
+    auto& inner = element(s, who + "Face", face, {0.5f, 0.5f}, {0, 0}, {kBadgeSize - 6, kBadgeSize - 6});
+    auto& script = face.addComponent<FighterBadgeScript>();
+    script.playernumber = playernumber;
+    script.portrait = &image(inner, {1, 1, 1, 0});
+    script.portrait->cornerRadius = (kBadgeSize - 6) / 2;
+    rb::GameObject& back = *healthFill.gameObject().parent();
+    auto& label = element(s, who + "Name", back, {side > 0 ? 0.0f : 1.0f, 0.5f}, {side * 12, 0}, {400, 30});
+    script.name = &text(label, "", kBadgeNameSize, true);
+    script.name->align = side > 0 ? rb::Text::Align::Left : rb::Text::Align::Right;
+}
+
 void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
     auto& c = canvasObject(s, "MainCanvas", 1);
     d.mainCanvas = c.getComponent<rb::Canvas>();
-    d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {40, -30}, {440, 30}, kHealth);
-    d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {40, -70}, {300, 16}, kConfidence);
-    d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-40, -30}, {440, 30}, kHealth);
-    d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-40, -70}, {300, 16}, kConfidence);
+    const float barX = kBadgeMargin + kBadgeSize + 14;
+    d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {barX, -30}, {440, 30}, kHealth);
+    d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {barX, -70}, {300, 16}, kConfidence);
+    d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-barX, -30}, {440, 30}, kHealth);
+    d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-barX, -70}, {300, 16}, kConfidence);
+    badge(s, c, *d.player1ScoreBar, 1, 1);
+    badge(s, c, *d.player2ScoreBar, 2, -1);
     rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
@@ -160,7 +190,15 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
     d.controllsCanvas = c.getComponent<rb::Canvas>();
     auto& stick = element(s, "Joystick", c, {0, 0}, {60, 60}, {240, 240});
     image(stick, kBarBack).cornerRadius = 120;
-    stick.addComponent<rb::Joystick>();
+    auto& joystick = stick.addComponent<rb::Joystick>();
+    auto& knobObject = element(s, "JoystickKnob", stick, {0.5f, 0.5f}, {0, 0}, {kKnobSize, kKnobSize});
+    rb::Image& knob = image(knobObject, kKnob);
+    knob.cornerRadius = kKnobSize / 2;
+    knob.raycastTarget = false;
+    knob.setEnabled(false);
+    auto& knobScript = knobObject.addComponent<StickKnobScript>();
+    knobScript.stick = &joystick;
+    knobScript.knob = &knob;
     caption(s, hints, stick, {0, 140}, {300, 28}, "arrows: move, up: jump", "stick: move, up: jump");
     struct Hold {
         const char* name;
@@ -251,6 +289,7 @@ void buildFightScene(rb::Scene& s) {
     auto& keys = gc.addComponent<KeyShortcutScript>();
     keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
     gc.addComponent<FocusPauseScript>();
+    gc.addComponent<ChestStopScript>();
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
-// and fight buttons, the big message, the sound object (menu music, button, map touch) and the
-// states' names over the map.
+// and fight buttons, the big message, the sound object (menu music, button, map touch), the
+// states' names over the map and, while results wait to be sent, a quiet line above the banner.
 #include <memory>
 #include <string>
 
@@ -18,6 +18,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "menus/KeyShortcutScript.h"
+#include "scenes/ElectoralBar.h"
 #include "scenes/MenuUi.h"
 #include "scenes/SceneLink.h"
 #include "scenes/SceneParts.h"
@@ -46,6 +47,9 @@ const rb::Color kLegendBack{1, 1, 1, 0.85f};
 const rb::Color kLegendText{0.12f, 0.14f, 0.22f, 1};
 const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, as MapScript paints them
 const rb::Color kTied{1, 1, 0, 1};
+// Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
+const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
+constexpr float kWaitingTextSize = 17;
 
 // Open sea around the map's own (which ends not far past the overview's edges), just below it, so
 // that a view turned towards the horizon sees water rather than the end of the world.
@@ -123,9 +127,21 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
     }
 }
 
+// Results the web service has not had yet: a small light pill, as the legend is, hidden while none wait.
+void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
+    rb::GameObject& pill = menuui::panel(s, canvas, "WaitingResults", kWaitingPlace, kLegendBack);
+    pill.getComponent<rb::Image>()->cornerRadius = kWaitingPlace.size.y * 0.5f;
+    map.waitingPanel = &pill;
+    map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
+                                    kWaitingTextSize);
+    map.waitingText->color = kLegendText;
+}
+
 void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
-    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -50}, {800, 70}}, "Select a state!",
+    // The title sits level with the party plates, its box hugging its line: the top edge above it
+    // is the electoral bar's.
+    rb::Text& title = menuui::text(s, canvas, "StateTitle", {{0.5f, 1}, {0, -62}, {800, 40}}, "Select a state!",
                                    kTitleSize);
     title.title = true;
     map.txtstate = &title;
@@ -137,6 +153,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
     addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
     addLegend(s, canvas);
+    addElectoralBar(s, canvas);
+    addWaitingLine(s, canvas, map);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -182,7 +200,8 @@ void registerMapScene() {
         labels.model = kMapModel;
         labels.mapRoot = &root;
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
-                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption"})
+                                  "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
+                                  "WaitingResults"})
             labels.keepClear.push_back(s.find(piece));
     });
 }

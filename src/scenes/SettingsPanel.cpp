@@ -11,12 +11,12 @@
 namespace {
 
 constexpr int kPanelOrder = 10;
-const rb::Vec2 kPanelSize{820, 540};
+const rb::Vec2 kPanelSize{820, 610};
 constexpr float kPanelY = 40;  // clear of the banner at the bottom
 constexpr float kTitleSize = 54;
 constexpr float kRowSize = 30;
 constexpr float kRowHeight = 68;
-constexpr float kFirstRowY = 150;  // reference pixels above the panel's centre
+constexpr float kFirstRowY = 185;  // reference pixels above the panel's centre
 constexpr float kLabelX = -200;
 constexpr float kValueX = 140;
 const rb::Vec2 kSmallButton{64, 56};
@@ -58,6 +58,8 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     script.fullscreenValue = &toggleRow(s, panel, holder, "Fullscreen", y -= kRowHeight, "Fullscreen", "toggleFullscreen");
     script.windowValue = &toggleRow(s, panel, holder, "WindowSize", y -= kRowHeight, "Window size", "nextWindowSize");
     script.fpsValue = &toggleRow(s, panel, holder, "Fps", y -= kRowHeight, "Show FPS", "toggleFps");
+    script.difficultyValue =
+        &toggleRow(s, panel, holder, "Difficulty", y -= kRowHeight, "Computer", "nextDifficulty");
     menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, 50}, {240, 64}}, "Done", holder, "closeSettings");
     script.panel = &canvas;
     canvas.setActive(false);

@@ -66,6 +66,13 @@ export async function startService() {
   const url = `http://127.0.0.1:${port}`;
   return {
     url,
+    // A counter of the service's /metrics (open to loopback clients).
+    async metric(name) {
+      const text = await (await fetch(`${url}/metrics`)).text();
+      const m = new RegExp(`^${name} (\\d+)$`, 'm').exec(text);
+      if (!m) fail(`no metric ${name}`);
+      return Number(m[1]);
+    },
     async standings() {
       const reply = await fetch(`${url}/webapps/games/rallybrawl/getstatestandings.php`);
       if (!reply.ok) fail(`standings: HTTP ${reply.status}`);
@@ -144,6 +151,35 @@ export async function gameSeconds(page, seconds) {
   const target = (await counters(page)).steps + Math.ceil(seconds * kStepsPerSecond);
   await waitFor(page, (t) => window.rallybrawl.stats().steps >= t, 5000 + 1000 * seconds,
     `${seconds} s of game time`, target, 'raf');
+}
+
+// Plays until the result screen, striking by `strike(n)` for the n-th time. The bout's length is
+// measured on the game's clock, so a slow machine plays it out however long that takes.
+const kBoutSeconds = 240;  // of game time, far longer than a bout takes
+export async function fightToTheEnd(page, strike) {
+  const steps = async () => (await counters(page)).steps;
+  const end = (await steps()) + kBoutSeconds * kStepsPerSecond;
+  for (let n = 0; (await steps()) < end; n++) {
+    if (await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton'))) return;
+    await strike(n);
+  }
+  fail(`the bout did not end within ${kBoutSeconds} s of game time`);
+}
+
+// The bout by keyboard: walk right with the arrow key, punch with A and kick with S; `each(n)`
+// runs after the n-th blow.
+const kKeyHoldFrames = 5;  // a key down, and up again, in drawn frames
+export async function fightByKeyboard(page, each = async () => {}) {
+  await page.keyboard.down('ArrowRight');
+  await fightToTheEnd(page, async (n) => {
+    const key = n % 3 === 2 ? 'KeyS' : 'KeyA';
+    await page.keyboard.down(key);
+    await framesDrawn(page, kKeyHoldFrames);
+    await page.keyboard.up(key);
+    await framesDrawn(page, kKeyHoldFrames);
+    await each(n);
+  });
+  await page.keyboard.up('ArrowRight');
 }
 
 export async function buttons(page) {

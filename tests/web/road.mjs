@@ -3,15 +3,14 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  FakeGamepad, Fingers, buttons, centre, control, fail, framesDrawn, gameSeconds, kMapSettleSeconds, kStepsPerSecond,
-  launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
+  FakeGamepad, Fingers, buttons, centre, control, fail, fightByKeyboard, fightToTheEnd, framesDrawn, gameSeconds,
+  kMapSettleSeconds, launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
-const kBoutSeconds = 240;  // of game time, far longer than a bout takes; the result screen ends it
 const kReportSeconds = 5;  // a win report reaches the local service well within this
-const kHoldFrames = 5;     // a key or a finger on a fight button, and off it again, in drawn frames
+const kHoldFrames = 5;     // a finger on a fight button, and off it again, in drawn frames
 const kResultSeconds = 0.8;  // the result screen's entrance, in game time, before its picture
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
@@ -40,31 +39,12 @@ async function pointedStateOnService(service, before) {
   return pointedState(before, after);
 }
 
-const steps = (page) => page.evaluate(() => window.rallybrawl.stats().steps);
-
-// Plays until the result screen: walk in and strike, by the given hands. The bout's length is
-// measured on the game's clock, so a slow machine plays it out however long that takes.
-async function fightToTheEnd(page, strike) {
-  const end = (await steps(page)) + kBoutSeconds * kStepsPerSecond;
-  let shotTaken = false;
-  for (let n = 0; (await steps(page)) < end; n++) {
-    if ((await page.evaluate(() => window.rallybrawl.buttons().some((b) => b.name === 'HomeButton')))) return;
-    await strike(n);
-    if (!shotTaken && n === 6 && page.shotPrefix) {
-      await shot(page, 'bout.png'.replace('bout', page.shotPrefix + '-4-bout'));
-      shotTaken = true;
-    }
-  }
-  fail(`the bout did not end within ${kBoutSeconds} s of game time`);
-}
-
 async function phoneRoad() {
   const service = await startService();
   const browser = await launchBrowser();
   try {
     const before = await service.standings();
     const page = await openGame(browser, service.url, { viewport: kPhone, userAgent: kPhoneAgent });
-    page.shotPrefix = 'phone';
     const fingers = await Fingers.of(page);
     const tap = (p) => fingers.tap(p);
     const tapControl = async (name) => tap(centre(await control(page, name)));
@@ -83,6 +63,7 @@ async function phoneRoad() {
       await framesDrawn(page, kHoldFrames);
       await fingers.release(2);
       await framesDrawn(page, kHoldFrames);
+      if (n === 6) await shot(page, 'phone-4-bout.png');
     });
     await fingers.release(1);
     await gameSeconds(page, kResultSeconds);
@@ -139,7 +120,6 @@ async function desktopKeyboardRoad() {
   try {
     const before = await service.standings();
     const page = await openGame(browser, service.url, { viewport: kDesktop });
-    page.shotPrefix = 'desktop';
     const click = async (name) => {
       const p = centre(await control(page, name));
       await page.mouse.click(p.x, p.y);
@@ -149,16 +129,9 @@ async function desktopKeyboardRoad() {
       at: async (stop) => stop === 'fight' && shot(page, 'desktop-1-fight.png'),
     });
     await rungsOfTheFight(page);
-    // Walk right with the arrow key, punch with A and kick with S.
-    await page.keyboard.down('ArrowRight');
-    await fightToTheEnd(page, async (n) => {
-      const key = n % 3 === 2 ? 'KeyS' : 'KeyA';
-      await page.keyboard.down(key);
-      await framesDrawn(page, kHoldFrames);
-      await page.keyboard.up(key);
-      await framesDrawn(page, kHoldFrames);
+    await fightByKeyboard(page, async (n) => {
+      if (n === 6) await shot(page, 'desktop-4-bout.png');
     });
-    await page.keyboard.up('ArrowRight');
     await gameSeconds(page, kResultSeconds);
     await shot(page, 'desktop-2-result.png');
     await click('HomeButton');

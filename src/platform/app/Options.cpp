@@ -139,6 +139,10 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_flag("--demo", o.demo, "Walk the whole road from the main screen to a result and back to the map");
     app.add_option("--tournament", o.tournament, "Play N headless attract-mode bouts per pairing and print a balance table")
         ->check(wholeNumber(1, kMaxWhole, positive));
+    app.add_option("--difficulty", o.difficulty,
+                   "The computer's difficulty for this run: classic (the default), tough or champion (the selection "
+                   "screen and Settings keep a choice)")
+        ->check(CLI::IsMember({"classic", "tough", "champion"}));
     app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
     app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;

@@ -23,6 +23,7 @@ struct Options {
     bool autoplay = false;                 // the computer drives fighter 1 too
     bool demo = false;                     // walk the whole road by itself
     int tournament = 0;                    // bouts per pairing of the balance report; 0: none
+    std::string difficulty;                // the computer's for this run (classic, tough, champion); empty: the settings'
     bool fullscreen = false;
     bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;

@@ -16,6 +16,7 @@
 #include "platform/services/JavaBridge.h"
 #include "platform/services/PrefStore.h"
 #include "platform/services/PushMessaging.h"
+#include "platform/services/ReportOutbox.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
@@ -28,7 +29,9 @@ std::string webServiceAddress(const Options& options) {
 
 void installSystems(Engine& eng, const Options& options, std::unique_ptr<SettingsStore> settings) {
     eng.setDataDir(options.dataDir);
-    eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
+    auto& store =
+        eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
+    if (!options.difficulty.empty()) store.holdDifficultyForThisRun(options.difficulty);
     eng.addSystem(std::make_unique<UiSystem>());
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
@@ -36,6 +39,7 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
     eng.addSystem(std::make_unique<PrefStore>(options.dataDir / "prefs.json"));
     auto& http = eng.addSystem(std::make_unique<HttpClient>(webServiceAddress(options)));
     if (options.headless) http.setFrameWaitSeconds(1.0 / options.fps);
+    eng.addSystem(std::make_unique<ReportOutbox>(options.dataDir / "outbox.json"));  // after the client it sends through
     eng.addSystem(std::make_unique<DeviceInfo>(options.dataDir));
     eng.addSystem(std::make_unique<PushMessaging>(options.dataDir));
     eng.addSystem(std::make_unique<Analytics>(options.dataDir));

@@ -45,6 +45,8 @@ void Transform::setRotation(const Quat& world) {
     localRotation_ = p ? glm::normalize(glm::inverse(p->rotation()) * world) : glm::normalize(world);
 }
 
+Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWorld() * Vec4(local, 1.0f)); }
+
 void Transform::rotate(const Vec3& eulerDegrees) {
     localRotation_ = glm::normalize(localRotation_ * quatFromEuler(eulerDegrees));
 }

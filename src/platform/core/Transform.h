@@ -37,6 +37,8 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    // A point in the object's own space, in world space.
+    Vec3 transformPoint(const Vec3& local) const;
 
     // Turns about the object's own axes by Euler angles in degrees.
     void rotate(const Vec3& eulerDegrees);

@@ -49,6 +49,7 @@ void HttpClient::start(HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &request);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    if (const long limit = request.timeLimitMilliseconds(); limit > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limit);
     if (const CURLMcode rc = curl_multi_add_handle(asMulti(multi_), easy); rc != CURLM_OK) {
         curl_easy_cleanup(easy);
         request.finishFailed(curl_multi_strerror(rc));

@@ -23,8 +23,9 @@ class HttpClient;
 class HttpRequest : public Awaitable {
 public:
     // Starts a GET for `url` at once through the running engine's client. Without a client the
-    // request finishes at once as a transport failure.
-    static std::unique_ptr<HttpRequest> get(std::string url);
+    // request finishes at once as a transport failure. With a time limit, a transfer that has not
+    // ended after that many seconds fails (0: no limit).
+    static std::unique_ptr<HttpRequest> get(std::string url, double timeLimitSeconds = 0);
     ~HttpRequest() override;
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
@@ -40,10 +41,12 @@ public:
 
 private:
     friend class HttpClient;
-    explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+    HttpRequest(std::string url, double timeLimitSeconds) : url_(std::move(url)), timeLimitSeconds_(timeLimitSeconds) {}
     void finishFailed(std::string error);
+    long timeLimitMilliseconds() const;
 
     std::string url_;
+    double timeLimitSeconds_ = 0;
     HttpClient* client_ = nullptr;
     void* easy_ = nullptr;  // the transfer while it runs
     bool done_ = false;

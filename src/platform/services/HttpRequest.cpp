@@ -1,11 +1,14 @@
 #include "platform/services/HttpClient.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/BuildSettings.h"
 
 namespace rb {
 
-std::unique_ptr<HttpRequest> HttpRequest::get(std::string url) {
-    std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url)));
+std::unique_ptr<HttpRequest> HttpRequest::get(std::string url, double timeLimitSeconds) {
+    std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), timeLimitSeconds));
     HttpClient* client = hasEngine() ? engine().system<HttpClient>() : nullptr;
     if (client)
         client->start(*request);
@@ -16,6 +19,10 @@ std::unique_ptr<HttpRequest> HttpRequest::get(std::string url) {
 
 HttpRequest::~HttpRequest() {
     if (client_) client_->cancel(*this);
+}
+
+long HttpRequest::timeLimitMilliseconds() const {
+    return timeLimitSeconds_ > 0 ? std::max(1L, std::lround(timeLimitSeconds_ * 1000)) : 0;
 }
 
 void HttpRequest::finishFailed(std::string error) {

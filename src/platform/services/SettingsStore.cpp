@@ -11,6 +11,7 @@ namespace {
 constexpr int kMinWindowWidth = 320, kMinWindowHeight = 240;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMaxWindowOffset = 65536;  // beyond any desktop of several screens
+constexpr std::size_t kMaxNameLength = 32;  // a name kept as a string setting
 
 void readInt(const nlohmann::json& doc, const char* key, int lo, int hi, int& out) {
     const auto it = doc.find(key);
@@ -29,6 +30,12 @@ void readOptionalInt(const nlohmann::json& doc, const char* key, std::optional<i
 void readBool(const nlohmann::json& doc, const char* key, bool& out) {
     const auto it = doc.find(key);
     if (it != doc.end() && it->is_boolean()) out = it->get<bool>();
+}
+
+void readString(const nlohmann::json& doc, const char* key, std::size_t maxLength, std::string& out) {
+    const auto it = doc.find(key);
+    if (it != doc.end() && it->is_string() && it->get_ref<const std::string&>().size() <= maxLength)
+        out = it->get<std::string>();
 }
 
 }  // namespace
@@ -59,10 +66,12 @@ void SettingsStore::load() {
     readOptionalInt(doc, "windowY", settings_.windowY);
     readBool(doc, "showFps", settings_.showFps);
     readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
+    readString(doc, "difficulty", kMaxNameLength, settings_.difficulty);
 }
 
 void SettingsStore::change(const Settings& s) {
     if (s == settings_) return;
+    if (s.difficulty != settings_.difficulty) savedDifficulty_.reset();
     settings_ = s;
     dirty_ = true;
 }
@@ -78,6 +87,11 @@ void SettingsStore::rememberWindow(int x, int y, int width, int height) {
     lazyDirty_ = true;
 }
 
+void SettingsStore::holdDifficultyForThisRun(const std::string& difficulty) {
+    if (!savedDifficulty_) savedDifficulty_ = settings_.difficulty;
+    settings_.difficulty = difficulty;
+}
+
 bool SettingsStore::save() {
     if (!dirty_) return true;
     nlohmann::ordered_json doc = {{"musicVolume", settings_.musicVolume},
@@ -91,6 +105,7 @@ bool SettingsStore::save() {
     }
     doc["showFps"] = settings_.showFps;
     doc["controlsCardSeen"] = settings_.controlsCardSeen;
+    doc["difficulty"] = savedDifficulty_.value_or(settings_.difficulty);
     if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;
     return true;

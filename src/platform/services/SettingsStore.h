@@ -1,11 +1,13 @@
 #pragma once
 // The player's settings, kept as settings.json in the data folder (never in prefs.json, which
-// holds the progress): volumes, fullscreen, window size and place, the frame counter, and whether
-// the controls card has been seen. Written crash-safe like the preference store; a file that
-// cannot be read is kept aside as settings.json.bad (.bad.1 and so on) and the defaults are used.
-// A value of the wrong type or out of range falls back to its default alone.
+// holds the progress): volumes, fullscreen, window size and place, the frame counter, whether the
+// controls card has been seen, and the computer's difficulty. Written crash-safe like the
+// preference store; a file that cannot be read is kept aside as settings.json.bad (.bad.1 and so
+// on) and the defaults are used. A value of the wrong type or out of range falls back to its
+// default alone.
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/services/StoreFile.h"
@@ -21,6 +23,7 @@ struct Settings {
     std::optional<int> windowX, windowY;         // unset: the desktop places the window
     bool showFps = false;
     bool controlsCardSeen = false;
+    std::string difficulty = "classic";  // the computer's; the game knows the names
 
     bool operator==(const Settings&) const = default;
 };
@@ -42,6 +45,9 @@ public:
     // The window was moved or resized by the player: remembered, saved with the next save or at exit
     // (a drag moves the window on every frame; it is not worth a disk write each time).
     void rememberWindow(int x, int y, int width, int height);
+    // A difficulty given on the command line: in force for this run, never saved; a choice the
+    // player makes afterwards replaces it and is saved.
+    void holdDifficultyForThisRun(const std::string& difficulty);
 
     // Writes to disk now if anything changed; true when the file is up to date.
     bool save();
@@ -61,6 +67,7 @@ private:
 
     StoreFile file_;
     Settings settings_;
+    std::optional<std::string> savedDifficulty_;  // the file's while a run's own is in force
     bool dirty_ = false;       // save at the end of the frame
     bool lazyDirty_ = false;   // save with the next save or at exit
     std::optional<WindowRoom> windowRoom_;

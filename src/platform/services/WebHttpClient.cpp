@@ -63,7 +63,11 @@ void HttpClient::start(HttpRequest& request) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    // Straight to the network: without REPLACE a fetch first looks in a cache of its own in
+    // IndexedDB, which the game never fills, and a failed look leaves "Not Found" as the status
+    // text of a request that then got no reply at all.
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    attr.timeoutMSecs = static_cast<unsigned long>(request.timeLimitMilliseconds());
     attr.userData = &request;
     attr.onsuccess = finishFetch;
     attr.onerror = finishFetch;

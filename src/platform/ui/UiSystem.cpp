@@ -83,6 +83,7 @@ void UiSystem::routeInput(Scene& scene) {
             } else if (Joystick* j = topmostAt<Joystick>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 sticks_[t.fingerId] = j;
+                j->held = true;
             } else {
                 selected_ = nullptr;
             }
@@ -95,6 +96,7 @@ void UiSystem::routeInput(Scene& scene) {
             if (glm::length(v) > 1.0f) v = glm::normalize(v);
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) v = Vec2(0, 0);
             j->value = v;
+            j->held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
             in.setAxis(j->horizontalAxis, v.x);
             in.setAxis(j->verticalAxis, v.y);
         }
@@ -119,6 +121,7 @@ void UiSystem::sceneUnloading(Scene& scene) {
     Input& in = scene.engine().input();
     for (auto& [f, h] : heldButtons_) in.setButton(h->virtualButton, false);
     for (auto& [f, j] : sticks_) {
+        j->held = false;
         in.setAxis(j->horizontalAxis, 0);
         in.setAxis(j->verticalAxis, 0);
     }

@@ -96,6 +96,7 @@ public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
     Vec2 value{0, 0};  // -1..1 each
+    bool held = false;  // a finger or the pointer is on it
 };
 
 }  // namespace rb
