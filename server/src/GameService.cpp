@@ -16,6 +16,7 @@ constexpr std::array kGameRoutes = {
     Route{"reportappstarted.php", Endpoint::reportAppStarted},
     Route{"savewin.php", Endpoint::saveWin},
     Route{"getstatestandings.php", Endpoint::getStateStandings},
+    Route{"standings/events", Endpoint::standingsEvents},
 };
 
 HttpReply text(unsigned status, std::string body) { return {status, std::move(body) + "\n"}; }
@@ -62,6 +63,7 @@ void GameService::handle(Endpoint endpoint, std::string_view query, std::string_
             return handleHealth(std::move(reply));
         case Endpoint::metrics:
             return reply({200, metrics_.render(), "text/plain; version=0.0.4; charset=utf-8"});
+        case Endpoint::standingsEvents:  // the HTTP layer's own: a stream, not a reply
         case Endpoint::other:
         case Endpoint::count:
             break;

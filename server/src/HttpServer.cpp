@@ -79,7 +79,13 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
     return bound;
 }
 
+void HttpServer::setFeed(StandingsFeed& feed, StreamSettings settings) {
+    const unsigned lanes = settings.threads > 0 ? settings.threads : static_cast<unsigned>(contexts_.size() / 4);
+    hub_ = std::make_unique<StreamHub>(feed, settings, *this, std::max(1u, lanes));
+}
+
 void HttpServer::start() {
+    if (hub_) hub_->start();
     for (auto& l : listeners_) accept(*l);
     for (auto& c : contexts_)
         threads_.emplace_back([ctx = c.get()] {
@@ -167,6 +173,7 @@ void HttpServer::stop() {
         asio::post(c->io, [ctx = c.get()] {
             for (HttpSession* s : ctx->sessions) s->closeIfIdle();
         });
+    if (hub_) hub_->stop();
     guards_.clear();
 }
 
@@ -174,6 +181,7 @@ void HttpServer::wait() {
     for (auto& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
+    if (hub_) hub_->join();
 }
 
 }  // namespace rbserver

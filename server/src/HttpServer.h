@@ -20,6 +20,7 @@
 #include "LogWriter.h"
 #include "Metrics.h"
 #include "RepeatedMessage.h"
+#include "StreamHub.h"
 
 namespace rbserver {
 
@@ -101,6 +102,10 @@ public:
     // before start(); it must outlive the server.
     void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
     const StaticFiles* staticFiles() const { return staticFiles_; }
+    // The standings streams (GET .../standings/events); without a feed that path is unknown.
+    // Set before start(); the feed must outlive the server.
+    void setFeed(StandingsFeed& feed, StreamSettings settings);
+    StreamHub* streams() { return hub_.get(); }
 
 private:
     struct Listener {
@@ -127,6 +132,7 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<std::size_t> connections_{0};
     const StaticFiles* staticFiles_ = nullptr;
+    std::unique_ptr<StreamHub> hub_;
     std::atomic<std::uint64_t> leftOutLogLines_{0};
     std::atomic<std::int64_t> lastLeftOutNoteS_{0};
     std::mutex perAddressMutex_;

@@ -1,8 +1,11 @@
 #include "HttpSession.h"
 
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
 #include <array>
 
+#include "EventStream.h"
 #include "StaticFiles.h"
 
 namespace rbserver {
@@ -42,6 +45,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
 
 HttpSession::~HttpSession() {
     context_.sessions.erase(this);
+    if (handedOver_) return;
     server_.metrics().connectionClosed();
     server_.sessionEnded(connectionKey_);
 }
@@ -144,6 +148,7 @@ void HttpSession::onHeader(beast::error_code ec) {
 Endpoint HttpSession::route(std::string_view path) const {
     const Endpoint e = GameService::classify(path);
     if (role_ == ListenerRole::metrics) return e == Endpoint::metrics || e == Endpoint::healthz ? e : Endpoint::other;
+    if (e == Endpoint::standingsEvents && !server_.streams()) return Endpoint::other;
     return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;
 }
 
@@ -171,6 +176,7 @@ void HttpSession::dispatch() {
     // The web site is served on the game's port only, never beside a separate metrics port.
     if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
         return sendStaticFile(keepAlive);
+    if (endpoint_ == Endpoint::standingsEvents) return startStream();
     const std::string_view target{target_};
     const std::size_t q = target.find('?');
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
@@ -181,6 +187,39 @@ void HttpSession::dispatch() {
             context.deliver(std::move(self), std::move(reply), keepAlive);
         },
         &context_);
+}
+
+// The stream is logged and counted once, when it opens; what it writes later is shown in
+// /metrics. The session ends here, and with it its buffers: a stream keeps only its socket.
+void HttpSession::startStream() {
+    if (server_.stopping()) return send(errorReply(503, "server stopping"), false);
+    const std::string lastEventId{parser_->get()["Last-Event-ID"]};
+    countRequest(200);
+    logRequest(200);
+    // The connection moves to a stream lane: its socket is opened anew on the lane's io_context.
+    beast::error_code ec;
+    const auto protocol = stream_.socket().local_endpoint(ec).protocol();
+    if (ec) return close();  // the client is gone already
+    const int fd = stream_.release_socket().release(ec);
+    if (ec) return;
+    handedOver_ = true;
+    StreamHub& hub = *server_.streams();
+    StreamHub::Lane& lane = hub.nextLane();
+    asio::post(lane.io, [&server = server_, &hub, &lane, protocol, fd, key = std::move(connectionKey_),
+                         chunked = version_ >= 11, lastEventId]() mutable {
+        asio::ip::tcp::socket socket(lane.io);
+        beast::error_code error;
+        // A stop that came meanwhile has ended the lane's streams already: this one ends too.
+        const bool ending = hub.stopping();
+        if (!ending) socket.assign(protocol, fd, error);
+        if (ending || error) {
+            ::close(fd);
+            server.metrics().connectionClosed();
+            return server.sessionEnded(key);
+        }
+        auto stream = std::make_shared<EventStream>(std::move(socket), server, lane, std::move(key), chunked);
+        stream->start(hub.feed().open(lastEventId));
+    });
 }
 
 void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {

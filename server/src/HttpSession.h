@@ -1,7 +1,8 @@
 #pragma once
 // One client connection: waits (idle timeout) for a request, reads its header (request timeout),
-// checks the limits, hands a GET to the service and writes the reply. Lives on one io_context
-// thread; replies from writer threads are posted back to it.
+// checks the limits, hands a GET to the service and writes the reply, or hands the connection to
+// an EventStream (the standings stream). Lives on one io_context thread; replies from writer
+// threads are posted back to it.
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -35,6 +36,7 @@ private:
     Endpoint route(std::string_view path) const;
     void identifyClient();
     void dispatch();
+    void startStream();  // hands the connection over to an EventStream
     void send(HttpReply reply, bool keepAlive);
     void sendStaticFile(bool keepAlive);
     void startResponse(unsigned status, std::string_view contentType, bool keepAlive);
@@ -62,6 +64,7 @@ private:
     Endpoint endpoint_ = Endpoint::other;
     std::chrono::steady_clock::time_point started_;
     bool idle_ = false;
+    bool handedOver_ = false;  // the connection is a stream's now, counted as its
     bool keepAlive_ = false;
     bool head_ = false;      // HEAD: the reply goes without its body
     unsigned version_ = 11;

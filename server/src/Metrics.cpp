@@ -21,12 +21,13 @@ struct Metrics::Block {
     std::array<std::atomic<std::uint64_t>, kBucketSlots> buckets{};
     std::atomic<std::uint64_t> latencySumUs{0};
     std::atomic<std::uint64_t> logLinesLeftOut{0};
+    std::atomic<std::uint64_t> streamEvents{0};
 };
 
 std::string_view endpointLabel(Endpoint e) {
     constexpr std::array<std::string_view, Metrics::kEndpoints> labels = {
         "saveuserinfo", "updatepushtoken", "reportappstarted", "savewin", "getstatestandings",
-        "healthz", "metrics", "other"};
+        "standingsevents", "healthz", "metrics", "other"};
     return labels[static_cast<std::size_t>(e)];
 }
 
@@ -45,6 +46,8 @@ Metrics::Block& Metrics::threadBlock() {
     return *block;
 }
 
+void Metrics::countStreamEvent() { threadBlock().streamEvents.fetch_add(1, std::memory_order_relaxed); }
+
 void Metrics::countLeftOutLogLine() { threadBlock().logLinesLeftOut.fetch_add(1, std::memory_order_relaxed); }
 
 void Metrics::recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency) {
@@ -62,10 +65,12 @@ std::string Metrics::render() const {
     std::array<std::uint64_t, kBucketSlots> buckets{};
     std::uint64_t sumUs = 0;
     std::uint64_t logLinesLeftOut = 0;
+    std::uint64_t streamEvents = 0;
     {
         std::lock_guard lock(mutex_);
         for (const auto& b : blocks_) {
             logLinesLeftOut += b->logLinesLeftOut.load(std::memory_order_relaxed);
+            streamEvents += b->streamEvents.load(std::memory_order_relaxed);
             for (std::size_t e = 0; e < kEndpoints; ++e)
                 for (std::size_t s = 0; s < kStatusSlots; ++s)
                     requests[e][s] += b->requests[e][s].load(std::memory_order_relaxed);
@@ -117,6 +122,15 @@ std::string Metrics::render() const {
     out += "# HELP rallybrawl_open_connections Client connections open now.\n"
            "# TYPE rallybrawl_open_connections gauge\n"
            "rallybrawl_open_connections " + std::to_string(openConnections_.load()) + "\n";
+    out += "# HELP rallybrawl_streams_open Standings streams open now (each one is also an open connection).\n"
+           "# TYPE rallybrawl_streams_open gauge\n"
+           "rallybrawl_streams_open " + std::to_string(openStreams_.load()) + "\n";
+    out += "# HELP rallybrawl_stream_events_total Events written to standings streams (not counting heartbeats).\n"
+           "# TYPE rallybrawl_stream_events_total counter\n"
+           "rallybrawl_stream_events_total " + std::to_string(streamEvents) + "\n";
+    out += "# HELP rallybrawl_streams_closed_slow_total Standings streams closed because their client read too slowly.\n"
+           "# TYPE rallybrawl_streams_closed_slow_total counter\n"
+           "rallybrawl_streams_closed_slow_total " + std::to_string(slowStreams_.load()) + "\n";
     out += "# HELP rallybrawl_access_log_lines_left_out_total Request lines not written because their kind "
            "had its lines of the second already.\n"
            "# TYPE rallybrawl_access_log_lines_left_out_total counter\n"

@@ -17,7 +17,7 @@
 namespace rbserver {
 
 enum class Endpoint : std::uint8_t {
-    saveUserInfo, updatePushToken, reportAppStarted, saveWin, getStateStandings,
+    saveUserInfo, updatePushToken, reportAppStarted, saveWin, getStateStandings, standingsEvents,
     healthz, metrics, other, count
 };
 std::string_view endpointLabel(Endpoint e);
@@ -41,6 +41,10 @@ public:
     }
     // A request line the access log left out under a flood (AccessLogBudget).
     void countLeftOutLogLine();
+    void streamOpened() { openStreams_.fetch_add(1, std::memory_order_relaxed); }
+    void streamClosed() { openStreams_.fetch_sub(1, std::memory_order_relaxed); }
+    void countSlowStream() { slowStreams_.fetch_add(1, std::memory_order_relaxed); }
+    void countStreamEvent();  // an event written to a stream
     void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
     void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
 
@@ -72,6 +76,8 @@ private:
     std::atomic<std::uint64_t> transactions_{0};
     std::atomic<std::uint64_t> transactionNs_{0};
     std::atomic<std::int64_t> openConnections_{0};
+    std::atomic<std::int64_t> openStreams_{0};
+    std::atomic<std::uint64_t> slowStreams_{0};
     const LogWriter* log_ = nullptr;
     std::function<std::size_t()> waitingWrites_;
 };

@@ -172,6 +172,11 @@ constexpr const char* kWriteProbe = R"sql(
 constexpr const char* kSelectCounters =
     "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
     "GROUP BY state_name";
+constexpr const char* kSelectSomeCounters =
+    "SELECT state_name, SUM(democratic)::bigint, SUM(republican)::bigint FROM state_counters "
+    "WHERE state_name = ANY($1::text[]) GROUP BY state_name";
+constexpr const char* kNotifyStandings =
+    "SELECT set_config('synchronous_commit', 'off', true), pg_notify($1, $2)";
 
 struct ResultDeleter {
     void operator()(PGresult* r) const { PQclear(r); }
@@ -208,8 +213,13 @@ void logNotice(void* log, const char* message) {
     static_cast<LogWriter*>(log)->message("postgresql: " + text);
 }
 
-PGconn* connect(const std::string& url, LogWriter& log) {
-    PGconn* conn = PQconnectdb(url.c_str());
+}  // namespace
+
+PGconn* connectPostgres(const std::string& url, LogWriter& log, const char* applicationName) {
+    // The URL is expanded as the database name; the application name after it overrides the URL's.
+    const char* keys[] = {"dbname", applicationName ? "application_name" : nullptr, nullptr};
+    const char* values[] = {url.c_str(), applicationName, nullptr};
+    PGconn* conn = PQconnectdbParams(keys, values, 1);
     if (PQstatus(conn) != CONNECTION_OK) {
         const std::string why = errorOf(conn);
         PQfinish(conn);
@@ -218,6 +228,18 @@ PGconn* connect(const std::string& url, LogWriter& log) {
     PQsetNoticeProcessor(conn, logNotice, &log);
     return conn;
 }
+
+const std::string& serverInstanceId() {
+    static const std::string id = [] {
+        std::random_device random;
+        char text[17];
+        std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+        return std::string{text};
+    }();
+    return id;
+}
+
+namespace {
 
 std::string partyWord(Party p) { return p == Party::democratic ? "democratic" : "republican"; }
 
@@ -266,7 +288,7 @@ const std::string& stateOrder() {
 }  // namespace
 
 void PgStore::migrate(const std::string& url, LogWriter& log) {
-    PGconn* conn = connect(url, log);
+    PGconn* conn = connectPostgres(url, log);
     std::unique_ptr<PGconn, decltype(&PQfinish)> guard(conn, &PQfinish);
     check(conn, PQexec(conn, "SET client_min_messages = warning"), "settings");
     check(conn, PQexec(conn, "BEGIN"), "begin");
@@ -297,7 +319,7 @@ void PgStore::migrate(const std::string& url, LogWriter& log) {
 }
 
 PgStore::PgStore(const std::string& url, unsigned connectionIndex, LogWriter& log)
-    : url_(url), log_(log), connectionIndex_(connectionIndex) {
+    : url_(url), log_(log), notifyFailed_(log), connectionIndex_(connectionIndex) {
     ensureConnected();
 }
 
@@ -324,7 +346,7 @@ void PgStore::ensureConnected() {
         PQreset(conn_);
         if (PQstatus(conn_) != CONNECTION_OK) throw StoreError("postgresql connection lost: " + errorOf(conn_));
     } else {
-        conn_ = connect(url_, log_);
+        conn_ = connectPostgres(url_, log_);
     }
     prepareStatements();
 }
@@ -337,7 +359,7 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "insert_start", kInsertStart, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "insert_wins", kInsertWins, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "add_counters", kAddCounters, 0, nullptr), "prepare");
-    check(conn_, PQprepare(conn_, "select_counters", kSelectCounters, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "notify_standings", kNotifyStandings, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "write_probe", kWriteProbe, 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
@@ -428,6 +450,22 @@ int PgStore::sendWins(std::span<const WriteOp> ops, const std::string& now, Batc
     return 1;
 }
 
+// Sent behind the batch's COMMIT in the same pipeline, as a transaction of its own that does not
+// wait for its flush: delivered to every listening server once the batch has committed, never if
+// it failed (an error skips the rest of the pipeline). Inside the batch's transaction it would
+// take PostgreSQL's lock on the notification queue through the batch's commit and flush, so
+// that the commits of every server would go one at a time. The states named are those the
+// batch's wins went to; a report stored before adds nothing, and its state is re-read in vain.
+void PgStore::sendNotification(const StandingsCounts& added) {
+    std::string payload = serverInstanceId() + " ";
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (added[i].democratic == 0 && added[i].republican == 0) continue;
+        if (payload.back() != ' ') payload += ',';
+        payload += rbdata::kStateNames[i];
+    }
+    send("notify_standings", {kStandingsChannel, payload});
+}
+
 // Counter rows in table order, so two servers adding to the same shard never wait on each other in a cycle.
 int PgStore::sendCounters(const StandingsCounts& delta) {
     ArrayLiteral states, democratic, republican;
@@ -475,8 +513,8 @@ std::string trimmed(std::string text) {
 }  // namespace
 
 // Reads every result up to the pipeline's sync, or until the connection is lost. Statements are
-// counted by the empty result that ends each one; the transaction id comes second, COMMIT last.
-PgStore::BatchResult PgStore::collectResults(int statements, int countingStatement) {
+// counted by the empty result that ends each one; the transaction id comes second.
+PgStore::BatchResult PgStore::collectResults(int commitStatement, int countingStatement) {
     BatchResult out;
     out.resultsRead = true;
     int index = 0;
@@ -504,14 +542,15 @@ PgStore::BatchResult PgStore::collectResults(int statements, int countingStateme
         if (status == PGRES_FATAL_ERROR && out.error.empty()) out.error = trimmed(PQresultErrorMessage(r));
         if (index == kXidStatement && status == PGRES_TUPLES_OK && PQntuples(r) == 1) out.xid = PQgetvalue(r, 0, 0);
         if (index == countingStatement && status == PGRES_TUPLES_OK) out.counted = countedWins(r);
-        if (index == statements - 1 && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
+        if (index == commitStatement && status == PGRES_COMMAND_OK) out.committed = std::string_view{PQcmdStatus(r)} == "COMMIT";
         PQclear(r);
     }
 }
 
 // The whole batch goes out in one pipeline (one round trip): BEGIN, the transaction's id (flushed
 // back at once), the player writes, one insert of all wins, one upsert of the summed counter
-// additions, COMMIT. An error aborts the transaction and skips the rest.
+// additions, COMMIT, then the notification of the states it added to. An error aborts the
+// transaction and skips the rest.
 PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std::string& now) {
     BatchResult result;
     if (PQenterPipelineMode(conn_) != 1) {
@@ -540,9 +579,10 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         statements += winStatements;
         result.commitSent = true;
         sendPlain("COMMIT");
-        ++statements;
+        const int commitStatement = statements++;
+        if (local.wins > 0) sendNotification(local.added);
         if (PQpipelineSync(conn_) != 1) throw StoreError("sync: " + errorOf(conn_));
-        result = collectResults(statements, countingStatement);
+        result = collectResults(commitStatement, countingStatement);
         result.commitSent = true;
         // Without report ids every win of the batch is stored; with some, the database says which.
         if (!result.counted) result.counted = local;
@@ -588,6 +628,9 @@ BatchOutcome PgStore::applyBatch(std::span<const WriteOp> ops, std::int64_t nowU
     for (int attempt = 0;; ++attempt) {
         ensureConnected();
         const BatchResult r = sendBatch(ops, now);
+        // After a commit only the notification can fail (the database's queue of them full, a
+        // server that listens and does not read): the others then see the wins within a second.
+        if (r.committed && !r.error.empty()) notifyFailed_.report("standings notification failed: " + r.error);
         if (r.committed) return *r.counted;
         // A connection that failed mid-batch may still look open to libpq: never reuse it.
         if (r.lost) dropConnection();
@@ -628,10 +671,16 @@ bool PgStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
     }
 }
 
-StandingsCounts PgStore::readStandings() {
-    ensureConnected();
-    const Result r = check(conn_, PQexecPrepared(conn_, "select_counters", 0, nullptr, nullptr, nullptr, 0),
-                           "read counters");
+StandingsCounts readCounters(PGconn* conn, const StateSet* which) {
+    Result r;
+    if (which) {
+        ArrayLiteral names;
+        for (std::size_t i = 0; i < which->size(); ++i)
+            if ((*which)[i]) names.add(rbdata::kStateNames[i]);
+        r = run(conn, kSelectSomeCounters, {names.take()}, "read counters");
+    } else {
+        r = check(conn, PQexec(conn, kSelectCounters), "read counters");
+    }
     StandingsCounts counts{};
     for (int row = 0; row < PQntuples(r.get()); ++row) {
         const int index = rbdata::stateIndex(PQgetvalue(r.get(), row, 0));
@@ -640,6 +689,11 @@ StandingsCounts PgStore::readStandings() {
                                                    std::strtoll(PQgetvalue(r.get(), row, 2), nullptr, 10)};
     }
     return counts;
+}
+
+StandingsCounts PgStore::readStandings() {
+    ensureConnected();
+    return readCounters(conn_);
 }
 
 }  // namespace rbserver

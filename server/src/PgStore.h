@@ -7,11 +7,26 @@
 #include <vector>
 
 #include "LogWriter.h"
+#include "RepeatedMessage.h"
+#include "StandingsFeed.h"
 #include "Store.h"
 
 struct pg_conn;
 
 namespace rbserver {
+
+// Every committed batch of wins notifies this channel, right after its commit: "SERVER NAME,..."
+// with the id of the server that stored it and the states it added to. Every server listens
+// (PgListener) and re-reads those states.
+inline constexpr const char* kStandingsChannel = "rallybrawl_standings";
+// This process's id in those notifications, drawn at start.
+const std::string& serverInstanceId();
+
+// A connection with libpq's messages outside of results sent to `log`; `applicationName` (may be
+// null) shows in pg_stat_activity. Throws StoreError.
+pg_conn* connectPostgres(const std::string& url, LogWriter& log, const char* applicationName = nullptr);
+// The counters of the states in `which` (all of them: nullptr), summed over their rows. Throws.
+StandingsCounts readCounters(pg_conn* conn, const StateSet* which = nullptr);
 
 class PgStore final : public Store {
 public:
@@ -62,7 +77,7 @@ private:
     void dropConnection();  // the next ensureConnected() opens a fresh one
     BatchResult sendBatch(std::span<const WriteOp> ops, const std::string& now);
     // `countingStatement`: the index of the statement that answers what it stored, or -1.
-    BatchResult collectResults(int statements, int countingStatement);
+    BatchResult collectResults(int commitStatement, int countingStatement);
     bool settle(const std::string& xid);  // true: committed; throws when it cannot tell
     void prepareStatements();
     void claimShard();
@@ -72,9 +87,11 @@ private:
     // Statements sent; `withIds`: the last of them counts what it stored.
     int sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds);
     int sendCounters(const StandingsCounts& delta);
+    void sendNotification(const StandingsCounts& added);
 
     std::string url_;
     LogWriter& log_;
+    RepeatedMessage notifyFailed_;
     unsigned connectionIndex_;
     int shard_ = 0;
     pg_conn* conn_ = nullptr;

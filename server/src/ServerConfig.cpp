@@ -94,6 +94,25 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
                    "Request lines of one endpoint and status written a second at most; the rest are counted in "
                    "/metrics (0: every line)")
         ->envname("RALLYBRAWL_ACCESS_LOG_RATE");
+    long streamIntervalMs = c.streams.interval.count();
+    long streamHeartbeatMs = c.streams.heartbeat.count();
+    app.add_option("--stream-interval-ms", streamIntervalMs,
+                   "Milliseconds between two events of a standings stream at least (changes in between go out together)")
+        ->check(CLI::Range(10L, 60'000L))->envname("RALLYBRAWL_STREAM_INTERVAL_MS");
+    app.add_option("--stream-heartbeat-ms", streamHeartbeatMs,
+                   "Milliseconds between two comment lines that keep an idle standings stream open through proxies")
+        ->check(CLI::Range(10L, 600'000L))->envname("RALLYBRAWL_STREAM_HEARTBEAT_MS");
+    app.add_option("--stream-threads", c.streams.threads,
+                   "Threads that write the standings streams (0: a quarter of the HTTP threads, at least one)")
+        ->check(CLI::Range(0u, 256u))->envname("RALLYBRAWL_STREAM_THREADS");
+    app.add_option("--stream-history", c.streams.history,
+                   "Change sets kept for streams that reconnect with Last-Event-ID (older ids get every state's line)")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1'000'000}))->envname("RALLYBRAWL_STREAM_HISTORY");
+    long standingsRefreshMs = c.standingsRefresh.count();
+    app.add_option("--standings-refresh-ms", standingsRefreshMs,
+                   "Milliseconds between two re-reads of every state's counts on PostgreSQL (other servers' wins "
+                   "also come as they commit, through notifications)")
+        ->check(CLI::Range(100L, 3'600'000L))->envname("RALLYBRAWL_STANDINGS_REFRESH_MS");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -107,6 +126,9 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         limit->burst = std::max(1.0, limit->burst / c.rateLimitShare);  // one report at least
     }
     c.http.accessLog = accessLog == "on";
+    c.streams.interval = std::chrono::milliseconds(streamIntervalMs);
+    c.streams.heartbeat = std::chrono::milliseconds(streamHeartbeatMs);
+    c.standingsRefresh = std::chrono::milliseconds(standingsRefreshMs);
     c.http.idleTimeout = std::chrono::seconds(idleS);
     c.http.requestTimeout = std::chrono::seconds(requestS);
     if (c.threads == 0) c.threads = usableCpus();

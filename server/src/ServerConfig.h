@@ -37,6 +37,10 @@ struct ServerConfig {
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
     unsigned winsRetentionDays = 90;  // then wins fold into daily counts; 0: kept for ever
+    // Every state re-read from a shared database (other servers' wins, those of servers that send
+    // no notifications too).
+    std::chrono::milliseconds standingsRefresh{1000};
+    StreamSettings streams;           // the standings streams
 
     bool usesPostgres() const;
 };

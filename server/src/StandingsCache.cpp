@@ -15,23 +15,25 @@ struct ThreadCopy {
 };
 thread_local ThreadCopy tCopy;
 
-std::string shown(std::int64_t count) { return std::to_string(std::clamp<std::int64_t>(count, 0, kMaxGameCounter)); }
-
 }  // namespace
+
+std::int64_t StandingsCache::shown(std::int64_t count) { return std::clamp<std::int64_t>(count, 0, kMaxGameCounter); }
+
+void StandingsCache::appendLine(std::string& text, std::size_t state, const StateCounts& counts) {
+    text += rbdata::kStateNames[state];
+    text += ',';
+    text += std::to_string(shown(counts.democratic));
+    text += ',';
+    text += std::to_string(shown(counts.republican));
+    text += '\n';
+}
 
 StandingsCache::StandingsCache() : reply_(std::make_shared<const std::string>(format({}))) {}
 
 std::string StandingsCache::format(const StandingsCounts& counts) {
     std::string text;
     text.reserve(counts.size() * 32);
-    for (std::size_t i = 0; i < counts.size(); ++i) {
-        text += rbdata::kStateNames[i];
-        text += ',';
-        text += shown(counts[i].democratic);
-        text += ',';
-        text += shown(counts[i].republican);
-        text += '\n';
-    }
+    for (std::size_t i = 0; i < counts.size(); ++i) appendLine(text, i, counts[i]);
     return text;
 }
 
@@ -50,9 +52,17 @@ void StandingsCache::add(const StandingsCounts& delta) {
     publish();
 }
 
+void StandingsCache::replaceStates(const StandingsCounts& counts, const std::bitset<rbdata::kStateCount>& which) {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < counts_.size(); ++i)
+        if (which[i]) counts_[i] = counts[i];
+    publish();
+}
+
 void StandingsCache::publish() {
     reply_ = std::make_shared<const std::string>(format(counts_));
     version_.fetch_add(1, std::memory_order_release);
+    if (changed_) changed_(counts_);
 }
 
 std::shared_ptr<const std::string> StandingsCache::reply() const {

@@ -71,9 +71,13 @@ void WriteQueue::stop() {
 }
 
 void WriteQueue::refresh(Store& store) {
+    readAlone([&] { cache_.replace(store.readStandings()); });
+}
+
+void WriteQueue::readAlone(const std::function<void()>& read) {
     gate_.lockExclusive();
     try {
-        cache_.replace(store.readStandings());
+        read();
     } catch (...) {
         gate_.unlockExclusive();
         throw;

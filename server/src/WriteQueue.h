@@ -48,6 +48,9 @@ public:
     bool submit(WriteOp&& op, Done&& done, OutcomeSink* sink = nullptr);
     // Stores what is waiting, then ends the writer threads.
     void stop();
+    // Runs `read` while no batch of this process is between its commit and the cache (the
+    // standings refresh's own gate), so a fresh read of counters may replace the cache's.
+    void readAlone(const std::function<void()>& read);
     // Writes submitted and not yet answered: waiting for a writer or being stored.
     std::size_t waiting();
     // True while the latest batch of reports failed, for kFailureMemory after it: a store that

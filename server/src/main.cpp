@@ -14,12 +14,14 @@
 #include "HttpServer.h"
 #include "LogWriter.h"
 #include "Metrics.h"
+#include "PgListener.h"
 #include "PgStore.h"
 #include "RateLimiter.h"
 #include "ServerConfig.h"
 #include "SqliteCheckpointer.h"
 #include "SqliteStore.h"
 #include "StandingsCache.h"
+#include "StandingsFeed.h"
 #include "StaticFiles.h"
 #include "WriteQueue.h"
 
@@ -86,13 +88,19 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
         std::filesystem::create_directories(c.dataDir);
         folderLock = std::make_unique<DataDirLock>(c.dataDir, c.dataDir / SqliteStore::kFileName);
     }
+    // The streams' feed learns of every change of the cache, the first load included.
+    StandingsFeed feed(c.streams.history);
     StandingsCache standings;
+    standings.watch([&feed](const StandingsCounts& counts) { feed.update(counts); });
     Metrics metrics;
     metrics.watchLog(log);
     SqliteStore::LogRestartRequest restartLog;
     WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log,
-                      {.maxPending = c.maxPendingWrites, .winsRetention = std::chrono::days(c.winsRetentionDays)});
+                      {.maxPending = c.maxPendingWrites,
+                       .sharedRefresh = c.standingsRefresh,
+                       .winsRetention = std::chrono::days(c.winsRetentionDays)});
     metrics.watchWrites([&writes] { return writes.waiting(); });
+    feed.cut();  // the loaded standings: the first event of the first stream
     HealthCheck health(writes);
     std::unique_ptr<SqliteCheckpointer> checkpointer;
     if (!c.usesPostgres())
@@ -112,12 +120,16 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);
     HttpServer http(service, metrics, log, limits, trustedProxies(c), c.threads);
     http.setStaticFiles(site.get());
+    http.setFeed(feed, c.streams);
     const unsigned short port = http.listen(c.listenAddress, c.port);
     if (const auto metricsAt = splitHostPort(c.metricsListen)) {
         const unsigned short metricsPort = http.listen(metricsAt->first, metricsAt->second, ListenerRole::metrics);
         log.message("metrics on " + metricsAt->first + ":" + std::to_string(metricsPort));
     }
 
+    // Other servers' wins on a shared database, as they commit (SQLite has but this server).
+    std::unique_ptr<PgListener> listener;
+    if (c.usesPostgres()) listener = std::make_unique<PgListener>(c.database, writes, standings, log);
     http.start();
     log.message("rallybrawl-server listening on " + c.listenAddress + ":" + std::to_string(port) +
                 " (" + (c.usesPostgres() ? "postgresql" : "sqlite") + ", " + std::to_string(c.threads) +
@@ -129,6 +141,7 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     log.message("stopping: finishing requests in flight");
     http.stop();
     http.wait();
+    listener.reset();
     writes.stop();
     checkpointer.reset();
     log.message("stopped");

@@ -17,8 +17,9 @@
 
 namespace rbtest {
 
-HttpTestClient::HttpTestClient(unsigned short port) : port_(port) {
+HttpTestClient::HttpTestClient(unsigned short port, int receiveBufferBytes) : port_(port) {
     fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (receiveBufferBytes > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -79,6 +80,13 @@ std::optional<HttpResponse> HttpTestClient::read(std::chrono::milliseconds timeo
 std::optional<HttpResponse> HttpTestClient::get(const std::string& target) {
     if (!sendRaw("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")) return std::nullopt;
     return read();
+}
+
+std::string HttpTestClient::readSome(std::chrono::milliseconds timeout) {
+    if (pending_.empty()) fill(timeout);
+    std::string some;
+    some.swap(pending_);
+    return some;
 }
 
 std::string HttpTestClient::readToEnd(std::chrono::milliseconds timeout) {

@@ -16,7 +16,8 @@ struct HttpResponse {
 
 class HttpTestClient {
 public:
-    explicit HttpTestClient(unsigned short port);
+    // `receiveBufferBytes` (0: the system's): a small one stands in for a client that reads slowly.
+    explicit HttpTestClient(unsigned short port, int receiveBufferBytes = 0);
     ~HttpTestClient();
     HttpTestClient(const HttpTestClient&) = delete;
     HttpTestClient& operator=(const HttpTestClient&) = delete;
@@ -26,6 +27,9 @@ public:
     std::optional<HttpResponse> read(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A keep-alive GET on this connection.
     std::optional<HttpResponse> get(const std::string& target);
+    // Bytes that came after the replies read so far, waiting up to `timeout` for some; empty when
+    // none came or the connection ended.
+    std::string readSome(std::chrono::milliseconds timeout);
     // Everything the server sends until it closes the connection (or `timeout` passes).
     std::string readToEnd(std::chrono::milliseconds timeout = std::chrono::seconds(5));
     // True when the server closes the connection within `timeout`.
