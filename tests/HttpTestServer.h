@@ -1,7 +1,7 @@
 #pragma once
 // A tiny HTTP server for client tests: loopback, ephemeral port, one connection at a time on its
-// own thread. Replies are chosen by the file name of the request path; every request target is
-// recorded.
+// own thread. Replies are chosen by the file name of the request path; every request target and
+// head is recorded.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -21,8 +21,11 @@ namespace rbtest {
 class HttpTestServer {
 public:
     struct Reply {
-        int status = 200;
+        Reply(int s = 200, std::string b = {}, std::string type = {})
+            : status(s), body(std::move(b)), contentType(std::move(type)) {}
+        int status;
         std::string body;
+        std::string contentType;  // no Content-Type header when empty
     };
 
     HttpTestServer() : fd_(listenOnLoopback(port_)) {
@@ -46,6 +49,11 @@ public:
     std::vector<std::string> targets() const {
         std::lock_guard lock(mutex_);
         return targets_;
+    }
+    // Each request's line and headers, up to the blank line that ends them.
+    std::vector<std::string> heads() const {
+        std::lock_guard lock(mutex_);
+        return heads_;
     }
 
     // A socket that listens but never answers (the kernel completes the connection).
@@ -104,11 +112,13 @@ private:
         {
             std::lock_guard lock(mutex_);
             targets_.push_back(target);
+            heads_.push_back(request.substr(0, request.find("\r\n\r\n") + 2));
             const std::string path = target.substr(0, target.find('?'));
             const std::string file = path.substr(path.rfind('/') + 1);
             if (auto it = replies_.find(file); it != replies_.end()) reply = it->second;
         }
-        const std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Length: " +
+        const std::string type = reply.contentType.empty() ? "" : "Content-Type: " + reply.contentType + "\r\n";
+        const std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\n" + type + "Content-Length: " +
                                 std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
         for (std::size_t sent = 0; sent < out.size();) {
             const ssize_t n = ::send(c, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);
@@ -125,6 +135,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Reply> replies_;
     std::vector<std::string> targets_;
+    std::vector<std::string> heads_;
 };
 
 }  // namespace rbtest

@@ -49,6 +49,8 @@ public:
     std::shared_ptr<State> currentState;
     float lastMenuMusicTime = 3.0f;  // seconds
 
+    // The map's standings stream has written to the log that it is unavailable: once a run.
+    bool standingsStreamToldUnavailable = false;
     // Attract mode: the computer's decisions drive fighter 1 as well.
     bool autoplay = false;
     // A start straight into the arena, waiting for the fight director's set-up (DirectStart).

@@ -95,6 +95,8 @@ std::string winReportUrl(std::string_view base, std::string_view statename, std:
 
 std::string standingsUrl(std::string_view base) { return serviceUrl(base, "getstatestandings.php"); }
 
+std::string standingsEventsUrl(std::string_view base) { return serviceUrl(base, "standings/events"); }
+
 std::string_view urlTail(std::string_view url) {
     const std::size_t slash = url.rfind('/');
     return slash == std::string_view::npos ? url : url.substr(slash + 1);

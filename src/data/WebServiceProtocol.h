@@ -1,6 +1,6 @@
 #pragma once
 // The game's side of its web-service protocol, as pure functions: value escaping for query
-// strings, the URLs of the five requests, the finishing log line of a request and the parse of
+// strings, the URLs of the five requests and of the standings stream, the finishing log line of a request and the parse of
 // the standings reply into the state table. Nothing here touches the engine, so tests and fuzz
 // targets call it directly.
 #include <memory>
@@ -40,6 +40,8 @@ std::string winReportUrl(std::string_view base, std::string_view statename, std:
                          std::string_view fighttime, std::string_view uniqueIdentifier, std::string_view reportId = {});
 inline constexpr std::size_t kReportIdDigits = 32;  // hexadecimal: 128 bits
 std::string standingsUrl(std::string_view base);
+// The standings as server-sent events: every state's line, then the lines that change.
+std::string standingsEventsUrl(std::string_view base);
 
 // Text after the last "/" of a URL: the file name and its query.
 std::string_view urlTail(std::string_view url);

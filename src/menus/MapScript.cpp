@@ -57,6 +57,8 @@ void MapScript::start() {
 }
 
 void MapScript::countLeaders() {
+    democraticWinCount = 0;
+    republicanWinCount = 0;
     for (const auto& s : GameSession::of(*this).states) {
         if (!s) continue;
         if (s->democraticCount > s->republicanCount)
@@ -101,11 +103,25 @@ void MapScript::paintStates() {
         children[i] = child;
         const std::shared_ptr<State> state = getState(alphaOnly(child->name()));
         // The sea and anything else that names no state keeps its own colour.
-        if (!state) continue;
-        const rb::Color c = colourFor(state.get());
-        paint(*child, c);
-        for (rb::GameObject* piece : child->children()) paint(*piece, c);
+        if (state) paintObject(*child, colourFor(state.get()));
     }
+}
+
+void MapScript::paintObject(rb::GameObject& child, const rb::Color& c) {
+    paint(child, c);
+    for (rb::GameObject* piece : child.children()) paint(*piece, c);
+}
+
+void MapScript::repaintState(const State& state) {
+    for (rb::GameObject* child : objectsOf(state.name)) paintObject(*child, colourFor(&state));
+    countLeaders();
+}
+
+std::vector<rb::GameObject*> MapScript::objectsOf(std::string_view name) const {
+    std::vector<rb::GameObject*> out;
+    for (rb::GameObject* child : children)
+        if (child && alphaOnly(child->name()) == name) out.push_back(child);
+    return out;
 }
 
 void MapScript::update() {

@@ -3,7 +3,9 @@
 // state object in the colour of the party leading that state, counts the states each party leads
 // and resumes the menu music; every frame it turns the state title into the match context's
 // current state and keeps the two party texts up to date, and the quiet line that says how many
-// results still wait to be sent to the web service. The standings are only read here.
+// results still wait to be sent to the web service. The standings are only read here; when live
+// standings change a state's leader while the map is shown (LiveStandingsScript), the map paints
+// that state anew and counts the leaders again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,11 +53,16 @@ public:
 
     // The colour of one state object: a leader's shade, yellow for a tie, or the next grey.
     rb::Color colourFor(const State* state);
+    // Paints the objects of `state` from its counters now and counts the leaders again.
+    void repaintState(const State& state);
+    // The map root's direct children that belong to the state named `name`.
+    std::vector<rb::GameObject*> objectsOf(std::string_view name) const;
 
 private:
     void countLeaders();
     void setBaseColours();
     void paintStates();
+    void paintObject(rb::GameObject& child, const rb::Color& c);
     void followStateTitle();
     void showPartyTexts();
     void showWaitingResults();

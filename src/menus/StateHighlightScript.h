@@ -25,13 +25,15 @@ public:
 
     void lateUpdate() override;
     const State* marked() const { return marked_.get(); }
+    // Gives the marked state its painted colours and place back; the mark is taken again at the
+    // next late update while the state is still current. Before the map paints the state anew.
+    void unmark();
 
 private:
     struct Piece {
         rb::MeshRenderer* renderer;
         rb::Color painted;
     };
-    void unmark();
     void mark(const std::shared_ptr<State>& state);
 
     std::shared_ptr<State> marked_;

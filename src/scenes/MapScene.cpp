@@ -1,10 +1,12 @@
 // Scene data of "map": the map of the 50 states with MapScript on its root, the state picker on
 // "3DTouchHandler", the camera looking straight down, the title, the two party texts, the zoom
 // and fight buttons, the big message, the sound object (menu music, button, map touch), the
-// states' names over the map and, while results wait to be sent, a quiet line above the banner.
+// states' names over the map, while results wait to be sent a quiet line above the banner, and
+// the live standings with their line at the bottom.
 #include <memory>
 #include <string>
 
+#include "menus/LiveStandingsScript.h"
 #include "menus/MapScript.h"
 #include "menus/StateHighlightScript.h"
 #include "menus/StateLabels.h"
@@ -50,6 +52,13 @@ const rb::Color kTied{1, 1, 0, 1};
 // Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
 const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
 constexpr float kWaitingTextSize = 17;
+// The line about live changes: above the banner, between the zoom and the fight buttons (and
+// above the waiting results while they show).
+// Room for two lines when a line sums up several changes.
+const menuui::Placement kNewsPlace{{0.5f, 0}, {0, 136}, {600, 60}};
+const rb::Vec2 kNewsTextSize{580, 56};
+constexpr float kNewsSize = 22;
+constexpr float kNewsCorner = 12;
 
 // Open sea around the map's own (which ends not far past the overview's edges), just below it, so
 // that a view turned towards the horizon sees water rather than the end of the world.
@@ -137,7 +146,19 @@ void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     map.waitingText->color = kLegendText;
 }
 
-void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker) {
+// Hidden until the live standings have news; taps go through it to the map.
+void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live) {
+    rb::GameObject& plate = menuui::panel(s, canvas, "LiveNewsPlate", kNewsPlace, kPlateColour);
+    auto& image = *plate.getComponent<rb::Image>();
+    image.cornerRadius = kNewsCorner;
+    image.raycastTarget = false;
+    rb::Text& line = menuui::text(s, plate, "LiveNews", {{0.5f, 0.5f}, {0, 0}, kNewsTextSize}, "", kNewsSize);
+    line.color = kLegendText;
+    live.newsText = &line;
+    live.newsPlate = &image;
+}
+
+void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     // The title sits level with the party plates, its box hugging its line: the top edge above it
     // is the electoral bar's.
@@ -175,6 +196,8 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker)
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
     picker.bigmessage->color = kBigMessageColour;
+    addLiveNews(s, canvas, live);
+    live.keepAbove = map.waitingPanel;
 }
 
 }  // namespace
@@ -194,14 +217,18 @@ void registerMapScene() {
         rb::GameObject& sounds = addSounds(s);
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
-        addInterface(s, map, picker);
-        s.createObject("StateHighlight").addComponent<StateHighlightScript>().mapRoot = &root;
+        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+        live.map = &map;
+        addInterface(s, map, picker, live);
+        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+        highlight.mapRoot = &root;
+        live.highlight = &highlight;
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();
         labels.model = kMapModel;
         labels.mapRoot = &root;
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
                                   "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
-                                  "WaitingResults"})
+                                  "WaitingResults", "LiveNewsPlate"})
             labels.keepClear.push_back(s.find(piece));
     });
 }

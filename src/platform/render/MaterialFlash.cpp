@@ -19,9 +19,10 @@ void forEachRenderer(GameObject& o, const auto& fn) {
 
 }  // namespace
 
-void MaterialFlash::start(const Color& color, float seconds) {
+void MaterialFlash::start(const Color& color, float seconds, float riseSeconds) {
     color_ = color;
     seconds_ = std::max(seconds, 1e-3f);
+    rise_ = std::clamp(riseSeconds, 0.0f, seconds_ * 0.999f);
     startedAt_ = levelTime();
     running_ = true;
     apply(amount());
@@ -29,8 +30,10 @@ void MaterialFlash::start(const Color& color, float seconds) {
 
 float MaterialFlash::amount() const {
     if (!running_) return 0.0f;
-    const float t = (levelTime() - startedAt_) / seconds_;
-    return t >= 1.0f ? 0.0f : color_.a * (1.0f - std::max(t, 0.0f));
+    const float t = std::max(levelTime() - startedAt_, 0.0f);
+    if (t >= seconds_) return 0.0f;
+    if (t < rise_) return color_.a * t / rise_;
+    return color_.a * (1.0f - (t - rise_) / (seconds_ - rise_));
 }
 
 void MaterialFlash::update() {
