@@ -1,9 +1,10 @@
 // Draws a tiny scene through SDL's offscreen driver (a software GL context, no display) and reads
 // pixels back: a quad facing the camera is drawn, one facing away is culled, a mirrored one still
 // shows its front, the taunt camera draws over the arena camera, an image fills horizontally, and
-// a hit flash and a camera shake reach the picture.
+// a hit flash and a camera shake reach the picture; each quality level leaves out its share.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "TestEngine.h"
@@ -12,8 +13,10 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/GlScreenCapture.h"
+#include "platform/render/Light.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/OffscreenTarget.h"
+#include "platform/render/QualityDetail.h"
 #include "platform/ui/Widgets.h"
 #include <stb/stb_image.h>
 
@@ -324,4 +327,68 @@ TEST_F(Offscreen, ASceneDrawnSmallerIsStretchedOverTheWholeFrame) {
     EXPECT_TRUE(v.redInTheMiddle(target, {0.5f, 1, true}));
     v.quad->setPosition({2, 0, 0});
     EXPECT_FALSE(v.redInTheMiddle(target, {0.5f, 1, true}));
+}
+
+// Each quality level of the ladder draws the pieces it keeps in their own colour (the cheaper
+// materials too) and leaves out its share: lesser details, then the shadows of scenery, then all
+// shadows. A red piece and a blue scenery piece stand before a white scenery wall with the sun
+// behind them on the left, so each throws a shadow on the wall to its right; a green lesser detail
+// stands below the red one.
+TEST_F(Offscreen, EachQualityLevelLeavesOutItsShareAndKeepsTheColours) {
+    Engine eng;
+    eng.setScreenSize(kSize);
+    auto& renderer = eng.addSystem(std::make_unique<GlRenderer>(nullptr, false));
+    rbtest::loadScene(eng, "ladder", [&](Scene& s) {
+        s.createObject("StupidCamera").addComponent<Camera>().transform().setPosition({0, 0, -3});
+        GameObject& sun = s.createObject("Sun");
+        sun.addComponent<Light>();
+        sun.transform().setEulerAngles({0, 45, 0});  // travelling right and away from the camera
+        const auto piece = [&](const char* name, Vec3 color, Vec3 at, float size) -> GameObject& {
+            GameObject& o = s.createObject(name);
+            o.addComponent<MeshRenderer>().mesh = quadFacingMinusZ(color);
+            o.transform().setPosition(at);
+            o.transform().setLocalScale(Vec3(size));
+            return o;
+        };
+        piece("wall", {1, 1, 1}, {0, 0, 1}, 8).addComponent<QualityDetail>().scenery = true;
+        piece("fighter", {1, 0, 0}, {0, 0, 0.5f}, 0.5f);
+        piece("tree", {0, 0, 1}, {-1.5f, 0, 0.5f}, 0.5f).addComponent<QualityDetail>().scenery = true;
+        GameObject& detail = piece("crowd", {0, 1, 0}, {0, -0.8f, 0.5f}, 0.5f);
+        detail.addComponent<QualityDetail>().lesser = true;
+        detail.getComponent<MeshRenderer>()->castShadows = false;
+    });
+    const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
+    struct Seen {
+        Vec3 fighter;
+        bool detail, sceneryShadow, fighterShadow;
+    };
+    const auto draw = [&](int quality) {
+        renderer.drawFrame(*eng.scene(), kSize, target.framebuffer(), {1.0f, 1, false, quality});
+        const auto px = target.readPixels();  // bottom-up RGBA
+        const auto at = [&](int x, int yFromTop) {
+            const auto* p = &px[(static_cast<std::size_t>(kSize.y - 1 - yFromTop) * 160 + x) * 4];
+            return Vec3(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+        };
+        const float litWall = at(150, 45).y;
+        // A grey pixel of the wall clearly darker than the wall in the sun, in [from, to) of row 45.
+        const auto shadowIn = [&](int from, int to) {
+            for (int x = from; x < to; ++x) {
+                const Vec3 c = at(x, 45);
+                if (std::abs(c.x - c.y) < 0.1f && std::abs(c.y - c.z) < 0.15f && c.y < litWall - 0.15f) return true;
+            }
+            return false;
+        };
+        const Vec3 d = at(80, 63);
+        return Seen{at(80, 45), d.y > d.x + 0.3f && d.y > d.z + 0.3f, shadowIn(54, 68), shadowIn(87, 96)};
+    };
+    const Seen full = draw(quality::kFull);
+    ASSERT_TRUE(full.fighter.x > full.fighter.y + 0.3f) << "the fighter is red";
+    for (int level = quality::kFull; level < quality::kLevels; ++level) {
+        SCOPED_TRACE(level);
+        const Seen seen = draw(level);
+        EXPECT_LT(glm::length(seen.fighter - full.fighter), 0.1f);
+        EXPECT_EQ(seen.detail, level < quality::kFewerDetails);
+        EXPECT_EQ(seen.sceneryShadow, level < quality::kMovingShadowsOnly);
+        EXPECT_EQ(seen.fighterShadow, level < quality::kNoShadows);
+    }
 }

@@ -65,7 +65,7 @@
     overlays: () => ask('_rb_overlays_json'),
     // The game's last log lines, oldest first (the console does not get them).
     log: () => ask('_rb_log_json', { placed: false }),
-    // {drawnFrames, steps, workMs, scene, sceneScale, camera, logLines, heapBytes}; camera: the
+    // {drawnFrames, steps, workMs, scene, sceneScale, quality, camera, logLines, heapBytes}; camera: the
     // scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null;
     // logLines: the game's log lines since the page opened.
     stats() {
@@ -73,6 +73,11 @@
       if (!s) return null;
       s.heapBytes = Module.HEAP8 ? Module.HEAP8.length : 0;
       return s;
+    },
+    // For screenshots and measurements: the renderer stays on this rung of its quality ladder
+    // (0 the best); a negative rung lets late frames choose again.
+    holdQualityRung(rung) {
+      if (Module._rb_hold_quality_rung) Module._rb_hold_quality_rung(rung);
     },
   };
   window.rallybrawl = rallybrawl;

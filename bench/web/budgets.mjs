@@ -4,29 +4,42 @@
 //   the first drawn frame at most 3 s after navigation (cold cache);
 //   the menus at 60 frames a second and the fight at 960x540 at least 45;
 //   the wasm heap at most 128 MiB.
+// Beside each frame rate it reports the processor time Chromium's renderer and GPU processes spent
+// per drawn frame (from /proc), the figure that tells how hard software drawing works the machine.
+// RB_WEB_SITE serves another build's site (an A/B comparison against the same bench); RB_BENCH_SECONDS
+// sets the length of each sample (8 s).
 // Usage (after scripts/build and scripts/web): node bench/web/budgets.mjs   (exit status 1 if a
 // budget is missed). The tests' node modules are used: tests/web/run installs them.
 import { launchBrowser, sleep, startService, walkToTheFight } from '../../tests/web/harness.mjs';
+import { startCpuMeasure } from './processCpu.mjs';
 
 const MiB = 1024 * 1024;
 const kViewport = { width: 960, height: 540, deviceScaleFactor: 1 };
 const kSampleSeconds = Number(process.env.RB_BENCH_SECONDS || 8);
 
-// Drawn frames per second over a while, from the game's own frame count.
-// Also reports the game's own work per drawn frame (steps and render calls, in the page's thread)
-// and the scale the 3D scene was drawn at (it shrinks while frames run late).
+// Drawn frames per second over a while, from the game's own frame count, with the processor time of
+// the renderer and GPU processes per drawn frame. Also reports the game's own work per drawn frame
+// (steps and render calls, in the page's thread), the scale the 3D scene was drawn at (it shrinks
+// while frames run late) and the quality level it was drawn with (it steps down first).
 async function framesPerSecond(page, seconds, what) {
   const at = () => page.evaluate(() => {
     const s = window.rallybrawl.stats();
-    return { frames: s.drawnFrames, work: s.workMs, t: performance.now(), scale: s.sceneScale ?? 1 };
+    return { frames: s.drawnFrames, work: s.workMs, t: performance.now(), scale: s.sceneScale ?? 1,
+      quality: s.quality ?? '-' };
   });
   const a = await at();
+  const cpu = startCpuMeasure(page.browser());
   await sleep(seconds * 1000);
   const b = await at();
+  const used = cpu.stop();
   const frames = b.frames - a.frames;
-  console.log(`  ${what}: ${frames} frames, ${((b.work - a.work) / Math.max(frames, 1)).toFixed(1)} ms of game work ` +
-    `each, the 3D scene at ${a.scale.toFixed(1)} to ${b.scale.toFixed(1)} of the canvas a side`);
-  return (frames * 1000) / (b.t - a.t);
+  const perFrame = (s) => ((s * 1000) / Math.max(frames, 1)).toFixed(1);
+  const fps = (frames * 1000) / (b.t - a.t);
+  console.log(`  ${what}: ${frames} frames, ${fps.toFixed(1)} fps, ${perFrame(used.total)} ms of CPU each ` +
+    `(renderer ${perFrame(used.renderer)}, GPU ${perFrame(used.gpu)}), ` +
+    `${((b.work - a.work) / Math.max(frames, 1)).toFixed(1)} ms of game work, ` +
+    `the 3D scene at ${a.scale.toFixed(1)} to ${b.scale.toFixed(1)} of the canvas a side, quality ${a.quality} to ${b.quality}`);
+  return { fps, cpuMs: (used.total * 1000) / Math.max(frames, 1) };
 }
 
 const service = await startService();
@@ -43,7 +56,8 @@ try {
   await page.setViewport(kViewport);
   const problems = [];
   page.on('pageerror', (e) => problems.push(e.message));
-  await page.goto(service.url, { waitUntil: 'load' });
+  // A seeded run: the computer's fighter does the same each time, so builds meet the same bout.
+  await page.goto(`${service.url}/?seed=1`, { waitUntil: 'load' });
   await page.waitForFunction(() => window.rallybrawl && window.rallybrawl.firstFrameMs !== null, { timeout: 60000 });
   page.problems = problems;
   const firstFrameMs = await page.evaluate(() => window.rallybrawl.firstFrameMs);
@@ -64,7 +78,7 @@ try {
       await sleep(250);
     }
   })();
-  const fightFps = await framesPerSecond(page, kSampleSeconds, 'fight');
+  const fight = await framesPerSecond(page, kSampleSeconds, 'fight');
   await punching;
   await page.keyboard.up('ArrowRight');
   const heapMiB = (await page.evaluate(() => window.rallybrawl.stats().heapBytes)) / MiB;
@@ -72,9 +86,12 @@ try {
   figures.push(
     ['download (gzipped, on the wire)', downloadMiB, 'MiB', (v) => v <= 4],
     ['first frame after navigation', firstFrameMs / 1000, 's', (v) => v <= 3],
-    ['main menu', fps.main, 'fps', (v) => v >= 59],
-    ['campaign map', fps.map, 'fps', (v) => v >= 59],
-    ['fight at 960x540', fightFps, 'fps', (v) => v >= 45],
+    ['main menu', fps.main.fps, 'fps', (v) => v >= 59],
+    ['campaign map', fps.map.fps, 'fps', (v) => v >= 59],
+    ['fight at 960x540', fight.fps, 'fps', (v) => v >= 45],
+    ['fight: CPU per drawn frame', fight.cpuMs, 'ms', null],
+    ['main menu: CPU per drawn frame', fps.main.cpuMs, 'ms', null],
+    ['campaign map: CPU per drawn frame', fps.map.cpuMs, 'ms', null],
     ['wasm heap', heapMiB, 'MiB', (v) => v <= 128],
   );
   if (problems.length) console.log('page errors: ' + problems.join('; '));
@@ -85,8 +102,9 @@ try {
 
 let missed = 0;
 for (const [name, value, unit, ok] of figures) {
-  const pass = ok(value);
+  // Figures without a budget (null) are reported only.
+  const pass = ok ? ok(value) : true;
   if (!pass) missed++;
-  console.log(`${pass ? 'within' : 'MISSED'}  ${name.padEnd(34)} ${value.toFixed(2).padStart(8)} ${unit}`);
+  console.log(`${!ok ? '      ' : pass ? 'within' : 'MISSED'}  ${name.padEnd(36)} ${value.toFixed(2).padStart(8)} ${unit}`);
 }
 if (missed || figures.length === 0) process.exitCode = 1;

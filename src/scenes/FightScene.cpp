@@ -301,7 +301,9 @@ void buildFightScene(rb::Scene& s) {
     director.dhamaka = rb::Prefab{"dhamaka"};
     director.spell = rb::Prefab{"MagicSpell"};
     buildCameras(s);
-    rb::loadModelInto(s.createObject("Arena"), "Arena");
+    auto& arena = s.createObject("Arena");
+    rb::loadModelInto(arena, "Arena");
+    markArenaDetails(arena);
     buildSounds(s);
     auto& hints = s.createObject("ControlHints").addComponent<ControlHintsScript>();
     buildOverlay(s, director, gc, hints);

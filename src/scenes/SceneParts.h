@@ -7,3 +7,9 @@ void registerCharSelectScene();
 void registerFightScene();
 void registerCandidateTemplates();
 void registerArenaTemplates();
+
+namespace rb {
+class GameObject;
+}
+// Marks what of the arena (loaded into `arena`) the renderer may leave out while frames run late.
+void markArenaDetails(rb::GameObject& arena);

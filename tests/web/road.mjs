@@ -98,6 +98,22 @@ async function phoneRoad() {
   }
 }
 
+// The fight drawn on rungs of the quality ladder, each held for a picture: every one draws with
+// its own shaders in WebGL, and reports its quality level and scale. Then the frames choose again.
+const kRungs = [[0, 0, 1], [4, 4, 1], [5, 5, 1], [10, 5, 0.5]];  // rung, quality, scale
+async function rungsOfTheFight(page) {
+  for (const [rung, quality, scale] of kRungs) {
+    await page.evaluate((r) => window.rallybrawl.holdQualityRung(r), rung);
+    await framesDrawn(page, 3);
+    const s = await page.evaluate(() => window.rallybrawl.stats());
+    if (s.quality !== quality || Math.abs(s.sceneScale - scale) > 1e-3)
+      fail(`rung ${rung}: quality ${s.quality}, scale ${s.sceneScale}; wanted ${quality}, ${scale}`);
+    await shot(page, `fight-rung-${rung}.png`);
+  }
+  await page.evaluate(() => window.rallybrawl.holdQualityRung(-1));
+  if (page.problems.length) fail('page errors on the rungs: ' + page.problems.join('; '));
+}
+
 async function desktopKeyboardRoad() {
   const service = await startService();
   const browser = await launchBrowser();
@@ -112,6 +128,7 @@ async function desktopKeyboardRoad() {
       own: 'VorhausButton', opponent: 'MarisolButton',
       at: async (stop) => stop === 'fight' && shot(page, 'desktop-1-fight.png'),
     });
+    await rungsOfTheFight(page);
     await fightByKeyboard(page, async (n) => {
       if (n === 6) await shot(page, 'desktop-4-bout.png');
     });

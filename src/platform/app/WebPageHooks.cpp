@@ -158,10 +158,18 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
     s["scene"] = rb::hasEngine() && rb::engine().scene() ? rb::engine().scene()->name() : "";
     const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
     s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
+    s["quality"] = renderer ? renderer->quality() : 0;
     s["logLines"] = rb::gLog ? rb::gLog->written() : 0;
     s["camera"] = rb::hasEngine() && rb::engine().scene() ? rb::mainCamera(*rb::engine().scene()) : nullptr;
     rb::gReply = s.dump();
     return rb::gReply.c_str();
+}
+
+// For screenshots and measurements of each rung of the quality ladder: held at `rung` from now on
+// (negative: as the frames allow again). Changes how frames are drawn, nothing of the game.
+EMSCRIPTEN_KEEPALIVE void rb_hold_quality_rung(int rung) {
+    if (rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr)
+        renderer->holdRung(rung);
 }
 
 }  // extern "C"

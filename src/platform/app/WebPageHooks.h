@@ -1,8 +1,9 @@
 #pragma once
 // What the browser build's page may ask the running game, for tests and tools: the shown, active
 // controls with their rectangles, the shown texts, the game's log and a few running figures.
-// Read-only: nothing here changes the game. The page calls the exported C functions
-// (rb_buttons_json, rb_texts_json, rb_overlays_json, rb_log_json, rb_stats_json) through window.rallybrawl.
+// Nothing here changes the game; one call holds the renderer's quality rung for tools
+// (rb_hold_quality_rung). The page calls the exported C functions (rb_buttons_json, rb_texts_json,
+// rb_overlays_json, rb_log_json, rb_stats_json, rb_hold_quality_rung) through window.rallybrawl.
 #include <string>
 
 #include "platform/core/Math.h"

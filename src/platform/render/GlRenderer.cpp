@@ -15,6 +15,7 @@
 #include "platform/render/MeshBatch.h"
 #include "platform/render/GlProfile.h"
 #include "platform/render/OffscreenTarget.h"
+#include "platform/render/QualityDetail.h"
 #include "platform/render/SceneShaders.h"
 #include "platform/render/UiPainter.h"
 
@@ -22,10 +23,39 @@ namespace rb {
 namespace {
 
 constexpr float kMaxShadowRadius = 30.0f;  // metres of scene the shadow map covers at most
+constexpr float kMinShadowRadius = 0.5f;
+// Fitted round the fighters alone, the map still reaches the ground their shadows fall on.
+constexpr float kMinMovingShadowRadius = 2.0f;
 constexpr Vec3 kDefaultSunDir{0.35f, -0.85f, 0.4f};
 constexpr int kPieceUnit = 1;              // texture unit of the batches' piece data
 
 Vec3 linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
+
+// The quality mark that holds for a piece: its object's, else the nearest above it.
+const QualityDetail* detailOf(const MeshRenderer& mr) {
+    for (const GameObject* o = &mr.gameObject(); o; o = o->parent())
+        if (const auto* d = o->getComponent<QualityDetail>()) return d;
+    return nullptr;
+}
+
+// The batched meshes' vertex shader after `defines` (lines of #define): the piece table, the light
+// and the body.
+std::string meshShaderSource(const char* defines) {
+    return std::string(defines) + shaders::kPieceFetch + shaders::kSurfaceLight + shaders::kMeshVertex;
+}
+
+bool castsShadow(const MeshRenderer& mr) { return mr.castShadows && mr.color.a >= 1.0f; }
+
+// A piece that casts a shadow at kMovingShadowsOnly: one that is not scenery.
+bool movingCaster(const MeshRenderer& mr) {
+    const QualityDetail* d = detailOf(mr);
+    return castsShadow(mr) && !(d && d->scenery);
+}
+
+int shadowMapTexels(int quality) {
+    const int full = glProfile().shadowMapTexels;
+    return quality >= quality::kSmallShadowMap ? full / 2 : full;
+}
 
 }  // namespace
 
@@ -38,13 +68,15 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     : capture_(capture),
       presents_(presents),
       ui_(std::make_unique<UiPainter>()),
-      meshShader_(std::string(shaders::kPieceFetch) + shaders::kMeshVertex, shaders::kMeshFragment),
+      meshShader_(meshShaderSource(""), std::string(shaders::kSurfaceLight) + shaders::kMeshFragment),
       shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
       skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
+      stretchShader_(shaders::kStretchVertex, shaders::kStretchFragment),
       opaque_(std::make_unique<MeshBatch>()),
       transparent_(std::make_unique<MeshBatch>()),
-      sceneScale_(glProfile().minSceneScale) {
+      movingCasters_(std::make_unique<MeshBatch>()),
+      ladder_(glProfile().ladder) {
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -62,12 +94,8 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     glBindVertexArray(0);
 
     glGenTextures(1, &shadowTex_);
+    sizeShadowMap(glProfile().shadowMapTexels);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
-    // 16 bits a texel: steps of 1/65536 of the sun's depth range are far finer than the shadow bias,
-    // and a software renderer keeps half the memory for it.
-    const int shadowTexels = glProfile().shadowMapTexels;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowTexels, shadowTexels, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -82,6 +110,17 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::sizeShadowMap(int texels) {
+    if (texels == shadowTexels_) return;
+    shadowTexels_ = texels;
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    // 16 bits a texel: steps of 1/65536 of the sun's depth range are far finer than the shadow bias,
+    // and a software renderer keeps half the memory for it.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, texels, texels, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+                 nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTex_);
@@ -93,14 +132,14 @@ GlRenderer::~GlRenderer() {
 void GlRenderer::render(Scene& scene) {
     if (capture_ && capture_->pending()) serveCaptures(scene);
     if (!presents_) return;
-    if (!sceneScale_.fixed()) {
+    if (!ladder_.fixed()) {
         const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        if (lastPresentAt_ >= 0) sceneScale_.frameDrawn(now - lastPresentAt_, now);
+        if (lastPresentAt_ >= 0) ladder_.frameDrawn(now - lastPresentAt_, now);
         lastPresentAt_ = now;
     }
     const GlProfile& profile = glProfile();
     drawFrame(scene, scene.engine().screenSize(), 0,
-              {sceneScale_.scale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene});
+              {ladder_.sceneScale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene, ladder_.quality()});
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
@@ -131,12 +170,19 @@ const GlRenderer::MeshBounds& GlRenderer::bounds(const MeshRenderer& mr) {
     return slot;
 }
 
-GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec3& sunDir) {
+const MeshBatch& GlRenderer::shadowCasters(int quality) const {
+    return quality >= quality::kMovingShadowsOnly ? *movingCasters_ : *opaque_;
+}
+
+GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec3& sunDir, int quality) {
     ShadowSetup s;
     if (list.sun && !list.sun->shadows) return s;
-    // Fit the light's box around the casters, at most kMaxShadowRadius around the first camera's view.
+    // Fit the light's box around the pieces (only the moving casters where only they cast), at most
+    // kMaxShadowRadius around the first camera's view.
+    const bool movingOnly = quality >= quality::kMovingShadowsOnly;
     Vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
     for (const MeshRenderer* mr : list.meshes) {
+        if (movingOnly && !movingCaster(*mr)) continue;
         const MeshBounds& g = bounds(*mr);
         const Mat4 m = mr->transform().localToWorld();
         for (int i = 0; i < 8; ++i) {
@@ -146,8 +192,9 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
             hi = glm::max(hi, w);
         }
     }
-    const bool anyCaster = std::any_of(list.meshes.begin(), list.meshes.end(),
-                                       [](const MeshRenderer* mr) { return mr->castShadows && mr->color.a >= 1.0f; });
+    const bool anyCaster = std::any_of(list.meshes.begin(), list.meshes.end(), [&](const MeshRenderer* mr) {
+        return movingOnly ? movingCaster(*mr) : castsShadow(*mr);
+    });
     if (!anyCaster) return s;
     Vec3 center = (lo + hi) * 0.5f;
     float radius = glm::length(hi - lo) * 0.5f;
@@ -156,32 +203,39 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
         center = t.position() + t.forward() * kMaxShadowRadius * 0.6f;
         radius = kMaxShadowRadius;
     }
-    radius = std::max(radius, 0.5f);
+    radius = std::max(radius, movingOnly ? kMinMovingShadowRadius : kMinShadowRadius);
     const Vec3 up = std::abs(sunDir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 view = glm::lookAtLH(center - sunDir * radius * 2.0f, center, up);
     const Mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
     s.lightViewProj = proj * view;
     s.enabled = true;
 
+    sizeShadowMap(shadowMapTexels(quality));
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, glProfile().shadowMapTexels, glProfile().shadowMapTexels);
+    glViewport(0, 0, shadowTexels_, shadowTexels_);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     shadowShader_.use();
     shadowShader_.set("uLightViewProj", s.lightViewProj);
     shadowShader_.set("uPieces", kPieceUnit);
-    opaque_->bindPieces(kPieceUnit);
+    const MeshBatch& casters = shadowCasters(quality);
+    casters.bindPieces(kPieceUnit);
+    const auto counted = [&](long triangles) {
+        if (triangles == 0) return;
+        ++stats_.drawCalls;
+        stats_.shadowTriangles += triangles;
+    };
     if (glProfile().shadowFromBackFaces) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_FRONT);
         for (const bool mirrored : {false, true}) {
             glFrontFace(mirrored ? GL_CCW : GL_CW);
-            if (opaque_->draw(mirrored) > 0) ++stats_.drawCalls;
+            counted(casters.draw(mirrored));
         }
         glCullFace(GL_BACK);
     } else {
         glDisable(GL_CULL_FACE);  // both sides cast: thin and open pieces shadow too
-        if (opaque_->drawAll() > 0) ++stats_.drawCalls;
+        counted(casters.drawAll());
     }
     return s;
 }
@@ -189,26 +243,29 @@ GlRenderer::ShadowSetup GlRenderer::shadowPass(const RenderList& list, const Vec
 void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const FrameOptions& options) {
     stats_ = {};
     const RenderList list = gatherRenderList(scene);
-    updateBatches(list);
+    updateBatches(list, options.quality);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
     const OffscreenTarget* target = sceneTarget(size, options.sceneScale, options.keepUnchangedScene);
     const Vec2 sceneSize = target ? Vec2(target->width(), target->height()) : size;
-    const bool unchanged = options.keepUnchangedScene && target && sceneUnchanged(list, sunDir, sceneSize);
-    if (!unchanged) drawScene(list, sunDir, target ? target->framebuffer() : fbo, sceneSize, options.shadowRefreshFrames);
+    const bool unchanged =
+        options.keepUnchangedScene && target && sceneUnchanged(list, sunDir, sceneSize, options.quality);
+    if (!unchanged) drawScene(list, sunDir, target ? target->framebuffer() : fbo, sceneSize, options);
     if (target) stretchToFramebuffer(*target, size, fbo);
     ui_->draw(scene, size, stats_);
 }
 
-void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, int shadowRefreshFrames) {
-    const ShadowSetup shadow = currentShadow(list, sunDir, shadowRefreshFrames);
+void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size,
+                           const FrameOptions& options) {
+    const ShadowSetup shadow = currentShadow(list, sunDir, options.shadowRefreshFrames, options.quality);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(std::pow(sky.horizon.x, 1 / 2.2f), std::pow(sky.horizon.y, 1 / 2.2f), std::pow(sky.horizon.z, 1 / 2.2f), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir);
+    const GlShader& meshShader = meshShaderFor(options.quality);
+    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir, meshShader);
 }
 
-bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size) {
+bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality) {
     // Particles live from frame to frame; a scene with any is drawn every frame.
     const bool particles = std::any_of(list.emitters.begin(), list.emitters.end(),
                                        [](const ParticleEmitter* e) { return !e->particles().empty(); });
@@ -222,7 +279,7 @@ bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2
         key.insert(key.end(), {eye.x, eye.y, eye.z, cam->clearsBackground ? 1.0f : 0.0f});
     }
     key.insert(key.end(), {static_cast<float>(opaque_->rebuilds()), static_cast<float>(transparent_->rebuilds()),
-                           sunDir.x, sunDir.y, sunDir.z});
+                           static_cast<float>(quality), sunDir.x, sunDir.y, sunDir.z});
     if (list.sun) {
         const Light& sun = *list.sun;
         key.insert(key.end(), {sun.color.r, sun.color.g, sun.color.b, sun.intensity, sun.ambient, sun.shadows ? 1.0f : 0.0f});
@@ -236,11 +293,17 @@ bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2
     return same;
 }
 
-GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames) {
+GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames,
+                                                 int quality) {
+    if (quality >= quality::kNoShadows) {
+        shadow_ = {{}, 0, -1, quality};
+        return shadow_.setup;
+    }
     // The map of the frame before serves while the same pieces are drawn: it lags only what moved.
-    const bool reuse = ++shadow_.age < refreshFrames && shadow_.batchBuild == opaque_->rebuilds();
+    const int build = shadowCasters(quality).rebuilds();
+    const bool reuse = ++shadow_.age < refreshFrames && shadow_.batchBuild == build && shadow_.quality == quality;
     if (reuse) return shadow_.setup;
-    shadow_ = {shadowPass(list, sunDir), 0, opaque_->rebuilds()};
+    shadow_ = {shadowPass(list, sunDir, quality), 0, build, quality};
     return shadow_.setup;
 }
 
@@ -261,53 +324,76 @@ const OffscreenTarget* GlRenderer::sceneTarget(Vec2 size, float sceneScale, bool
 }
 
 void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo) {
-    // A browser clears the page's drawing buffer at the first draw or clear of a frame, and a blit
-    // is neither: clear one pixel first, or the interface's first draw would wipe the picture (a
-    // frame that draws no 3D, such as a still view shown again, would come out black).
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, from.framebuffer());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-    glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, static_cast<GLint>(size.x), static_cast<GLint>(size.y),
-                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // A textured triangle rather than a framebuffer blit: software GL shades it on all its threads,
+    // where it copies a blit pixel by pixel (a fifth of a still menu's frame in SwiftShader). A draw
+    // is also the first of a frame, which a browser clears the page's drawing buffer before.
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    stretchShader_.use();
+    stretchShader_.set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, from.colorTexture());
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);  // a copy of a drawn picture: not counted as a draw
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void GlRenderer::updateBatches(const RenderList& list) {
-    std::vector<const MeshRenderer*> opaque, transparent;
-    for (const MeshRenderer* mr : list.meshes) (mr->color.a < 1.0f ? transparent : opaque).push_back(mr);
+void GlRenderer::updateBatches(const RenderList& list, int quality) {
+    std::vector<const MeshRenderer*> opaque, transparent, moving;
+    const bool movingOnly = quality >= quality::kMovingShadowsOnly;
+    for (const MeshRenderer* mr : list.meshes) {
+        if (quality >= quality::kFewerDetails) {
+            const QualityDetail* d = detailOf(*mr);
+            if (d && d->lesser) continue;
+        }
+        (mr->color.a < 1.0f ? transparent : opaque).push_back(mr);
+        if (movingOnly && movingCaster(*mr)) moving.push_back(mr);
+    }
     opaque_->update(opaque);
     transparent_->update(transparent);
+    // Kept up to date only while it is drawn from; emptied once it is not, not to hold old pieces.
+    if (movingOnly || !movingCasters_->empty()) movingCasters_->update(moving);
+}
+
+const GlShader& GlRenderer::meshShaderFor(int quality) {
+    if (quality < quality::kVertexLighting) return meshShader_;
+    const bool unshadowed = quality >= quality::kNoShadows;
+    GlShader& shader = unshadowed ? unshadowedShader_ : vertexLitShader_;
+    if (!shader.linked()) {
+        const char* defines = unshadowed ? "#define VERTEX_LIGHTING 1\n#define NO_SHADOWS 1\n" : "#define VERTEX_LIGHTING 1\n";
+        shader = GlShader(meshShaderSource(defines), std::string(defines) + shaders::kSurfaceLight + shaders::kMeshFragment);
+    }
+    return shader;
 }
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
-                            const Vec3& sunDir) {
+                            const Vec3& sunDir, const GlShader& meshShader) {
     const Mat4 viewProj = viewProjection(cam, size);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    meshShader_.use();
-    meshShader_.set("uViewProj", viewProj);
-    meshShader_.set("uLightViewProj", shadow.lightViewProj);
-    meshShader_.set("uSunDir", sunDir);
+    meshShader.use();
+    meshShader.set("uViewProj", viewProj);
+    meshShader.set("uLightViewProj", shadow.lightViewProj);
+    meshShader.set("uSunDir", sunDir);
     const Color sunColor = list.sun ? list.sun->color : Color{1.0f, 0.97f, 0.92f, 1};
     const float intensity = list.sun ? list.sun->intensity : 1.0f;
-    meshShader_.set("uSunColor", linear(sunColor) * intensity * 1.1f);
-    meshShader_.set("uAmbient", list.sun ? list.sun->ambient : 0.45f);
-    meshShader_.set("uSkyTop", sky.top);
-    meshShader_.set("uSkyHorizon", sky.horizon);
-    meshShader_.set("uGround", sky.ground);
-    meshShader_.set("uCameraPos", cam.transform().position());
-    meshShader_.set("uFogStart", sky.fogStart);
-    meshShader_.set("uFogEnd", sky.fogEnd);
-    meshShader_.set("uShadows", shadow.enabled ? 1 : 0);
-    meshShader_.set("uShadowTexel", 1.0f / glProfile().shadowMapTexels);
-    meshShader_.set("uShadowMap", 0);
-    meshShader_.set("uPieces", kPieceUnit);
+    meshShader.set("uSunColor", linear(sunColor) * intensity * 1.1f);
+    meshShader.set("uAmbient", list.sun ? list.sun->ambient : 0.45f);
+    meshShader.set("uSkyTop", sky.top);
+    meshShader.set("uSkyHorizon", sky.horizon);
+    meshShader.set("uGround", sky.ground);
+    meshShader.set("uCameraPos", cam.transform().position());
+    meshShader.set("uFogStart", sky.fogStart);
+    meshShader.set("uFogEnd", sky.fogEnd);
+    meshShader.set("uShadows", shadow.enabled ? 1 : 0);
+    meshShader.set("uShadowTexel", 1.0f / static_cast<float>(shadowTexels_));
+    meshShader.set("uShadowMap", 0);
+    meshShader.set("uPieces", kPieceUnit);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glEnable(GL_CULL_FACE);
@@ -317,7 +403,7 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     // The sky after the opaque meshes: it shades only the pixels they left uncovered.
     if (cam.clearsBackground) {
         drawSky(viewProj, sunDir);
-        meshShader_.use();
+        meshShader.use();
         glEnable(GL_CULL_FACE);
     }
     glEnable(GL_BLEND);

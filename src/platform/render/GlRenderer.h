@@ -2,8 +2,9 @@
 // The GL renderer, run at the render stage of every frame: for each active camera by depth it
 // draws the meshes (lit by the sun with a shadow map, fogged with distance), the sky behind them
 // and the particles, then the interface canvases on top. Where the profile allows, the 3D part is
-// drawn smaller while frames run late (SceneScale). It also serves the screen captures of the
-// frame, always at full size. It needs a current GL context for its whole life.
+// drawn with less (QualityDetail.h) and smaller while frames run late (QualityLadder). It also
+// serves the screen captures of the frame, always whole and at full size. It needs a current GL
+// context for its whole life.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,7 +12,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/GlShader.h"
 #include "platform/render/RenderOrder.h"
-#include "platform/render/SceneScale.h"
+#include "platform/render/QualityLadder.h"
 
 namespace rb {
 
@@ -22,7 +23,8 @@ class UiPainter;
 
 struct FrameStats {
     int drawCalls = 0;
-    long triangles = 0;
+    long triangles = 0;        // of the view, the interface and the particles
+    long shadowTriangles = 0;  // drawn into the sun's shadow map (0 when the last one served)
 };
 
 // The colours of the sky, which also light and fog the scene.
@@ -38,6 +40,7 @@ struct FrameOptions {
     float sceneScale = 1.0f;          // the 3D part at this fraction of the size a side, stretched
     int shadowRefreshFrames = 1;      // the sun's shadow map drawn anew every this many frames
     bool keepUnchangedScene = false;  // an unchanged 3D part is shown again from its buffer
+    int quality = 0;                  // what is left out (quality::kFull: nothing)
 };
 
 class GlRenderer : public EngineSystem {
@@ -47,12 +50,15 @@ public:
     ~GlRenderer() override;
 
     void render(Scene& scene) override;
-    void sceneUnloading(Scene&) override { sceneScale_.forgetSlowSizes(); }
+    void sceneUnloading(Scene&) override { ladder_.newScene(); }
     // Draws the scene into framebuffer `fbo` (0: the window) of `size` pixels.
     void drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const FrameOptions& options = {});
     const FrameStats& lastFrame() const { return stats_; }
-    // The fraction of the window's size a side the 3D scene is drawn at now.
-    float sceneScale() const { return sceneScale_.scale(); }
+    // The fraction of the window's size a side the 3D scene is drawn at now, and what is left out.
+    float sceneScale() const { return ladder_.sceneScale(); }
+    int quality() const { return ladder_.quality(); }
+    // For tools: draws at rung `rung` of the profile's ladder from now on (negative: as frames allow).
+    void holdRung(int rung) { ladder_.hold(rung); }
     SkyLook sky;
 
 private:
@@ -62,17 +68,24 @@ private:
         Mat4 lightViewProj{1.0f};
     };
     const MeshBounds& bounds(const MeshRenderer& mr);
-    void updateBatches(const RenderList& list);
-    ShadowSetup shadowPass(const RenderList& list, const Vec3& sunDir);
+    void updateBatches(const RenderList& list, int quality);
+    // The batch the shadow map is drawn from at `quality`.
+    const MeshBatch& shadowCasters(int quality) const;
+    ShadowSetup shadowPass(const RenderList& list, const Vec3& sunDir, int quality);
     // The shadow map for this frame: drawn now, or the last one while it may serve.
-    ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames);
-    void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir);
+    ShadowSetup currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames, int quality);
+    // (Re)allocates the shadow map at `texels` a side.
+    void sizeShadowMap(int texels);
+    void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir,
+                    const GlShader& meshShader);
+    // The meshes' program at `quality`: lit a pixel at a time, or a corner at a time (built on first use).
+    const GlShader& meshShaderFor(int quality);
     // The 3D part: shadow map, then every camera, into `fbo` of `size` pixels.
-    void drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, int shadowRefreshFrames);
+    void drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, const FrameOptions& options);
     void drawSky(const Mat4& viewProj, const Vec3& sunDir);
     Mat4 viewProjection(const Camera& cam, Vec2 size) const;
     // True when the 3D part would come out as it did last time it was asked (and remembers this one).
-    bool sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size);
+    bool sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality);
     // The buffer the 3D part is drawn into at `sceneScale` of `size` (also at full size when
     // `always`); null: straight into the frame.
     const OffscreenTarget* sceneTarget(Vec2 size, float sceneScale, bool always);
@@ -84,17 +97,21 @@ private:
     GlScreenCapture* capture_;
     bool presents_;
     std::unique_ptr<UiPainter> ui_;
-    GlShader meshShader_, shadowShader_, skyShader_, particleShader_;
+    GlShader meshShader_, vertexLitShader_, unshadowedShader_, shadowShader_, skyShader_, particleShader_, stretchShader_;
     std::unordered_map<const MeshData*, MeshBounds> bounds_;
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
+    // The opaque pieces that are not scenery: what casts shadows from quality::kMovingShadowsOnly on.
+    std::unique_ptr<MeshBatch> movingCasters_;
     unsigned emptyVao_ = 0, particleVao_ = 0, particleVbo_ = 0;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowTexels_ = 0;
     struct {
         ShadowSetup setup;
-        int age = 0;         // frames since it was drawn
-        int batchBuild = -1;  // the opaque batch's build it was drawn from
+        int age = 0;          // frames since it was drawn
+        int batchBuild = -1;  // the casters' batch's build it was drawn from
+        int quality = -1;     // the quality it was drawn at
     } shadow_;
-    SceneScale sceneScale_;
+    QualityLadder ladder_;
     std::unique_ptr<OffscreenTarget> sceneTarget_;
     std::vector<float> sceneKey_, nextSceneKey_;  // what the buffer's 3D part was drawn from; scratch
     double lastPresentAt_ = -1;  // seconds, steady clock: when the last frame was drawn

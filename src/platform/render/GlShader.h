@@ -20,6 +20,8 @@ public:
     GlShader(const GlShader&) = delete;
     GlShader& operator=(const GlShader&) = delete;
 
+    // False for a default-constructed one, which holds no program yet.
+    bool linked() const { return program_ != 0; }
     void use() const;
     int uniform(const char* name) const;
     void set(const char* name, const Mat4& m) const;

@@ -14,40 +14,10 @@ vec4 pieceTexel(int column) { return texelFetch(uPieces, ivec2(column, int(aPiec
 mat4 pieceModel() { return mat4(pieceTexel(0), pieceTexel(1), pieceTexel(2), pieceTexel(3)); }
 )";
 
-inline constexpr const char* kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vColor;
-out vec4 vShadow;
-flat out vec4 vMaterial;
-flat out float vEmissive;
-flat out vec4 vFlash;
-void main() {
-    vec4 world = pieceModel() * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(pieceTexel(4).xyz, pieceTexel(5).xyz, pieceTexel(6).xyz) * aNormal;
-    vColor = aColor;
-    vMaterial = pieceTexel(7);
-    vEmissive = pieceTexel(8).x;
-    vFlash = pieceTexel(9);
-    vShadow = uLightViewProj * world;
-    gl_Position = uViewProj * world;
-}
-)";
-
-inline constexpr const char* kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vColor;
-in vec4 vShadow;
-flat in vec4 vMaterial;       // material "_Color", linear
-flat in float vEmissive;
-flat in vec4 vFlash;          // hit flash: colour, and how far towards it
+// The sun, sky and fog the meshes are lit by, and the finish every lit colour gets. Prepended to
+// both mesh shaders: per pixel it runs in the fragment shader, with VERTEX_LIGHTING (the cheaper
+// materials of the quality ladder) in the vertex shader.
+inline constexpr const char* kSurfaceLight = R"(
 uniform vec3 uSunDir;         // direction the light travels
 uniform vec3 uSunColor;
 uniform float uAmbient;
@@ -57,6 +27,116 @@ uniform vec3 uGround;
 uniform vec3 uCameraPos;
 uniform float uFogStart;
 uniform float uFogEnd;
+
+// FAST_SHADING (where the profile asks for it) reaches the same picture with cheaper arithmetic for
+// software GL: normals normalized per corner, the rim's cube by multiplying, and the sRGB-like
+// encoding by square roots (within half a step of 8 bits of the power of 1/2.2).
+vec3 encode(vec3 linearColor) {
+    vec3 c = max(linearColor, vec3(0.0));
+#ifdef FAST_SHADING
+    vec3 root2 = sqrt(c);
+    return 1.005113 * root2 + 0.071149 * sqrt(root2) - 0.07807 * c;
+#else
+    return pow(c, vec3(1.0 / 2.2));
+#endif
+}
+
+// A soft rim keeps silhouettes readable against the sky.
+float rimLight(vec3 n, vec3 world) {
+    vec3 toEye = normalize(uCameraPos - world);
+#ifdef FAST_SHADING
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    return edge * edge * edge * 0.18;
+#else
+    return pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
+#endif
+}
+
+// How far towards the horizon's colour the fog takes a point `distance` metres from the eye.
+float fogAmount(float distance) {
+    float fog = clamp((distance - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
+    return fog * fog;
+}
+
+// A lit colour (linear) with the material's glow, the hit flash and `fog`, then a gentle filmic
+// shoulder and sRGB.
+vec3 finish(vec3 color, vec3 base, float emissive, vec4 flash, float fog) {
+    color = mix(color, base * 1.6, emissive);
+    color = mix(color, flash.rgb, flash.a);
+    color = mix(color, uSkyHorizon, fog);
+    color = color / (1.0 + 0.15 * color);
+    return encode(color);
+}
+)";
+
+inline constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec4 vShadow;
+#ifdef VERTEX_LIGHTING
+// The corner's finished colour in the sun's shadow and out of it, and what the rim adds at its
+// strongest (edge on), before the fog. A pixel mixes the two by its shadow lookup, adds the rim
+// by how far it faces away from the eye, then fogs by its distance: the ground's long faces reach
+// from the fighters' feet to the horizon, and rim or fog taken at their corners would pale them
+// all the way.
+out vec3 vShaded;
+out vec3 vLit;
+out vec3 vRim;
+out vec3 vToEye;
+out float vFacing;  // the normal's part of vToEye: exact across a flat face
+out float vBias;
+flat out float vAlpha;
+flat out vec3 vFogColor;
+#else
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vColor;
+flat out vec4 vMaterial;
+flat out float vEmissive;
+flat out vec4 vFlash;
+#endif
+void main() {
+    vec4 world = pieceModel() * vec4(aPosition, 1.0);
+    vShadow = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+#ifdef VERTEX_LIGHTING
+    vec3 n = normalize(mat3(pieceTexel(4).xyz, pieceTexel(5).xyz, pieceTexel(6).xyz) * aNormal);
+    vec4 material = pieceTexel(7);
+    vec3 base = aColor * material.rgb;
+    float ndl = max(dot(n, -normalize(uSunDir)), 0.0);
+    vBias = mix(0.0025, 0.0006, ndl);
+    vec3 sky = mix(uGround, uSkyTop, n.y * 0.5 + 0.5);
+    vec3 shaded = base * sky * uAmbient;
+    vec3 lit = shaded + base * uSunColor * ndl;
+    float emissive = pieceTexel(8).x;
+    vec4 flash = pieceTexel(9);
+    vShaded = finish(shaded, base, emissive, flash, 0.0);
+    vLit = finish(lit, base, emissive, flash, 0.0);
+    vRim = finish(lit + uSkyHorizon * 0.18 * uAmbient, base, emissive, flash, 0.0) - vLit;
+    vToEye = uCameraPos - world.xyz;
+    vFacing = dot(n, vToEye);
+    vAlpha = material.a;
+    vFogColor = finish(uSkyHorizon, uSkyHorizon, 0.0, vec4(0.0), 0.0);
+#else
+    vWorld = world.xyz;
+    vNormal = mat3(pieceTexel(4).xyz, pieceTexel(5).xyz, pieceTexel(6).xyz) * aNormal;
+#ifdef FAST_SHADING
+    // Faces are flat (one normal for all three corners): normalized here, it stays so across.
+    vNormal = normalize(vNormal);
+#endif
+    vColor = aColor;
+    vMaterial = pieceTexel(7);
+    vEmissive = pieceTexel(8).x;
+    vFlash = pieceTexel(9);
+#endif
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(
+in vec4 vShadow;
 uniform int uShadows;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
@@ -85,8 +165,39 @@ float sunShadow(float bias) {
 #endif
 }
 
+#ifdef VERTEX_LIGHTING
+in vec3 vShaded;
+in vec3 vLit;
+in vec3 vRim;
+in vec3 vToEye;
+in float vFacing;
+in float vBias;
+flat in float vAlpha;
+flat in vec3 vFogColor;
 void main() {
+#ifdef NO_SHADOWS
+    vec3 color = vLit;
+#else
+    vec3 color = mix(vShaded, vLit, sunShadow(vBias));
+#endif
+    float distance = length(vToEye);
+    float edge = 1.0 - max(vFacing / distance, 0.0);
+    color += vRim * (edge * edge * edge);
+    fragColor = vec4(mix(color, vFogColor, fogAmount(distance)), vAlpha);
+}
+#else
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vColor;
+flat in vec4 vMaterial;       // material "_Color", linear
+flat in float vEmissive;
+flat in vec4 vFlash;          // hit flash: colour, and how far towards it
+void main() {
+#ifdef FAST_SHADING
+    vec3 n = vNormal;
+#else
     vec3 n = normalize(vNormal);
+#endif
     if (!gl_FrontFacing) n = -n;
     vec3 base = vColor * vMaterial.rgb;
     vec3 toSun = -normalize(uSunDir);
@@ -95,18 +206,10 @@ void main() {
     vec3 sky = mix(uGround, uSkyTop, n.y * 0.5 + 0.5);
     // Faces turned away from the sun need no shadow lookup at all.
     vec3 light = sky * uAmbient + (ndl > 0.0 ? uSunColor * ndl * sunShadow(bias) : vec3(0.0));
-    // A soft rim keeps silhouettes readable against the sky.
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.18;
-    vec3 color = base * light + uSkyHorizon * rim * uAmbient;
-    color = mix(color, base * 1.6, vEmissive);
-    color = mix(color, vFlash.rgb, vFlash.a);
-    float fog = clamp((length(uCameraPos - vWorld) - uFogStart) / (uFogEnd - uFogStart), 0.0, 1.0);
-    color = mix(color, uSkyHorizon, fog * fog);
-    // Gentle filmic shoulder, then sRGB.
-    color = color / (1.0 + 0.15 * color);
-    fragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / 2.2)), vMaterial.a);
+    vec3 color = base * light + uSkyHorizon * rimLight(n, vWorld) * uAmbient;
+    fragColor = vec4(finish(color, base, vEmissive, vFlash, fogAmount(length(uCameraPos - vWorld))), vMaterial.a);
 }
+#endif
 )";
 
 inline constexpr const char* kShadowVertex = R"(
@@ -155,6 +258,23 @@ void main() {
     c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.12);
     fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
 }
+)";
+
+// The 3D scene's own buffer stretched over the frame: one triangle covering it, sampled linearly.
+inline constexpr const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 inline constexpr const char* kParticleVertex = R"(
