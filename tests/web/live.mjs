@@ -176,7 +176,7 @@ async function withoutAStreamTheMapIsAsBefore() {
     const told = log.filter((l) => l.startsWith('Standings stream'));
     if (told.length !== 1 || !/unavailable/.test(told[0])) fail(`the stream's lines: ${JSON.stringify(told)}`);
     if (await newsLine(page)) fail('a line about live news without a stream');
-    const title = (await page.evaluate(() => window.rallybrawl.texts())).find((t) => t.name === 'StateTitle');
+    const title = (await page.evaluate(() => window.rallybrawl.texts())).find((t) => t.name === 'StateTitleShown');
     if (!title || title.text !== 'Select a state!') fail(`the map's title: ${JSON.stringify(title)}`);
     if (page.problems.length) fail('page errors: ' + page.problems.join('; '));
   } finally {
