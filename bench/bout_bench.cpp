@@ -22,7 +22,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/Mesh.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/app/Runner.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace rbtest {
 

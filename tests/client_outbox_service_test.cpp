@@ -26,7 +26,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/ReportOutbox.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbtest::CutProxy;
 

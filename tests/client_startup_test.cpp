@@ -7,10 +7,10 @@
 
 #include "ClientFixture.h"
 #include "HttpTestServer.h"
-#include "data/MainScreenController.h"
+#include "screens/main/MainScreenController.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbtest::ClientEngine;
 using rbtest::fileOf;

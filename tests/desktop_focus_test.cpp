@@ -6,9 +6,9 @@
 #include <array>
 
 #include "GameFixture.h"
-#include "menus/StateFocusMark.h"
-#include "menus/TouchHandlerStateSelect.h"
-#include "menus/StateLookup.h"
+#include "screens/map/StateFocusMark.h"
+#include "screens/map/TouchHandlerStateSelect.h"
+#include "screens/map/StateLookup.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/services/InterstitialAd.h"

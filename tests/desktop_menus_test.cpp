@@ -2,8 +2,8 @@
 // controls card before the first bout, the loading panel that takes a quick second tap, and the
 // mark on the state being fought for, on the real menu scenes.
 #include "GameFixture.h"
-#include "menus/ControlsCardScript.h"
-#include "menus/SelectPlayerSceneScript.h"
+#include "screens/shared/ControlsCardScript.h"
+#include "screens/selection/SelectPlayerSceneScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 #include "platform/services/SettingsStore.h"

@@ -17,8 +17,8 @@
 
 #include "HttpTestServer.h"
 #include "data/GameSession.h"
-#include "menus/SelectPlayerSceneScript.h"
-#include "menus/TouchHandlerStateSelect.h"
+#include "screens/selection/SelectPlayerSceneScript.h"
+#include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +26,7 @@
 #include "platform/services/Ads.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/app/Runner.h"
 #include "platform/core/Random.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
     constexpr int kMaxFrames = 20000;

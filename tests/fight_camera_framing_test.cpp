@@ -20,7 +20,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "fight/Difficulty.h"
 #include "fight/TacticalComputer.h"
 #include "fight/TournamentWorkers.h"
-#include "menus/SettingsPanelScript.h"
+#include "screens/settings/SettingsPanelScript.h"
 #include "platform/app/Options.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"

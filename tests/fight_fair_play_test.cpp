@@ -11,7 +11,7 @@
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Random.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbtest::FightRig;
 using rbtest::RecordingRig;

@@ -10,7 +10,7 @@
 #include "fight/Tournament.h"
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 TEST(FightTournament, BoutPlaysToAKnockOutWithoutReporting) {
     registerGameScenes();

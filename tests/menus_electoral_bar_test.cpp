@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "GameFixture.h"
-#include "menus/ElectoralBarScript.h"
+#include "screens/map/ElectoralBarScript.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/ClearSpot.h"
 

@@ -10,15 +10,15 @@
 #include "MenusFixture.h"
 #include "data/LiveStandings.h"
 #include "data/WebServiceProtocol.h"
-#include "menus/LiveNewsTicker.h"
-#include "menus/LiveStandingsScript.h"
-#include "menus/MapScript.h"
-#include "menus/StateHighlightScript.h"
+#include "screens/map/LiveNewsTicker.h"
+#include "screens/map/LiveStandingsScript.h"
+#include "screens/map/MapScript.h"
+#include "screens/map/StateHighlightScript.h"
 #include "platform/render/MaterialFlash.h"
 #include "platform/render/Mesh.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbdata::Leader;
 

@@ -5,8 +5,8 @@
 
 #include "GameFixture.h"
 #include "MenusFixture.h"
-#include "menus/MapScript.h"
-#include "menus/TouchHandlerStateSelect.h"
+#include "screens/map/MapScript.h"
+#include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Mesh.h"
 #include "platform/services/Ads.h"

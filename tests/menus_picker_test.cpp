@@ -6,9 +6,9 @@
 #include <set>
 
 #include "MenusFixture.h"
-#include "menus/MenuBanner.h"
-#include "menus/StateLookup.h"
-#include "menus/TouchHandlerStateSelect.h"
+#include "screens/shared/MenuBanner.h"
+#include "screens/map/StateLookup.h"
+#include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"

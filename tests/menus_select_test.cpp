@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MenusFixture.h"
-#include "menus/QuestionMarkScript.h"
-#include "menus/SelectPlayerSceneScript.h"
+#include "screens/selection/QuestionMarkScript.h"
+#include "screens/selection/SelectPlayerSceneScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"

@@ -13,7 +13,7 @@
 #include "platform/app/Runner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

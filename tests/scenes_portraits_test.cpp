@@ -7,8 +7,8 @@
 #include "FightRig.h"
 #include "MenusFixture.h"
 #include "platform/assets/ModelLoader.h"
-#include "scenes/GameScenes.h"
-#include "scenes/ResultPortrait.h"
+#include "screens/GameScenes.h"
+#include "screens/result/ResultPortrait.h"
 
 namespace {
 
