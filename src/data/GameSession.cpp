@@ -1,5 +1,7 @@
 #include "data/GameSession.h"
 
+#include "fight/FightTrace.h"
+
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/services/BannerView.h"
@@ -13,6 +15,12 @@ const char* const kPlayedLastTimeValue = "Yes we did";
 std::string tscoreKey(std::size_t i) { return "state" + std::to_string(i) + "tscore"; }
 std::string hscoreKey(std::size_t i) { return "state" + std::to_string(i) + "hscore"; }
 }  // namespace
+
+void GameSession::addToStateHash(rb::StateHash& hash, rb::Scene& scene) const { FightTrace::addFighters(hash, scene); }
+
+std::optional<rb::Session::Bout> GameSession::boutIn(rb::Scene& scene) const { return FightTrace::boutIn(scene, *this); }
+
+std::string GameSession::watch(const Bout& bout) { return FightTrace::watch(*this, bout); }
 
 void GameSession::setupStates() {
     for (auto& entry : states) entry = std::make_shared<State>();

@@ -19,6 +19,8 @@
 
 namespace rb {
 class BannerView;
+class Scene;
+class StateHash;
 class Component;
 class Engine;
 class InterstitialAd;
@@ -53,6 +55,8 @@ public:
     bool standingsStreamToldUnavailable = false;
     // Attract mode: the computer's decisions drive fighter 1 as well.
     bool autoplay = false;
+    // This run watches a replay: its bout counts for nothing (no point, no report, nothing saved).
+    bool watching = false;
     // A start straight into the arena, waiting for the fight director's set-up (DirectStart).
     struct DirectStartRequest {
         std::string p1, p2, state;
@@ -73,6 +77,11 @@ public:
     static bool playedBefore(const rb::PrefStore* store);
     // Entry of the state table named exactly `name`, or null.
     std::shared_ptr<State> stateNamed(const std::string& name) const;
+
+    // What the engine's trace and replays ask of the game (FightTrace).
+    void addToStateHash(rb::StateHash& hash, rb::Scene& scene) const override;
+    std::optional<Bout> boutIn(rb::Scene& scene) const override;
+    std::string watch(const Bout& bout) override;
 
     // The session of an engine, made on first use when the runner handed none over (tests).
     static GameSession& of(rb::Engine& engine);

@@ -286,19 +286,22 @@ void ControllerScript::gameOver() {
     one.gameOver();
     two.gameOver();
     if (scoreText) scoreText->text = std::to_string(one.score);
+    // A watched replay's bout was counted when it was fought: no point, no report, nothing saved.
+    const bool counts = !session().watching;
     if (one.health <= 0) {
         if (gameoverTitleText) gameoverTitleText->text = "You Lose!";
         for (rb::Image* i : {starbg3, starbg2, starbg1, star3, star2, star1}) enable(i, false);
         enable(skull, true);
-        givePoint();
+        if (counts) givePoint();
     } else {
         if (gameoverTitleText) gameoverTitleText->text = "You Win!";
-        givePoint();
+        if (counts) givePoint();
         const int d = one.health - two.health;
         rb::log("Difference: " + std::to_string(d));
         enable(skull, false);
         showStars(d);
     }
+    if (!counts) return;
     showPointLine(one.health > 0);
     copyCountersIntoTable();
     session().saveStuff(engine().system<rb::PrefStore>());

@@ -79,6 +79,8 @@ public:
     PlayerScript& fighter1() const;
     PlayerScript& fighter2() const;
     bool reportStarted() const { return hasSubmittedScoreAlready; }
+    // The fight has ended: the result shows.
+    bool fightOver() const { return fightEnded; }
     // A fighter is down or has won (or the fight has ended).
     bool boutDecided() const;
 

@@ -17,6 +17,9 @@ struct Options {
     bool seeded = false;
     std::filesystem::path script;          // timed input to feed
     std::filesystem::path record;          // write the live input here
+    std::filesystem::path trace;           // write a line a game step: the step and the state's hash
+    std::filesystem::path replay;          // watch this replay
+    std::filesystem::path replayOut;       // write each bout's replay here at its end
     std::filesystem::path dataDir;         // everything the game writes
     std::string server;                    // web-service base address for this run
     std::string p1, p2, state;             // match context for a direct start of the arena

@@ -1,6 +1,7 @@
 #include "platform/app/Runner.h"
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/app/BoutReplays.h"
 #include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/BuildSettings.h"
@@ -33,6 +34,8 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
         eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
     if (!options.difficulty.empty()) store.holdDifficultyForThisRun(options.difficulty);
     eng.addSystem(std::make_unique<UiSystem>());
+    auto& replays = eng.addSystem(std::make_unique<BoutReplays>());
+    if (!options.replayOut.empty()) replays.recordTo(options.replayOut);
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
     eng.addSystem(std::make_unique<AudioSystem>(options.headless || options.mute));

@@ -71,6 +71,8 @@ public:
     // Loads at once (start-up and tests); false if no scene of that name exists.
     bool loadSceneNow(std::string_view name);
     bool sceneChangePending() const { return !pendingScene_.empty(); }
+    // Scenes loaded so far: a change tells that a new scene began (the trace keeps each scene's).
+    long sceneLoads() const { return sceneLoads_; }
 
     // One frame of `seconds` real time: a game step, then a render (headless runs and tests).
     void frame(float seconds);
@@ -133,6 +135,7 @@ private:
     Vec2 screenSize_{1280, 720};
     float pixelsPerPoint_ = 1.0f;
     std::filesystem::path dataDir_{"."};
+    long sceneLoads_ = 0;
     bool quit_ = false;
     bool canQuit_ = true;
     bool windowFocused_ = true;

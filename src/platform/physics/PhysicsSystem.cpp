@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include "platform/core/StateHash.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -492,6 +494,27 @@ void PhysicsSystem::World::applyForces(float step) {
         if (b->kinematic || !b->inWorld || dv == Vec3(0)) continue;
         b->body->setLinearVelocity(b->body->getLinearVelocity() + toBt(dv));
         b->body->activate(true);
+    }
+}
+
+namespace {
+void addVector(StateHash& hash, const btVector3& v) {
+    hash.add(v.x());
+    hash.add(v.y());
+    hash.add(v.z());
+}
+}  // namespace
+
+void PhysicsSystem::addToStateHash(StateHash& hash) const {
+    for (const auto& b : world_->bodies) {
+        const bool simulated = b->inWorld && b->body;
+        hash.add(simulated);
+        if (!simulated) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        addVector(hash, t.getOrigin());
+        for (int row = 0; row < 3; ++row) addVector(hash, t.getBasis().getRow(row));
+        addVector(hash, b->body->getLinearVelocity());
+        addVector(hash, b->body->getAngularVelocity());
     }
 }
 

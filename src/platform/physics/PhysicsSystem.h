@@ -20,6 +20,7 @@ namespace rb {
 
 class Collider;
 class Rigidbody;
+class StateHash;
 
 class PhysicsSystem : public EngineSystem {
 public:
@@ -38,6 +39,10 @@ public:
     // One step of `step` seconds: place, simulate, write back, report.
     void fixedStep(Scene&, float step) override;
     void sceneUnloading(Scene&) override;
+
+    // Adds every rigid body in the world to a state hash, in the order the bodies joined it: its
+    // position, rotation (the basis Bullet keeps) and linear and angular velocities.
+    void addToStateHash(StateHash& hash) const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       unsigned layerMask);

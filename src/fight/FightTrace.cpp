@@ -1,0 +1,64 @@
+#include "fight/FightTrace.h"
+
+#include "data/GameSession.h"
+#include "data/StateNames.h"
+#include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
+#include "fight/DirectStart.h"
+#include "fight/PlayerScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/StateHash.h"
+
+namespace FightTrace {
+
+FighterState traceState(const PlayerScript& p) {
+    const bool flags[] = {p.isFisting(),  p.isKicking(),     p.isIdle(),      p.isBlocking(),      p.isDying(),
+                          p.isHitBody(),  p.isHitHead(),     p.isForwarding(), p.isMovingBack(),   p.isTaunting(),
+                          p.isSpelling(), p.isjumping(),     p.isWinning(),   p.isBouncingAway()};
+    FighterState s{p.health, p.confidence, 0};
+    for (std::size_t i = 0; i < std::size(flags); ++i)
+        if (flags[i]) s.actionFlags |= 1u << i;
+    return s;
+}
+
+void addFighters(rb::StateHash& hash, rb::Scene& scene) {
+    scene.forEachObject([&](rb::GameObject& o) {
+        const PlayerScript* p = o.getComponent<PlayerScript>();
+        if (!p) return;
+        const FighterState s = traceState(*p);
+        hash.add(s.health);
+        hash.add(s.confidence);
+        hash.add(s.actionFlags);
+    });
+}
+
+std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& session) {
+    rb::GameObject* holder = scene.find("GameController");
+    const ControllerScript* director = holder ? holder->getComponent<ControllerScript>() : nullptr;
+    if (!director) return std::nullopt;
+    rb::Session::Bout bout;
+    if (session.selectedPlayer1) bout.p1 = session.selectedPlayer1->prefabname;
+    if (session.selectedPlayer2) bout.p2 = session.selectedPlayer2->prefabname;
+    if (session.currentState) bout.state = session.currentState->name;
+    bout.difficulty = difficultyKey(currentDifficulty(scene.engine()));
+    bout.over = director->fightOver();
+    bout.computerOnBothSides = session.autoplay;
+    return bout;
+}
+
+std::string watch(GameSession& session, const rb::Session::Bout& bout) {
+    if (!DirectStart::isCandidate(bout.p1) || !DirectStart::isCandidate(bout.p2))
+        return "The replay names a fighter this game does not have.";
+    bool stateKnown = bout.state.empty();
+    for (const auto& name : rbdata::kStateNames) stateKnown = stateKnown || bout.state == name;
+    if (!stateKnown) return "The replay names a state this game does not know.";
+    if (!difficultyFromKey(bout.difficulty)) return "The replay names a difficulty this game does not know.";
+    DirectStart::request(session, bout.p1, bout.p2, bout.state);
+    session.autoplay = false;
+    session.watching = true;
+    return {};
+}
+
+}  // namespace FightTrace

@@ -1,0 +1,37 @@
+#pragma once
+// What the engine's trace and replays read of a bout (GameSession answers the engine with these):
+// each fighter's traced state through one const query, the bout a scene holds, and the setting
+// up of a watched replay's bout.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/Session.h"
+
+namespace rb {
+class Scene;
+class StateHash;
+}  // namespace rb
+class GameSession;
+class PlayerScript;
+
+namespace FightTrace {
+
+// The part of a fighter the trace hashes: health, confidence and the fourteen action flags, one
+// bit each in the order the fighter declares them.
+struct FighterState {
+    std::int32_t health = 0;
+    std::int32_t confidence = 0;
+    std::uint32_t actionFlags = 0;
+};
+FighterState traceState(const PlayerScript& fighter);
+
+// Every fighter of the scene, in hierarchy order.
+void addFighters(rb::StateHash& hash, rb::Scene& scene);
+// The bout of an arena scene (its fight director), or nothing.
+std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& session);
+// Sets up `bout` for watching: a direct start of the arena with its fighters and state, counted
+// for nothing. Empty when it can, else why not.
+std::string watch(GameSession& session, const rb::Session::Bout& bout);
+
+}  // namespace FightTrace

@@ -1,0 +1,165 @@
+#include "platform/replay/ReplayFile.h"
+
+#include <bit>
+#include <cstring>
+
+namespace rb {
+namespace {
+
+constexpr std::string_view kMagic = "RBRP";
+constexpr std::uint8_t kFormat = 1;
+using Kind = ReplayEvent::Kind;
+
+bool hasName(Kind k) { return k != Kind::FocusIn && k != Kind::FocusOut; }
+bool known(std::uint8_t k) { return k >= static_cast<std::uint8_t>(Kind::KeyDown) && k <= static_cast<std::uint8_t>(Kind::FocusOut); }
+
+class Writer {
+public:
+    void bytes(std::string_view b) { out_ += b; }
+    void u8(std::uint8_t v) { out_ += static_cast<char>(v); }
+    void fixed(std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) u8(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+    void varint(std::uint64_t v) {
+        while (v >= 0x80) {
+            u8(static_cast<std::uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        u8(static_cast<std::uint8_t>(v));
+    }
+    void name(const std::string& s) {
+        if (s.size() > kMaxReplayName) throw ReplayError("A name in the replay is too long.");
+        varint(s.size());
+        bytes(s);
+    }
+    std::string take() { return std::move(out_); }
+
+private:
+    std::string out_;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    bool atEnd() const { return pos_ == in_.size(); }
+    std::uint8_t u8() {
+        need(1);
+        return static_cast<std::uint8_t>(in_[pos_++]);
+    }
+    std::uint64_t fixed(int n) {
+        need(static_cast<std::size_t>(n));
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(in_[pos_++])) << (8 * i);
+        return v;
+    }
+    std::uint64_t varint(std::uint64_t max) {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            if (shift > 56) throw ReplayError("The replay is damaged: a number in it is too long.");
+            const std::uint8_t b = u8();
+            v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (v > max) throw ReplayError("The replay is damaged: a number in it is out of bounds.");
+        return v;
+    }
+    std::string name() {
+        const std::size_t n = static_cast<std::size_t>(varint(kMaxReplayName));
+        need(n);
+        std::string s(in_.substr(pos_, n));
+        pos_ += n;
+        return s;
+    }
+
+private:
+    void need(std::size_t n) const {
+        if (in_.size() - pos_ < n) throw ReplayError("The replay is cut short.");
+    }
+    std::string_view in_;
+    std::size_t pos_ = 0;
+};
+
+// Names are words of the game's (keys, axes, objects, candidates, states): printable ASCII.
+void checkName(const std::string& s, bool mayBeEmpty) {
+    if (s.empty() && !mayBeEmpty) throw ReplayError("The replay is damaged: a name in it is empty.");
+    for (unsigned char c : s)
+        if (c < 0x20 || c > 0x7E) throw ReplayError("The replay is damaged: a name in it is not plain text.");
+}
+
+}  // namespace
+
+std::string encodeReplay(const Replay& r) {
+    Writer w;
+    w.bytes(kMagic);
+    w.u8(kFormat);
+    w.varint(r.simulationVersion);
+    w.fixed(r.seed, 4);
+    for (const std::string* s : {&r.p1, &r.p2, &r.state, &r.difficulty}) w.name(*s);
+    w.varint(r.steps);
+    w.fixed(r.finalHash, 8);
+    w.varint(r.events.size());
+    std::uint32_t last = 0;
+    for (const ReplayEvent& e : r.events) {
+        if (e.step < last) throw ReplayError("Replay events must come in step order.");
+        w.varint(e.step - last);
+        last = e.step;
+        w.u8(static_cast<std::uint8_t>(e.kind));
+        if (hasName(e.kind)) w.name(e.name);
+        if (e.kind == Kind::Axis) w.fixed(std::bit_cast<std::uint32_t>(e.value), 4);
+    }
+    std::string out = w.take();
+    if (out.size() > kMaxReplayBytes) throw ReplayError("The replay is too large.");
+    return out;
+}
+
+Replay decodeReplay(std::string_view bytes) {
+    if (bytes.size() > kMaxReplayBytes) throw ReplayError("The replay is too large (more than 64 KiB).");
+    if (bytes.substr(0, kMagic.size()) != kMagic) {
+        if (bytes.size() < kMagic.size() && kMagic.substr(0, bytes.size()) == bytes) throw ReplayError("The replay is cut short.");
+        throw ReplayError("This is not a replay of this game.");
+    }
+    Reader in(bytes.substr(kMagic.size()));
+    if (const std::uint8_t format = in.u8(); format != kFormat)
+        throw ReplayError("The replay was written by another version of the game (file format " + std::to_string(format) +
+                          ").");
+    Replay r;
+    r.simulationVersion = static_cast<std::uint32_t>(in.varint(UINT32_MAX));
+    if (r.simulationVersion != kSimulationVersion)
+        throw ReplayError("The replay was recorded by another version of the game (simulation " +
+                          std::to_string(r.simulationVersion) + "; this game plays " +
+                          std::to_string(kSimulationVersion) + ").");
+    r.seed = static_cast<std::uint32_t>(in.fixed(4));
+    for (std::string* s : {&r.p1, &r.p2, &r.state, &r.difficulty}) {
+        *s = in.name();
+        checkName(*s, s == &r.state);  // a bout may be fought for no state
+    }
+    r.steps = static_cast<std::uint32_t>(in.varint(kMaxReplaySteps));
+    if (r.steps == 0) throw ReplayError("The replay is damaged: its bout has no steps.");
+    r.finalHash = in.fixed(8);
+    // Each event takes two bytes at least: the count cannot promise more than the file holds.
+    const std::size_t count = static_cast<std::size_t>(in.varint(kMaxReplayBytes / 2));
+    r.events.reserve(count);
+    std::uint64_t step = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        ReplayEvent e;
+        step += in.varint(kMaxReplaySteps);
+        if (step > r.steps) throw ReplayError("The replay is damaged: an event lies after the bout's end.");
+        e.step = static_cast<std::uint32_t>(step);
+        const std::uint8_t kind = in.u8();
+        if (!known(kind)) throw ReplayError("The replay is damaged: it holds an unknown event.");
+        e.kind = static_cast<Kind>(kind);
+        if (hasName(e.kind)) {
+            e.name = in.name();
+            checkName(e.name, false);
+        }
+        if (e.kind == Kind::Axis) {
+            e.value = std::bit_cast<float>(static_cast<std::uint32_t>(in.fixed(4)));
+            if (!(e.value >= -1.0f && e.value <= 1.0f)) throw ReplayError("The replay is damaged: an axis value is out of bounds.");
+        }
+        r.events.push_back(std::move(e));
+    }
+    if (!in.atEnd()) throw ReplayError("The replay is damaged: it goes on after its last event.");
+    return r;
+}
+
+}  // namespace rb
