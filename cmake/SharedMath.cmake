@@ -21,6 +21,11 @@ if(RB_SHARED_MATH)
   # Their own code, as musl compiles it: no warnings of ours, no builtins standing in for calls.
   target_compile_options(rb_musl_math PRIVATE -include ${musl}/shim/musl_shim.h -fno-builtin -w)
   set_target_properties(rb_musl_math PROPERTIES C_STANDARD 99 C_EXTENSIONS ON POSITION_INDEPENDENT_CODE OFF)
+  if(EMSCRIPTEN AND NOT CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED)
+    # CMake knows no whole-archive link for emscripten; its linker takes GNU ld's flags.
+    set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE "LINKER:--whole-archive" "<LINK_ITEM>" "LINKER:--no-whole-archive")
+    set(CMAKE_CXX_LINK_LIBRARY_USING_WHOLE_ARCHIVE_SUPPORTED TRUE)
+  endif()
   target_link_libraries(rb_shared_math INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,rb_musl_math>")
   if(NOT EMSCRIPTEN)
     foreach(fn IN LISTS RB_SHARED_MATH_FUNCTIONS)

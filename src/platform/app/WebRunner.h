@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/app/GamepadMapping.h"
+#include "platform/app/SimulationTrace.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/SdlGamepads.h"
 #include "platform/app/StepLoop.h"
@@ -56,6 +57,8 @@ private:
     std::unique_ptr<SdlGamepads> pads_;
     GamepadMapping padMapping_;
     std::unique_ptr<StepLoop> loop_;
+    SceneTrace trace_;         // the lines of the scene being played or watched (rallybrawl.trace())
+    bool watching_ = false;    // a replay plays: the page's input changes nothing
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
     bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
     bool seen_ = true;         // as the game was last told
