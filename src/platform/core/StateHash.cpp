@@ -1,6 +1,6 @@
 #include "platform/core/StateHash.h"
 
-#include <bit>
+#include <cstring>
 
 namespace rb {
 namespace {
@@ -20,7 +20,11 @@ void StateHash::add(std::uint32_t v) {
     for (int i = 0; i < 4; ++i) addByte(static_cast<std::uint8_t>(v >> (8 * i)));
 }
 
-void StateHash::add(float v) { add(std::bit_cast<std::uint32_t>(v)); }
+void StateHash::add(float v) {
+    std::uint32_t bits = 0;  // memcpy: the browser's library has no std::bit_cast yet
+    std::memcpy(&bits, &v, sizeof bits);
+    add(bits);
+}
 
 std::string StateHash::hex(std::uint64_t v) {
     static constexpr char kDigits[] = "0123456789abcdef";

@@ -1,6 +1,5 @@
 #include "platform/replay/ReplayFile.h"
 
-#include <bit>
 #include <cstring>
 
 namespace rb {
@@ -9,6 +8,18 @@ namespace {
 constexpr std::string_view kMagic = "RBRP";
 constexpr std::uint8_t kFormat = 1;
 using Kind = ReplayEvent::Kind;
+
+// A float's bits and back (memcpy: the browser's library has no std::bit_cast yet).
+std::uint32_t floatBits(float f) {
+    std::uint32_t b = 0;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+float bitsFloat(std::uint32_t b) {
+    float f = 0;
+    std::memcpy(&f, &b, sizeof f);
+    return f;
+}
 
 bool hasName(Kind k) { return k != Kind::FocusIn && k != Kind::FocusOut; }
 bool known(std::uint8_t k) { return k >= static_cast<std::uint8_t>(Kind::KeyDown) && k <= static_cast<std::uint8_t>(Kind::FocusOut); }
@@ -105,7 +116,7 @@ std::string encodeReplay(const Replay& r) {
         last = e.step;
         w.u8(static_cast<std::uint8_t>(e.kind));
         if (hasName(e.kind)) w.name(e.name);
-        if (e.kind == Kind::Axis) w.fixed(std::bit_cast<std::uint32_t>(e.value), 4);
+        if (e.kind == Kind::Axis) w.fixed(floatBits(e.value), 4);
     }
     std::string out = w.take();
     if (out.size() > kMaxReplayBytes) throw ReplayError("The replay is too large.");
@@ -153,7 +164,7 @@ Replay decodeReplay(std::string_view bytes) {
             checkName(e.name, false);
         }
         if (e.kind == Kind::Axis) {
-            e.value = std::bit_cast<float>(static_cast<std::uint32_t>(in.fixed(4)));
+            e.value = bitsFloat(static_cast<std::uint32_t>(in.fixed(4)));
             if (!(e.value >= -1.0f && e.value <= 1.0f)) throw ReplayError("The replay is damaged: an axis value is out of bounds.");
         }
         r.events.push_back(std::move(e));
