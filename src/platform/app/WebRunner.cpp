@@ -86,6 +86,8 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     engine->setScreenSize(context_->drawableSize());
     engine->setCanQuit(false);  // only the page's tab can end the program
     installSystems(*engine, options_);
+    BoutReplays* replays = engine->system<BoutReplays>();
+    if (watched) replays->watch(*watched);  // before the arena loads: its bout takes the replay's seed
     if (!engine->loadSceneNow(options_.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options_.scene.c_str());
         return;
@@ -93,8 +95,6 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     engine_ = std::move(engine);
     data_ = std::make_unique<WebDataFolder>(options_.dataDir);
     pads_ = std::make_unique<SdlGamepads>();
-    BoutReplays* replays = engine_->system<BoutReplays>();
-    if (watched) replays->watch(*watched);
     watching_ = watched.has_value();
     loop_ = std::make_unique<StepLoop>(*engine_, watched ? replayInput(*watched) : std::vector<ScriptEvent>{});
     loop_->setRecorder([replays](const ScriptEvent& e) { replays->applied(e); });
