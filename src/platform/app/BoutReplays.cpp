@@ -27,6 +27,7 @@ std::optional<Key> keyAsDefaultBinding(Key pressed, const KeyBindings& bound) {
 
 void BoutReplays::sceneLoaded(Scene& scene) {
     Engine& engine = scene.engine();
+    if (verdict_) watched_.reset();  // the replay has been watched: what follows is played
     const std::optional<Session::Bout> bout = engine.session() ? engine.session()->boutIn(scene) : std::nullopt;
     inBout_ = bout.has_value();
     boutFinished_ = false;
@@ -113,6 +114,7 @@ void BoutReplays::afterStep(Engine& engine) {
     ++boutSteps_;
     if (watched_) {
         if (boutSteps_ < static_cast<long>(watched_->steps)) return;
+        // Whatever the verdict, the replay has no input left: the rest is the player's.
         boutFinished_ = true;
         const std::uint64_t hash = simulationHash(engine);
         verdict_ = hash == watched_->finalHash;

@@ -29,7 +29,9 @@ public:
     void recordTo(std::filesystem::path file) { recordTo_ = std::move(file); }
     // This run watches `replay`: its bout's seed comes from it.
     void watch(Replay replay) { watched_ = std::move(replay); }
-    bool watching() const { return watched_.has_value(); }
+    // A watched replay plays now: its last step has not run yet. From then on the player has the
+    // game again (the result's buttons), and the next bout is one of their own.
+    bool watching() const { return watched_.has_value() && !verdict_; }
 
     // Live or scripted input, applied before the next step.
     void applied(const ScriptEvent& e);

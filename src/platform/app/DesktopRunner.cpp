@@ -39,7 +39,7 @@ DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& 
     : engine_(engine), context_(context), options_(options), loop_(engine, std::move(script)) {
     SDL_DisableScreenSaver();
     replays_ = engine_.system<BoutReplays>();
-    watching_ = replays_ && replays_->watching();
+    watchedRun_ = replays_ && replays_->watching();
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
         if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
@@ -136,6 +136,7 @@ void DesktopRunner::pollEvents() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_.window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_.drawableSize()};
+    watching_ = replays_ && replays_->watching();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -175,7 +176,7 @@ void DesktopRunner::reportFirstFrame() const {
 }
 
 bool DesktopRunner::scriptOver() const {
-    if (watching_) return false;  // the window stays on the bout's result until it is closed
+    if (watchedRun_) return false;  // the window stays on, the result the player's, until it is closed
     const auto& script = loop_.script();
     return loop_.scriptFinished() && !options_.frames && loop_.steps() > script.back().frame;
 }

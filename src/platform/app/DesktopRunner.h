@@ -73,6 +73,7 @@ private:
     TraceFile* trace_ = nullptr;
     // Watching a replay: the bout plays the replay's input alone, none of the window's.
     bool watching_ = false;
+    bool watchedRun_ = false;  // this run began with a replay to watch
 };
 
 }  // namespace rb

@@ -95,8 +95,8 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     engine_ = std::move(engine);
     data_ = std::make_unique<WebDataFolder>(options_.dataDir);
     pads_ = std::make_unique<SdlGamepads>();
-    watching_ = watched.has_value();
     loop_ = std::make_unique<StepLoop>(*engine_, watched ? replayInput(*watched) : std::vector<ScriptEvent>{});
+    replays_ = replays;
     loop_->setRecorder([replays](const ScriptEvent& e) { replays->applied(e); });
     loop_->setStepHooks([this, replays] { replays->beforeStep(*engine_); },
                         [this, replays](long step) {
@@ -114,6 +114,7 @@ WebRunner::~WebRunner() {
 }
 
 void WebRunner::pollEvents() {
+    watching_ = replays_ && replays_->watching();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_->window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_->drawableSize()};

@@ -20,6 +20,7 @@
 
 namespace rb {
 
+class BoutReplays;
 class Engine;
 class GlContext;
 
@@ -58,6 +59,7 @@ private:
     GamepadMapping padMapping_;
     std::unique_ptr<StepLoop> loop_;
     SceneTrace trace_;         // the lines of the scene being played or watched (rallybrawl.trace())
+    BoutReplays* replays_ = nullptr;
     bool watching_ = false;    // a replay plays: the page's input changes nothing
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
     bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility

@@ -9,6 +9,7 @@
 #include "fight/FightCameraScript.h"
 #include "screens/fight/FighterBadgeScript.h"
 #include "screens/fight/FocusPauseScript.h"
+#include "screens/fight/WatchingMarkScript.h"
 #include "screens/fight/StickKnobScript.h"
 #include "screens/shared/ControlsCardScript.h"
 #include "screens/shared/KeyShortcutScript.h"
@@ -292,6 +293,20 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     place.panel = panel.getComponent<rb::RectTransform>();
 }
 
+// "Watching" under the opponent's bar, above every other canvas, while a replay plays.
+void buildWatchingMark(rb::Scene& s, const ControllerScript& director) {
+    auto& c = canvasObject(s, "WatchingCanvas", 5);
+    auto& script = c.addComponent<WatchingMarkScript>();
+    script.controls = director.controllsCanvas;
+    script.canvas = c.getComponent<rb::Canvas>();
+    script.canvas->setEnabled(false);
+    auto& mark = element(s, "WatchingMark", c, {1, 1}, {-WatchingMarkScript::kMargin, -148}, {640, 44});
+    script.place = mark.getComponent<rb::RectTransform>();
+    if (rb::GameObject* panel = s.find("ResultPanel")) script.resultPanel = panel->getComponent<rb::RectTransform>();
+    image(mark, {0, 0, 0, 0.45f}).cornerRadius = 10;
+    script.mark = &text(element(s, "WatchingMarkText", mark, {0.5f, 0.5f}, {0, 0}, {640, 44}), "Watching", 26);
+}
+
 void buildFightScene(rb::Scene& s) {
     // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
     // inside each other; their bone triggers stay on the default layer and meet as before.
@@ -317,6 +332,7 @@ void buildFightScene(rb::Scene& s) {
     keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
     gc.addComponent<FocusPauseScript>();
     gc.addComponent<ChestStopScript>();
+    buildWatchingMark(s, director);
 }
 
 }  // namespace
