@@ -23,20 +23,35 @@ FighterState traceState(const PlayerScript& p) {
     return s;
 }
 
+namespace {
+
+// The arena's fight director (the scene's first object), or null.
+const ControllerScript* directorOf(rb::Scene& scene) {
+    rb::GameObject* holder = scene.find("GameController");
+    return holder ? holder->getComponent<ControllerScript>() : nullptr;
+}
+
+void addFighter(rb::StateHash& hash, const rb::GameObject* fighter) {
+    const PlayerScript* p = fighter ? fighter->getComponent<PlayerScript>() : nullptr;
+    hash.add(p != nullptr);
+    if (!p) return;
+    const FighterState s = traceState(*p);
+    hash.add(s.health);
+    hash.add(s.confidence);
+    hash.add(s.actionFlags);
+}
+
+}  // namespace
+
 void addFighters(rb::StateHash& hash, rb::Scene& scene) {
-    scene.forEachObject([&](rb::GameObject& o) {
-        const PlayerScript* p = o.getComponent<PlayerScript>();
-        if (!p) return;
-        const FighterState s = traceState(*p);
-        hash.add(s.health);
-        hash.add(s.confidence);
-        hash.add(s.actionFlags);
-    });
+    const ControllerScript* director = directorOf(scene);
+    if (!director) return;
+    addFighter(hash, director->player1);
+    addFighter(hash, director->player2);
 }
 
 std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& session) {
-    rb::GameObject* holder = scene.find("GameController");
-    const ControllerScript* director = holder ? holder->getComponent<ControllerScript>() : nullptr;
+    const ControllerScript* director = directorOf(scene);
     if (!director) return std::nullopt;
     rb::Session::Bout bout;
     if (session.selectedPlayer1) bout.p1 = session.selectedPlayer1->prefabname;

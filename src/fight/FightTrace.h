@@ -26,7 +26,7 @@ struct FighterState {
 };
 FighterState traceState(const PlayerScript& fighter);
 
-// Every fighter of the scene, in hierarchy order.
+// The arena's two fighters, fighter 1 first.
 void addFighters(rb::StateHash& hash, rb::Scene& scene);
 // The bout of an arena scene (its fight director), or nothing.
 std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& session);
