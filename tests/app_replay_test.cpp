@@ -32,6 +32,7 @@ Replay sample() {
     r.steps = 900;
     r.finalHash = 0x0123456789abcdefull;
     r.events = {{1, Kind::KeyDown, "RightArrow", 0}, {40, Kind::Axis, "Horizontal", -0.25f},
+                {40, Kind::Axis, "Vertical", 0.3f},
                 {41, Kind::ButtonDown, "fist", 0},   {41, Kind::ButtonUp, "fist", 0},
                 {300, Kind::Press, "PauseButton", 0}, {302, Kind::FocusOut, "", 0},
                 {303, Kind::FocusIn, "", 0},          {900, Kind::Click, "SpellButton", 0}};
@@ -72,11 +73,16 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesWithAReason) {
     Replay late = sample();
     late.events.push_back({901, Kind::KeyUp, "RightArrow", 0});
     std::string unknownEvent = whole;
-    unknownEvent[unknownEvent.size() - 13] = 99;  // the last event's kind (Click, 11-byte name)
+    unknownEvent[unknownEvent.size() - 2] = 99;  // the last event's kind (then its name's place)
+    std::string nameless = whole;
+    nameless.back() = 99;  // the last event's name: the place of a name the file does not list
     Replay axis = sample();
-    axis.events = {{2, Kind::Axis, "Horizontal", 0}};
+    axis.events = {{2, Kind::Axis, "Horizontal", 0.3f}};  // off the sticks' grid: a float
     std::string badAxis = rb::encodeReplay(axis);
     badAxis.replace(badAxis.size() - 4, 4, std::string("\x00\x00\xc0\x7f", 4));  // NaN
+    axis.events = {{2, Kind::Axis, "Horizontal", 0.5f}};  // on the grid: one byte of 64ths
+    std::string badStep = rb::encodeReplay(axis);
+    badStep.back() = static_cast<char>(0x80);  // -128/64
     const struct {
         const char* what;
         std::string bytes;
@@ -89,7 +95,9 @@ TEST(ReplayFile, RefusesForeignAndDamagedFilesWithAReason) {
         {"trailing bytes", whole + "x", "it goes on after its last event"},
         {"event after the end", rb::encodeReplay(late), "an event lies after the bout's end"},
         {"unknown event", unknownEvent, "it holds an unknown event"},
+        {"unlisted name", nameless, "an event names nothing it lists"},
         {"axis out of bounds", badAxis, "an axis value is out of bounds"},
+        {"axis step out of bounds", badStep, "an axis value is out of bounds"},
     };
     for (const auto& c : cases) EXPECT_NE(refusal(c.bytes).find(c.says), std::string::npos) << c.what << ": " << refusal(c.bytes);
 }

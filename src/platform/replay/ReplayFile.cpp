@@ -1,11 +1,17 @@
 #include "platform/replay/ReplayFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace rb {
 namespace {
 
 constexpr std::string_view kMagic = "RBRP";
+// An axis value on the sticks' grid of 1/64ths is written in one byte under its own kind.
+constexpr std::uint8_t kAxisStep = 10;
+constexpr float kAxisSteps = 64;
 constexpr std::uint8_t kFormat = 1;
 using Kind = ReplayEvent::Kind;
 
@@ -108,15 +114,28 @@ std::string encodeReplay(const Replay& r) {
     for (const std::string* s : {&r.p1, &r.p2, &r.state, &r.difficulty}) w.name(*s);
     w.varint(r.steps);
     w.fixed(r.finalHash, 8);
+    // Each name once, in the order of first use; the events name them by their place.
+    std::vector<std::string> names;
+    const auto placeOf = [&](const std::string& n) {
+        const auto it = std::find(names.begin(), names.end(), n);
+        return static_cast<std::size_t>(it - names.begin());
+    };
+    for (const ReplayEvent& e : r.events)
+        if (hasName(e.kind) && placeOf(e.name) == names.size()) names.push_back(e.name);
+    w.varint(names.size());
+    for (const std::string& n : names) w.name(n);
     w.varint(r.events.size());
     std::uint32_t last = 0;
     for (const ReplayEvent& e : r.events) {
         if (e.step < last) throw ReplayError("Replay events must come in step order.");
         w.varint(e.step - last);
         last = e.step;
-        w.u8(static_cast<std::uint8_t>(e.kind));
-        if (hasName(e.kind)) w.name(e.name);
-        if (e.kind == Kind::Axis) w.fixed(floatBits(e.value), 4);
+        const float steps = e.value * kAxisSteps;
+        const bool onGrid = e.kind == Kind::Axis && steps == std::round(steps) && std::abs(steps) <= kAxisSteps;
+        w.u8(onGrid ? kAxisStep : static_cast<std::uint8_t>(e.kind));
+        if (hasName(e.kind)) w.varint(placeOf(e.name));
+        if (onGrid) w.u8(static_cast<std::uint8_t>(static_cast<std::int8_t>(steps)));
+        else if (e.kind == Kind::Axis) w.fixed(floatBits(e.value), 4);
     }
     std::string out = w.take();
     if (out.size() > kMaxReplayBytes) throw ReplayError("The replay is too large.");
@@ -147,7 +166,12 @@ Replay decodeReplay(std::string_view bytes) {
     r.steps = static_cast<std::uint32_t>(in.varint(kMaxReplaySteps));
     if (r.steps == 0) throw ReplayError("The replay is damaged: its bout has no steps.");
     r.finalHash = in.fixed(8);
-    // Each event takes two bytes at least: the count cannot promise more than the file holds.
+    // A name takes a byte at least, an event two: no count can promise more than the file holds.
+    std::vector<std::string> names(static_cast<std::size_t>(in.varint(kMaxReplayBytes)));
+    for (std::string& n : names) {
+        n = in.name();
+        checkName(n, false);
+    }
     const std::size_t count = static_cast<std::size_t>(in.varint(kMaxReplayBytes / 2));
     r.events.reserve(count);
     std::uint64_t step = 0;
@@ -157,13 +181,17 @@ Replay decodeReplay(std::string_view bytes) {
         if (step > r.steps) throw ReplayError("The replay is damaged: an event lies after the bout's end.");
         e.step = static_cast<std::uint32_t>(step);
         const std::uint8_t kind = in.u8();
-        if (!known(kind)) throw ReplayError("The replay is damaged: it holds an unknown event.");
-        e.kind = static_cast<Kind>(kind);
+        if (!known(kind) && kind != kAxisStep) throw ReplayError("The replay is damaged: it holds an unknown event.");
+        e.kind = kind == kAxisStep ? Kind::Axis : static_cast<Kind>(kind);
         if (hasName(e.kind)) {
-            e.name = in.name();
-            checkName(e.name, false);
+            const std::size_t place = static_cast<std::size_t>(in.varint(kMaxReplayBytes));
+            if (place >= names.size()) throw ReplayError("The replay is damaged: an event names nothing it lists.");
+            e.name = names[place];
         }
-        if (e.kind == Kind::Axis) {
+        if (kind == kAxisStep) {
+            e.value = static_cast<float>(static_cast<std::int8_t>(in.u8())) / kAxisSteps;
+            if (!(e.value >= -1.0f && e.value <= 1.0f)) throw ReplayError("The replay is damaged: an axis value is out of bounds.");
+        } else if (e.kind == Kind::Axis) {
             e.value = bitsFloat(static_cast<std::uint32_t>(in.fixed(4)));
             if (!(e.value >= -1.0f && e.value <= 1.0f)) throw ReplayError("The replay is damaged: an axis value is out of bounds.");
         }

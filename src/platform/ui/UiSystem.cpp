@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/StickSteps.h"
 #include "platform/core/Scene.h"
 
 namespace rb {
@@ -128,6 +129,7 @@ void UiSystem::routePointer(Scene& scene) {
             Vec2 v = (t.position - (r.min + half)) / glm::max(half, Vec2(1, 1));
             if (glm::length(v) > 1.0f) v = glm::normalize(v);
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) v = Vec2(0, 0);
+            v = {stickStep(v.x), stickStep(v.y)};
             j->value = v;
             j->held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
             setAxisFor(in, j->horizontalAxis, v.x);
