@@ -34,8 +34,6 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
         eng.addSystem(settings ? std::move(settings) : std::make_unique<SettingsStore>(options.dataDir / "settings.json"));
     if (!options.difficulty.empty()) store.holdDifficultyForThisRun(options.difficulty);
     eng.addSystem(std::make_unique<UiSystem>());
-    auto& replays = eng.addSystem(std::make_unique<BoutReplays>());
-    if (!options.replayOut.empty()) replays.recordTo(options.replayOut);
     eng.addSystem(std::make_unique<PhysicsSystem>());
     eng.addSystem(std::make_unique<AnimationSystem>());
     eng.addSystem(std::make_unique<AudioSystem>(options.headless || options.mute));
@@ -56,6 +54,10 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
     } else {
         eng.addSystem(std::make_unique<ScreenCapture>());
     }
+    // Last: the engine finds a system by trying each in turn, and the others are asked for far
+    // more often.
+    auto& replays = eng.addSystem(std::make_unique<BoutReplays>());
+    if (!options.replayOut.empty()) replays.recordTo(options.replayOut);
 }
 
 }  // namespace rb

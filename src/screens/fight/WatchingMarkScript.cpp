@@ -7,7 +7,8 @@
 
 void WatchingMarkScript::start() {
     // The session counts a bout for nothing while a replay plays; once watched, bouts count again.
-    const rb::BoutReplays* replays = engine().system<rb::BoutReplays>();
+    replays_ = engine().system<rb::BoutReplays>();
+    const rb::BoutReplays* replays = replays_;
     GameSession& session = GameSession::of(*this);
     session.watching = replays && replays->watching();
     const bool watching = session.watching;
@@ -21,9 +22,8 @@ void WatchingMarkScript::update() {
         place->anchorMin.x = place->anchorMax.x = place->pivot.x = side;
         place->anchoredPosition.x = side > 0.5f ? -kMargin : kMargin;
     }
-    const rb::BoutReplays* replays = engine().system<rb::BoutReplays>();
-    if (told_ || !mark || !replays || !replays->verdict()) return;
+    if (told_ || !mark || !replays_ || !replays_->verdict()) return;
     told_ = true;
-    mark->text = *replays->verdict() ? "Watched: the replay played as it was fought"
+    mark->text = *replays_->verdict() ? "Watched: the replay played as it was fought"
                                      : "This replay did not play as it was fought";
 }

@@ -6,6 +6,7 @@
 #include "platform/core/Component.h"
 
 namespace rb {
+class BoutReplays;
 class Canvas;
 class RectTransform;
 class Text;
@@ -24,5 +25,6 @@ public:
     void update() override;
 
 private:
+    const rb::BoutReplays* replays_ = nullptr;
     bool told_ = false;
 };
