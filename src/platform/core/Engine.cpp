@@ -37,6 +37,11 @@ Engine::~Engine() {
     gCurrent = nullptr;
 }
 
+void Engine::setSession(std::unique_ptr<Session> session) {
+    session_ = session ? std::move(session) : std::make_unique<Session>();
+    session_->attach(*this);
+}
+
 void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
 
 bool Engine::loadSceneNow(std::string_view name) {
@@ -67,7 +72,7 @@ void Engine::changeScene(const std::string& name) {
     physicsAccumulator_ = 0;
     scene_ = std::make_unique<Scene>(name, *this);
     scene_->setBuilding(true);
-    (*builder)(*scene_);
+    (*builder)(*scene_, *session_);
     scene_->setBuilding(false);
     for (auto& s : systems_) s->sceneLoaded(*scene_);
     scene_->awakePending();

@@ -62,9 +62,10 @@ public:
     std::mt19937& random() { return random_; }
     Scene* scene() const { return scene_.get(); }
 
-    // The game-wide state of this run (null until one is handed over); kept for the engine's life.
-    Session* session() const { return session_.get(); }
-    void setSession(std::unique_ptr<Session> session) { session_ = std::move(session); }
+    // The game-wide state of this run, kept for the engine's life. An engine starts with a plain
+    // one (the platform's own tests need no game); the game's runner hands over its own.
+    Session& session() const { return *session_; }
+    void setSession(std::unique_ptr<Session> session);
 
     // Loads the named scene at the end of this frame; the old scene ends then.
     void loadScene(std::string_view name);
@@ -124,7 +125,7 @@ private:
     Time time_;
     Input input_;
     std::mt19937 random_{Random::kDefaultSeed};
-    std::unique_ptr<Session> session_;  // outlives every scene: declared before scene_
+    std::unique_ptr<Session> session_ = std::make_unique<Session>();  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
