@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/Log.h"
@@ -22,6 +23,11 @@ Engine& engine() {
 }
 
 bool hasEngine() { return gCurrent != nullptr; }
+
+std::size_t Engine::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 Engine::Engine() {
     assert(!gCurrent && "one engine per thread at a time");
