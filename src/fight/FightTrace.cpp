@@ -54,12 +54,13 @@ std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& ses
     const ControllerScript* director = directorOf(scene);
     if (!director) return std::nullopt;
     rb::Session::Bout bout;
-    if (session.selectedPlayer1) bout.p1 = session.selectedPlayer1->prefabname;
-    if (session.selectedPlayer2) bout.p2 = session.selectedPlayer2->prefabname;
-    if (session.currentState) bout.state = session.currentState->name;
+    const GameSession::Campaign& game = session.campaign();
+    if (game.selectedPlayer1) bout.p1 = game.selectedPlayer1->prefabname;
+    if (game.selectedPlayer2) bout.p2 = game.selectedPlayer2->prefabname;
+    if (game.currentState) bout.state = game.currentState->name;
     bout.difficulty = difficultyKey(currentDifficulty(scene.engine()));
     bout.over = director->fightOver();
-    bout.computerOnBothSides = session.autoplay;
+    bout.computerOnBothSides = session.run().autoplay;
     return bout;
 }
 
@@ -71,8 +72,8 @@ std::string watch(GameSession& session, const rb::Session::Bout& bout) {
     if (!stateKnown) return "The replay names a state this game does not know.";
     if (!difficultyFromKey(bout.difficulty)) return "The replay names a difficulty this game does not know.";
     DirectStart::request(session, bout.p1, bout.p2, bout.state);
-    session.autoplay = false;
-    session.watching = true;
+    session.run().autoplay = false;
+    session.run().watching = true;
     return {};
 }
 

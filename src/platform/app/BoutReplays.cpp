@@ -28,7 +28,7 @@ std::optional<Key> keyAsDefaultBinding(Key pressed, const KeyBindings& bound) {
 void BoutReplays::sceneLoaded(Scene& scene) {
     Engine& engine = scene.engine();
     if (verdict_) watched_.reset();  // the replay has been watched: what follows is played
-    const std::optional<Session::Bout> bout = engine.session() ? engine.session()->boutIn(scene) : std::nullopt;
+    const std::optional<Session::Bout> bout = engine.session().boutIn(scene);
     inBout_ = bout.has_value();
     boutFinished_ = false;
     boutSteps_ = 0;
@@ -127,7 +127,7 @@ void BoutReplays::afterStep(Engine& engine) {
                                        ", the replay expects " + StateHash::hex(watched_->finalHash));
         return;
     }
-    const std::optional<Session::Bout> bout = engine.session()->boutIn(*engine.scene());
+    const std::optional<Session::Bout> bout = engine.session().boutIn(*engine.scene());
     if (bout && bout->over) finish(engine, *bout);
 }
 

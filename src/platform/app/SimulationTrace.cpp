@@ -9,7 +9,7 @@ namespace rb {
 std::uint64_t simulationHash(Engine& engine) {
     StateHash hash;
     if (const PhysicsSystem* physics = engine.system<PhysicsSystem>()) physics->addToStateHash(hash);
-    if (engine.session() && engine.scene()) engine.session()->addToStateHash(hash, *engine.scene());
+    if (engine.scene()) engine.session().addToStateHash(hash, *engine.scene());
     return hash.value();
 }
 

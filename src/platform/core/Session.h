@@ -1,12 +1,14 @@
 #pragma once
 // Game-wide state that outlives every scene of one run: the game derives its own from this. The
-// runner makes one per engine and hands it over; the engine keeps it for its whole life, so each
-// scene reaches it through its engine, and engines side by side (threads, tests) each have theirs.
+// runner makes one per engine and hands it over; the engine keeps it for its whole life and gives
+// it to every scene and template builder, which hand it on to the components that need it.
+// Engines side by side (threads, tests) each have theirs.
 #include <optional>
 #include <string>
 
 namespace rb {
 
+class Engine;
 class Scene;
 class StateHash;
 
@@ -16,6 +18,9 @@ public:
     virtual ~Session() = default;
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+
+    // Called once when the engine takes the session over, before any scene is built.
+    virtual void attach(Engine& /*engine*/) {}
 
     // Adds the game's own part of the simulation's state in `scene` to a state hash (the trace,
     // a replay's check); the engine adds its rigid bodies itself.

@@ -9,9 +9,8 @@ void WatchingMarkScript::start() {
     // The session counts a bout for nothing while a replay plays; once watched, bouts count again.
     replays_ = engine().system<rb::BoutReplays>();
     const rb::BoutReplays* replays = replays_;
-    GameSession& session = GameSession::of(*this);
-    session.watching = replays && replays->watching();
-    const bool watching = session.watching;
+    session_.run().watching = replays && replays->watching();
+    const bool watching = session_.run().watching;
     if (canvas) canvas->setEnabled(watching);
     if (controls) controls->drawn = !watching;  // the watcher has no controls to see
 }

@@ -11,9 +11,12 @@ class Canvas;
 class RectTransform;
 class Text;
 }  // namespace rb
+class GameSession;
 
 class WatchingMarkScript : public rb::Component {
 public:
+    explicit WatchingMarkScript(GameSession& session) : session_(session) {}
+
     rb::Canvas* canvas = nullptr;
     rb::Text* mark = nullptr;
     rb::Canvas* controls = nullptr;  // the bout's on-screen controls, not drawn while watching
@@ -25,6 +28,7 @@ public:
     void update() override;
 
 private:
+    GameSession& session_;  // outlives the scene
     const rb::BoutReplays* replays_ = nullptr;
     bool told_ = false;
 };
