@@ -131,11 +131,12 @@ protected:
                                 (dir_ / data).string() + " " + args);
     }
     // A scripted bout of the fixture, fought for Ohio, written as a replay with its trace.
-    void fight() const {
-        const auto r = game("--scene fightScene --p1 osgood --p2 marisol --state ohio --seed 5 --script " +
-                                std::string(RB_SOURCE_DIR) + "/tests/fixtures/replay-bout.script --replay-out " +
-                                (dir_ / "bout.rbr").string() + " --trace " + (dir_ / "fought.trace").string(),
-                            "fought");
+    void fight(const std::string& script = std::string(RB_SOURCE_DIR) + "/tests/fixtures/replay-bout.script",
+               const std::string& name = "bout", const std::string& data = "fought") const {
+        const auto r = game("--scene fightScene --p1 osgood --p2 marisol --state ohio --seed 5 --script " + script +
+                                " --replay-out " + (dir_ / (name + ".rbr")).string() + " --trace " +
+                                (dir_ / (name + ".trace")).string(),
+                            data);
         ASSERT_EQ(r.status, 0) << r.output;
         ASSERT_NE(r.output.find("Replay written to"), std::string::npos) << r.output;
     }
@@ -148,7 +149,7 @@ TEST_F(ReplayRun, WatchedHeadlessTheBoutRunsStepForStepAsItWasFought) {
     ASSERT_EQ(watched.status, 0) << watched.output;
     EXPECT_NE(watched.output.find("Replay: the bout played as it was fought"), std::string::npos) << watched.output;
     // The bout's steps agree line for line; the fought run went on to its script's end.
-    std::istringstream fought(readFile(dir_ / "fought.trace")), again(readFile(dir_ / "watched.trace"));
+    std::istringstream fought(readFile(dir_ / "bout.trace")), again(readFile(dir_ / "watched.trace"));
     long lines = 0;
     for (std::string a, b; std::getline(again, b); ++lines) {
         ASSERT_TRUE(std::getline(fought, a));
@@ -161,6 +162,27 @@ TEST_F(ReplayRun, WatchedHeadlessTheBoutRunsStepForStepAsItWasFought) {
     // A watched bout counts for nothing: no progress written.
     EXPECT_NE(watched.output.find("GAMEOVER CALLED"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "watched" / "outbox.json"));
+}
+
+TEST_F(ReplayRun, KeysThePlayerBoundAreKeptAsTheDefaultKeysOfTheirActions) {
+    fight();
+    // The same bout with the fist on J: the player presses J where the fixture presses A.
+    fs::create_directories(dir_ / "bound");
+    std::ofstream(dir_ / "bound" / "settings.json") << R"({"keys": {"fist": "J"}})";
+    std::istringstream in(readFile(fs::path(RB_SOURCE_DIR) / "tests/fixtures/replay-bout.script"));
+    std::ofstream bound(dir_ / "bound.script");
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() > 2 && line.compare(line.size() - 2, 2, " A") == 0) line.back() = 'J';
+        bound << line << '\n';
+    }
+    bound.close();
+    fight((dir_ / "bound.script").string(), "rebound", "bound");
+    const Replay asFought = rb::decodeReplay(readFile(dir_ / "bout.rbr"));
+    const Replay rebound = rb::decodeReplay(readFile(dir_ / "rebound.rbr"));
+    EXPECT_EQ(rebound.events, asFought.events);  // J is written as A, the fist's default key
+    EXPECT_EQ(rebound.finalHash, asFought.finalHash);
+    const auto watched = game("--replay " + (dir_ / "rebound.rbr").string(), "watched-rebound");
+    EXPECT_EQ(watched.status, 0) << watched.output;
 }
 
 TEST_F(ReplayRun, RefusesABadReplayWithOneClearLine) {
