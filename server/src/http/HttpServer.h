@@ -1,0 +1,142 @@
+#pragma once
+// The event-driven HTTP/1.1 front (Boost.Beast): one io_context per thread, acceptors that deal
+// connections out in turn. Idle connections cost a socket and a small buffer, no thread.
+#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "http/AccessLogBudget.h"
+#include "http/ClientAddress.h"
+#include "service/GameService.h"
+#include "ops/LogWriter.h"
+#include "ops/Metrics.h"
+#include "ops/RepeatedMessage.h"
+#include "stream/StreamHub.h"
+
+namespace rbserver {
+
+struct HttpLimits {
+    std::size_t maxRequestLineBytes = 8 * 1024;
+    std::size_t maxHeaderBytes = 16 * 1024;
+    std::chrono::seconds idleTimeout{120};    // keep-alive connection with nothing sent
+    std::chrono::seconds requestTimeout{10};  // a request begun must be complete by then
+    std::size_t maxConnections = 60'000;
+    std::size_t maxConnectionsPerAddress = 256;  // trusted proxies are not held to it
+    bool accessLog = true;
+    // Request lines of one endpoint and status written a second at most, spread over the threads;
+    // 0: every line.
+    unsigned accessLogLinesPerSecond = 100;
+};
+
+// What a listening port serves: everything, or only /metrics and /healthz (--metrics-listen).
+enum class ListenerRole { game, metrics };
+
+class HttpSession;
+class StaticFiles;
+
+class HttpServer {
+public:
+    HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits, TrustedProxies proxies,
+               unsigned threads);
+    ~HttpServer();
+
+    // Binds and listens; returns the port (useful with port 0). Throws on failure. Once a metrics
+    // listener exists, the game's port no longer serves /metrics.
+    unsigned short listen(const std::string& address, unsigned short port, ListenerRole role = ListenerRole::game);
+    void start();  // runs the threads
+    // Stops accepting, closes idle connections and lets requests in flight finish; wait() returns
+    // when every connection is gone.
+    void stop();
+    void wait();
+
+    // Shared with sessions.
+    struct Context final : OutcomeSink {
+        explicit Context(unsigned logLinesPerSecond) : logBudget(logLinesPerSecond) {}
+
+        boost::asio::io_context io{1};
+        std::unordered_set<HttpSession*> sessions;  // touched only on this context's thread
+        AccessLogBudget logBudget;                  // this thread's share of the access log
+
+        // Sends the reply on this context's thread: at once when it was made while this thread
+        // runs the outcomes of stored writes, else after whatever this thread is doing now.
+        void deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive);
+        // The outcomes of the writes this thread submitted, one call per committed batch: they
+        // wake the thread once, not once each, and their replies are made here.
+        void take(std::vector<Outcome>&& outcomes) override;
+
+    private:
+        struct PendingReply {
+            std::shared_ptr<HttpSession> session;
+            HttpReply reply;
+            bool keepAlive;
+        };
+        void postDrain();  // with inboxMutex_ held
+        void drain();
+        std::mutex inboxMutex_;
+        std::vector<PendingReply> inbox_;
+        std::vector<Outcome> outcomes_;
+        bool drainPosted_ = false;
+        bool draining_ = false;  // touched only on this context's thread
+    };
+    GameService& service() { return service_; }
+    Metrics& metrics() { return metrics_; }
+    LogWriter& log() { return log_; }
+    const HttpLimits& limits() const { return limits_; }
+    const TrustedProxies& proxies() const { return proxies_; }
+    bool metricsApart() const { return metricsApart_; }
+    bool stopping() const { return stopping_.load(std::memory_order_acquire); }
+    // `addressKey` as given to the session: empty when the peer was not counted.
+    void sessionEnded(const std::string& addressKey);
+    // Request lines an HTTP thread left out of the access log; said in the log at most once a second.
+    void noteLeftOutLogLines(std::uint64_t lines);
+    // The web site served for paths the service does not answer (--web-root); null: none. Set
+    // before start(); it must outlive the server.
+    void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
+    const StaticFiles* staticFiles() const { return staticFiles_; }
+    // The standings streams (GET .../standings/events); without a feed that path is unknown.
+    // Set before start(); the feed must outlive the server.
+    void setFeed(StandingsFeed& feed, StreamSettings settings);
+    StreamHub* streams() { return hub_.get(); }
+
+private:
+    struct Listener {
+        std::unique_ptr<boost::asio::ip::tcp::acceptor> acceptor;
+        ListenerRole role;
+    };
+    void accept(Listener& listener);
+    void retryAcceptLater(Listener& listener);
+    // Counts the connection against its address; false when the address holds its share already.
+    bool admit(const boost::asio::ip::tcp::socket& socket, std::string& addressKey);
+
+    GameService& service_;
+    Metrics& metrics_;
+    LogWriter& log_;
+    HttpLimits limits_;
+    TrustedProxies proxies_;
+    RepeatedMessage acceptFailed_;
+    std::vector<std::unique_ptr<Context>> contexts_;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
+    std::vector<std::unique_ptr<Listener>> listeners_;
+    bool metricsApart_ = false;
+    std::vector<std::thread> threads_;
+    std::size_t nextContext_ = 0;  // touched only on the first context's thread
+    std::atomic<bool> stopping_{false};
+    std::atomic<std::size_t> connections_{0};
+    const StaticFiles* staticFiles_ = nullptr;
+    std::unique_ptr<StreamHub> hub_;
+    std::atomic<std::uint64_t> leftOutLogLines_{0};
+    std::atomic<std::int64_t> lastLeftOutNoteS_{0};
+    std::mutex perAddressMutex_;
+    std::unordered_map<std::string, std::size_t> perAddress_;
+};
+
+}  // namespace rbserver

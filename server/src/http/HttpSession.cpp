@@ -1,0 +1,337 @@
+#include "http/HttpSession.h"
+
+#include <unistd.h>
+
+#include <boost/asio/post.hpp>
+#include <array>
+
+#include "stream/EventStream.h"
+#include "http/StaticFiles.h"
+
+namespace rbserver {
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr std::size_t kReadChunkBytes = 2048;
+constexpr std::size_t kMaxLoggedTargetBytes = 512;
+constexpr auto kWriteTimeout = std::chrono::seconds(10);
+// Query values that may be shown in a log line; every other value (identifiers, tokens,
+// device fields, anything unknown) is replaced by "-".
+constexpr std::array<std::string_view, 3> kLoggableKeys = {"statename", "party", "fighttime"};
+
+HttpReply errorReply(unsigned status, std::string_view reason) {
+    return {status, std::string{reason} + "\n"};
+}
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpServer::Context& context,
+                         ListenerRole role, std::string connectionKey)
+    : stream_(std::move(socket)), server_(server), context_(context),
+      buffer_(server.limits().maxRequestLineBytes + server.limits().maxHeaderBytes + 4096), role_(role),
+      connectionKey_(std::move(connectionKey)) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = unmapped(remote.address());
+    client_ = peer_;
+    address_ = ec ? "-" : peer_.to_string();
+    clientKey_ = ec ? "-" : limitKey(peer_);
+    stream_.socket().set_option(asio::ip::tcp::no_delay(true), ec);
+    server_.metrics().connectionOpened();
+}
+
+HttpSession::~HttpSession() {
+    context_.sessions.erase(this);
+    if (handedOver_) return;
+    server_.metrics().connectionClosed();
+    server_.sessionEnded(connectionKey_);
+}
+
+void HttpSession::start() {
+    context_.sessions.insert(this);
+    waitForRequest();
+}
+
+void HttpSession::closeIfIdle() {
+    if (idle_) {
+        beast::error_code ec;
+        stream_.socket().cancel(ec);
+    }
+}
+
+void HttpSession::waitForRequest() {
+    if (server_.stopping()) return close();
+    if (buffer_.size() > 0) return readHeader();  // a pipelined request is already here
+    idle_ = true;
+    stream_.expires_after(server_.limits().idleTimeout);
+    stream_.async_read_some(buffer_.prepare(kReadChunkBytes),
+                            beast::bind_front_handler(&HttpSession::onIdleRead, shared_from_this()));
+}
+
+void HttpSession::onIdleRead(beast::error_code ec, std::size_t bytes) {
+    idle_ = false;
+    if (ec) return close();
+    buffer_.commit(bytes);
+    readHeader();
+}
+
+void HttpSession::readHeader() {
+    const HttpLimits& limits = server_.limits();
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(limits.maxRequestLineBytes + limits.maxHeaderBytes + 4));
+    stream_.expires_after(limits.requestTimeout);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
+}
+
+void HttpSession::onHeaderError(beast::error_code ec) {
+    started_ = std::chrono::steady_clock::now();
+    head_ = false;
+    version_ = 11;
+    method_ = "-";
+    target_ = "-";
+    endpoint_ = Endpoint::other;
+    if (ec == beast::error::timeout) {
+        countRequest(408);
+        logRequest(408);  // too slow: dropped without a reply (the stream is already closed)
+        return;
+    }
+    if (ec == http::error::header_limit || ec == http::error::buffer_overflow) {
+        // The head is parsed only once complete, so the buffer still starts at the request line.
+        const std::string_view head{static_cast<const char*>(buffer_.data().data()), buffer_.size()};
+        const std::size_t lineEnd = head.find("\r\n");
+        const bool lineTooLong = lineEnd == std::string_view::npos || lineEnd > server_.limits().maxRequestLineBytes;
+        return lineTooLong ? send(errorReply(414, "request line too long"), false)
+                           : send(errorReply(431, "request header too large"), false);
+    }
+    if (ec == http::error::end_of_stream || ec == asio::error::eof || ec == asio::error::connection_reset)
+        return close();
+    send(errorReply(400, "malformed HTTP request"), false);
+}
+
+void HttpSession::onHeader(beast::error_code ec) {
+    if (ec) return onHeaderError(ec);
+    started_ = std::chrono::steady_clock::now();
+    const auto& req = parser_->get();
+    method_ = std::string{req.method_string()};
+    target_ = std::string{req.target()};
+    const std::string_view path = std::string_view{target_}.substr(0, target_.find('?'));
+    endpoint_ = route(path);
+    version_ = req.version();
+    head_ = req.method() == http::verb::head;
+    std::size_t headerBytes = 0;
+    for (const auto& field : req) headerBytes += field.name_string().size() + field.value().size() + 4;
+    const HttpLimits& limits = server_.limits();
+    if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
+        return send(errorReply(414, "request line too long"), false);
+    if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
+    // Without a final chunked coding nobody can tell where such a body ends, and a proxy in front
+    // may read the bytes after the header differently: refused before anything of it is used.
+    if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
+        return send(errorReply(400, "a Transfer-Encoding must end in chunked"), false);
+    // HEAD is answered like GET without the body, except where GET would store something.
+    const bool readOnly = endpoint_ == Endpoint::getStateStandings || endpoint_ == Endpoint::healthz ||
+                          endpoint_ == Endpoint::metrics || endpoint_ == Endpoint::other;
+    if (req.method() != http::verb::get && !(head_ && readOnly))
+        return send(errorReply(405, "only GET is served"), false);
+    if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
+    if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
+    if (version_ >= 11 && req.find(http::field::host) == req.end())
+        return send(errorReply(400, "an HTTP/1.1 request needs a Host header"), false);
+    identifyClient();
+    dispatch();
+}
+
+Endpoint HttpSession::route(std::string_view path) const {
+    const Endpoint e = GameService::classify(path);
+    if (role_ == ListenerRole::metrics) return e == Endpoint::metrics || e == Endpoint::healthz ? e : Endpoint::other;
+    if (e == Endpoint::standingsEvents && !server_.streams()) return Endpoint::other;
+    return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;
+}
+
+// Behind a trusted proxy the client is the one the proxy names, for the limits and the log.
+void HttpSession::identifyClient() {
+    client_ = peer_;
+    if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return;
+    std::string forwarded;
+    const auto [first, last] = parser_->get().equal_range("X-Forwarded-For");
+    for (auto it = first; it != last; ++it) {
+        if (!forwarded.empty()) forwarded += ',';
+        forwarded += it->value();
+    }
+    client_ = server_.proxies().clientOf(peer_, forwarded);
+    address_ = client_.to_string();
+    clientKey_ = limitKey(client_);
+}
+
+void HttpSession::dispatch() {
+    const bool keepAlive = parser_->get().keep_alive();
+    // The game's port shows the counters to this machine only (a scraper beside the server, an
+    // operator's curl); --metrics-listen puts them on a port of their own instead.
+    if (endpoint_ == Endpoint::metrics && role_ == ListenerRole::game && !client_.is_loopback())
+        endpoint_ = Endpoint::other;
+    // The web site is served on the game's port only, never beside a separate metrics port.
+    if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
+        return sendStaticFile(keepAlive);
+    if (endpoint_ == Endpoint::standingsEvents) return startStream();
+    const std::string_view target{target_};
+    const std::size_t q = target.find('?');
+    const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+    auto work = asio::make_work_guard(context_.io);
+    server_.service().handle(endpoint_, query, clientKey_,
+        [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
+            HttpServer::Context& context = self->context_;
+            context.deliver(std::move(self), std::move(reply), keepAlive);
+        },
+        &context_);
+}
+
+// The stream is logged and counted once, when it opens; what it writes later is shown in
+// /metrics. The session ends here, and with it its buffers: a stream keeps only its socket.
+void HttpSession::startStream() {
+    if (server_.stopping()) return send(errorReply(503, "server stopping"), false);
+    const std::string lastEventId{parser_->get()["Last-Event-ID"]};
+    countRequest(200);
+    logRequest(200);
+    // The connection moves to a stream lane: its socket is opened anew on the lane's io_context.
+    beast::error_code ec;
+    const auto protocol = stream_.socket().local_endpoint(ec).protocol();
+    if (ec) return close();  // the client is gone already
+    const int fd = stream_.release_socket().release(ec);
+    if (ec) return;
+    handedOver_ = true;
+    StreamHub& hub = *server_.streams();
+    StreamHub::Lane& lane = hub.nextLane();
+    asio::post(lane.io, [&server = server_, &hub, &lane, protocol, fd, key = std::move(connectionKey_),
+                         chunked = version_ >= 11, lastEventId]() mutable {
+        asio::ip::tcp::socket socket(lane.io);
+        beast::error_code error;
+        // A stop that came meanwhile has ended the lane's streams already: this one ends too.
+        const bool ending = hub.stopping();
+        if (!ending) socket.assign(protocol, fd, error);
+        if (ending || error) {
+            ::close(fd);
+            server.metrics().connectionClosed();
+            return server.sessionEnded(key);
+        }
+        auto stream = std::make_shared<EventStream>(std::move(socket), server, lane, std::move(key), chunked);
+        stream->start(hub.feed().open(lastEventId));
+    });
+}
+
+void HttpSession::startResponse(unsigned status, std::string_view contentType, bool keepAlive) {
+    keepAlive_ = keepAlive && !server_.stopping();
+    response_ = {};
+    response_.version(11);
+    response_.result(status);
+    response_.set(http::field::content_type, contentType);
+    response_.keep_alive(keepAlive_);
+    // An HTTP/1.0 client keeps the connection only when told so.
+    if (keepAlive_ && version_ == 10) response_.set(http::field::connection, "keep-alive");
+}
+
+// HEAD gets the headers of the GET reply (its length included) and no body.
+void HttpSession::writeResponse(std::string body) {
+    if (head_) {
+        response_.content_length(body.size());
+    } else {
+        response_.body() = std::move(body);
+        response_.prepare_payload();
+    }
+    // Counted before the reply leaves, so a client that reads /metrics next always sees it.
+    countRequest(response_.result_int());
+    stream_.expires_after(kWriteTimeout);
+    http::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->onWritten(ec);
+    });
+}
+
+void HttpSession::send(HttpReply reply, bool keepAlive) {
+    startResponse(reply.status, reply.contentType, keepAlive);
+    if (reply.status == 405) response_.set(http::field::allow, "GET");
+    if (reply.retryAfterS > 0) response_.set(http::field::retry_after, std::to_string(reply.retryAfterS));
+    writeResponse(std::move(reply.body));
+}
+
+void HttpSession::sendStaticFile(bool keepAlive) {
+    const auto& req = parser_->get();
+    const std::string_view target{target_};
+    StaticReply file = server_.staticFiles()->serve(
+        {target.substr(0, target.find('?')), req[http::field::accept_encoding], req[http::field::if_none_match]});
+    startResponse(file.status, file.contentType, keepAlive);
+    if (!file.contentEncoding.empty()) response_.set(http::field::content_encoding, file.contentEncoding);
+    if (file.varyOnEncoding) response_.set(http::field::vary, "Accept-Encoding");
+    if (!file.cacheControl.empty()) response_.set(http::field::cache_control, file.cacheControl);
+    if (!file.etag.empty()) response_.set(http::field::etag, file.etag);
+    writeResponse(std::move(file.body));
+}
+
+void HttpSession::onWritten(beast::error_code ec) {
+    logRequest(response_.result_int());
+    if (ec || !keepAlive_) return close();
+    waitForRequest();
+}
+
+void HttpSession::close() {
+    beast::error_code ec;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    stream_.socket().close(ec);
+}
+
+std::string HttpSession::redactedTarget() const {
+    const std::string_view target{target_};
+    const std::size_t q = target.find('?');
+    std::string out{target.substr(0, q)};
+    if (q == std::string_view::npos) return out;
+    std::string_view query = target.substr(q + 1);
+    char separator = '?';
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+        const std::size_t eq = pair.find('=');
+        const std::string_view key = pair.substr(0, eq);
+        out += separator;
+        out += key;
+        out += '=';
+        bool loggable = false;
+        for (const auto k : kLoggableKeys) loggable = loggable || k == key;
+        out += loggable && eq != std::string_view::npos ? pair.substr(eq + 1) : "-";
+        separator = '&';
+    }
+    return out;
+}
+
+void HttpSession::countRequest(unsigned status) {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started_);
+    server_.metrics().recordRequest(endpoint_, status, us);
+}
+
+void HttpSession::logRequest(unsigned status) {
+    if (!server_.limits().accessLog) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - started_);
+    const AccessLogBudget::Verdict verdict = context_.logBudget.take(endpoint_, status, now);
+    if (verdict.leftOutBefore > 0) server_.noteLeftOutLogLines(verdict.leftOutBefore);
+    if (!verdict.write) return server_.metrics().countLeftOutLogLine();
+    std::string line;
+    line.reserve(160);
+    LogWriter::appendTimestamp(line);
+    line += ' ';
+    line += address_;
+    line += ' ';
+    LogWriter::appendSanitized(line, std::string_view{method_}.substr(0, 16));
+    line += ' ';
+    LogWriter::appendSanitized(line, std::string_view{redactedTarget()}.substr(0, kMaxLoggedTargetBytes));
+    line += ' ';
+    line += std::to_string(status);
+    line += ' ';
+    line += std::to_string(us.count());
+    line += "us";
+    server_.log().line(line);
+}
+
+}  // namespace rbserver
