@@ -47,6 +47,10 @@ TEST_P(HttpLimits, MalformedOrUnservedRequestsGetTheMatchingStatus) {
         {"GARBAGE\r\n\r\n", 400},
         {"GET " + kStandings + "\x1b[31m HTTP/1.1\r\nHost: x\r\n\r\n", 400},
         {"GET " + kStandings + " HTTP/1.1\r\n\r\n", 400},  // HTTP/1.1 needs a Host
+        {"GET " + kStandings + " HTTP/1.1\r\nHost: x\r\nHost: y\r\n\r\n", 400},  // and only one
+        {"GET " + kStandings + " HTTP/1.1\r\nHost: x\r\nHost: x\r\n\r\n", 400},
+        {"GET " + kStandings + " HTTP/1.0\r\nHost: x\r\nHost: y\r\n\r\n", 400},
+        {"\r\n\r\nGET " + kStandings + " HTTP/1.1\r\nHost: x\r\n\r\n", 400},  // one empty line is forgiven, not two
     };
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
@@ -62,6 +66,27 @@ TEST_P(HttpLimits, MalformedOrUnservedRequestsGetTheMatchingStatus) {
     }
     // Still serving afterwards.
     EXPECT_EQ(httpGet(server->port(), kStandings).status, 200);
+}
+
+// A client may send an empty line before a request (a line end left over from the request
+// before): it is ignored, on a fresh connection and between pipelined requests alike.
+TEST_P(HttpLimits, OneEmptyLineBeforeARequestIsIgnored) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    HttpTestClient client(server->port());
+    const std::string request = "GET " + kStandings + " HTTP/1.1\r\nHost: x\r\n\r\n";
+    client.sendRaw("\r\n" + request + "\r\n" + request);
+    for (int i = 0; i < 2; ++i) {
+        const auto r = client.read();
+        ASSERT_TRUE(r) << i;
+        EXPECT_EQ(r->status, 200) << i;
+    }
+    client.sendRaw("\r\n");
+    EXPECT_FALSE(client.closedByPeer(std::chrono::milliseconds(200))) << "a lone empty line waits for its request";
+    client.sendRaw(request);
+    const auto last = client.read();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->status, 200);
 }
 
 // A Transfer-Encoding that does not end in chunked leaves the body's end unknown: a front proxy
@@ -185,6 +210,43 @@ TEST_P(HttpLimits, LimitsFollowTheForwardedClientOfTrustedProxiesByIpv6Slash64) 
     }
 }
 
+// Behind a trusted proxy the client is what the proxy says, or nobody: a request whose last hop
+// is missing or not an address is refused, never taken for the proxy itself (which would show it
+// /metrics as a loopback client, and give every such client one shared rate bucket). A
+// balancer's own health check names no client and is answered.
+TEST_P(HttpLimits, AForwardedForWithoutAClientFromATrustedProxyIsRefused) {
+    auto server = startServer({"--trusted-proxy", "127.0.0.1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    struct Case {
+        std::string target;
+        std::string forwarded;  // the header's lines
+        int status;
+    };
+    const std::string report = kBase + "reportappstarted.php?uniqueplayerid=p";
+    const std::vector<Case> cases = {
+        {"/metrics", "", 400},
+        {report, "", 400},
+        {kStandings, "", 400},
+        {"/metrics", "X-Forwarded-For: \r\n", 400},
+        {"/metrics", "X-Forwarded-For: unknown\r\n", 400},
+        {report, "X-Forwarded-For: 198.51.100.7, 127.0.0.1.5\r\n", 400},
+        {report, "X-Forwarded-For: 198.51.100.7,\r\n", 400},
+        {report, "X-Forwarded-For: 198.51.100.7:4711\r\n", 400},
+        {report, "X-Forwarded-For: garbage, 198.51.100.7\r\n", 200},  // what lies left of the client is not read
+        {report, "X-Forwarded-For: 198.51.100.8\r\nX-Forwarded-For: 127.0.0.1\r\n", 200},
+        {"/metrics", "X-Forwarded-For: 198.51.100.7\r\n", 404},
+        {"/metrics", "X-Forwarded-For: 127.0.0.1\r\n", 200},  // the proxy's own machine, named
+        {"/healthz", "", 200},
+    };
+    for (const Case& c : cases) {
+        HttpTestClient client(server->port());
+        client.sendRaw("GET " + c.target + " HTTP/1.1\r\nHost: x\r\n" + c.forwarded + "\r\n");
+        const auto r = client.read();
+        ASSERT_TRUE(r) << c.target << " " << c.forwarded;
+        EXPECT_EQ(r->status, c.status) << c.target << " " << c.forwarded << r->body;
+    }
+}
+
 // Made-up player ids must not push a real player's spent bucket out and hand it a fresh burst.
 TEST_P(HttpLimits, AFloodOfMadeUpPlayersDoesNotResetARealPlayersBucket) {
     auto server = startServer({"--player-win-burst", "2", "--player-wins-per-minute", "1", "--address-win-burst", "1e6",
@@ -296,6 +358,32 @@ TEST_P(HttpLimits, TheConnectionCapFitsTheDescriptorLimitAndAcceptFailuresAreThr
     }
 }
 
+// A game port full of clients must not take the health check with it: the metrics port has
+// connections of its own.
+TEST_P(HttpLimits, TheMetricsPortKeepsConnectionsOfItsOwn) {
+    auto server = startServer({"--max-connections", "3", "--metrics-listen", "127.0.0.1:0"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::smatch m;
+    std::string log;
+    ASSERT_TRUE(waitFor([&] { return std::regex_search(log = server->log(), m, std::regex("metrics on [^ \\n]+:([0-9]+)\\n")); }))
+        << log;
+    const auto metricsPort = static_cast<unsigned short>(std::stoi(m[1]));
+    std::vector<std::unique_ptr<HttpTestClient>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(std::make_unique<HttpTestClient>(server->port()));
+        ASSERT_TRUE(held.back()->get(kStandings));
+    }
+    HttpTestClient extra(server->port());
+    EXPECT_TRUE(extra.closedByPeer(std::chrono::seconds(2))) << "the game port is full";
+    for (int i = 0; i < 3; ++i) {
+        HttpTestClient check(metricsPort);
+        check.sendRaw("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        const auto health = check.read();
+        ASSERT_TRUE(health) << "the metrics port answers while the game port is full";
+        EXPECT_EQ(health->status, 200);
+    }
+}
+
 TEST_P(HttpLimits, MetricsListenMovesMetricsOffTheGamePort) {
     auto server = startServer({"--metrics-listen", "127.0.0.1:0"});
     ASSERT_TRUE(server->started()) << server->log();
@@ -326,7 +414,7 @@ TEST_P(HttpLimits, MetricsOnTheGamePortAnswerOnlyClientsOnThisMachine) {
         const std::string raw = client.readToEnd();  // a HEAD reply names a length it does not send
         return raw.size() > 12 ? std::stoi(raw.substr(9, 3)) : 0;
     };
-    EXPECT_EQ(metricsFrom("GET", ""), 200);
+    EXPECT_EQ(metricsFrom("GET", ""), 400) << "a trusted proxy must name the client";
     EXPECT_EQ(metricsFrom("GET", "127.0.0.1"), 200);
     EXPECT_EQ(metricsFrom("GET", "::1"), 200);
     EXPECT_EQ(metricsFrom("GET", "198.51.100.7"), 404);

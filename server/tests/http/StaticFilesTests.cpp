@@ -2,10 +2,15 @@
 // real HTTP next to the game's API.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "support/HttpTestClient.h"
 #include "support/ServerFixture.h"
@@ -42,8 +47,28 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
+    // A server of the site on SQLite; extra flags after the defaults.
+    std::unique_ptr<rbtest::ServerProcess> startServer(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--port", "0", "--threads", "2", "--data-dir", (dir_ / "data").string(),
+                                      "--web-root", site_.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return std::make_unique<rbtest::ServerProcess>(args, dir_ / ("server" + std::to_string(++servers_) + ".log"));
+    }
+    // A file of `bytes` bytes that takes no room on the disk (a hole).
+    void writeSparseFile(const fs::path& file, off_t bytes) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, bytes), 0);
+        ::close(fd);
+    }
+
     fs::path dir_, site_;
+    int servers_ = 0;
 };
+
+std::string get(const std::string& target) {
+    return "GET " + target + " HTTP/1.1\r\nHost: x\r\n\r\n";
+}
 
 TEST_F(StaticSite, PathsReachOnlyFilesBelowTheRoot) {
     fs::create_symlink("sub/notes.txt", site_ / "alias.txt");  // a relative link that stays inside
@@ -171,6 +196,116 @@ TEST_F(StaticSite, ServedBesideTheApi) {
     const auto standings = request("/webapps/games/rallybrawl/getstatestandings.php");
     EXPECT_EQ(standings.status, 200);
     EXPECT_NE(standings.body.find("ALABAMA"), std::string::npos);
+}
+
+// A file is sent in pieces straight from the disk: no size is too large to serve (a hole of
+// 100 GB here), and HEAD reads none of it.
+TEST_F(StaticSite, AFileOfAnySizeIsSentInPiecesAndHeadReadsNothing) {
+    constexpr off_t kHuge = 100LL << 30;
+    writeSparseFile(site_ / "huge.bin", kHuge);
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    {
+        rbtest::HttpTestClient client(server->port());
+        client.sendRaw("HEAD /huge.bin HTTP/1.1\r\nHost: x\r\n\r\n");
+        const auto head = client.readHead();
+        ASSERT_TRUE(head) << server->log();
+        EXPECT_EQ(head->status, 200);
+        EXPECT_EQ(head->headers.at("content-length"), std::to_string(kHuge));
+        EXPECT_EQ(client.readSome(std::chrono::milliseconds(200)), "") << "no body after a HEAD";
+    }
+    {
+        rbtest::HttpTestClient client(server->port());
+        client.sendRaw(get("/huge.bin"));
+        const auto head = client.readHead();
+        ASSERT_TRUE(head) << server->log();
+        EXPECT_EQ(head->status, 200);
+        EXPECT_EQ(head->headers.at("content-length"), std::to_string(kHuge));
+        EXPECT_TRUE(client.skip(8u << 20)) << "the first 8 MiB of it come";
+    }
+    EXPECT_EQ(rbtest::httpGet(server->port(), "/healthz").status, 200) << server->log();
+    EXPECT_EQ(rbtest::httpGet(server->port(), "/").body, "<!doctype html>page");
+}
+
+// Clients that ask for a large file and never read hold at most about a megabyte each, and all
+// of them together no more than the budget: beyond it a request is refused with 503 until some
+// of them are gone, and every other reply goes on meanwhile.
+TEST_F(StaticSite, ClientsThatNeverReadHoldAtMostTheBudgetOfUnreadBytes) {
+    writeSparseFile(site_ / "big.data", 64 << 20);
+    auto server = startServer({"--static-budget-mb", "3"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::vector<std::unique_ptr<rbtest::HttpTestClient>> stalled;
+    for (int i = 0; i < 3; ++i) {
+        stalled.push_back(std::make_unique<rbtest::HttpTestClient>(server->port(), 4096));
+        stalled.back()->sendRaw(get("/big.data"));
+        ASSERT_TRUE(stalled.back()->readHead()) << "each of the first three is answered";
+    }
+    rbtest::HttpTestClient refused(server->port());
+    refused.sendRaw(get("/big.data"));
+    const auto busy = refused.read();
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->status, 503);
+    EXPECT_GE(std::stoi(busy->headers.at("retry-after")), 1);
+    const std::string metrics = rbtest::httpGet(server->port(), "/metrics").body;
+    EXPECT_LE(rbtest::metricValue(metrics, "rallybrawl_static_bytes_unread"), 3 << 20) << metrics;
+    EXPECT_EQ(rbtest::metricValue(metrics, "rallybrawl_static_refused_total"), 1) << metrics;
+    EXPECT_EQ(rbtest::httpGet(server->port(), "/").status, 200) << "small files still go";
+    EXPECT_EQ(rbtest::httpGet(server->port(), "/webapps/games/rallybrawl/getstatestandings.php").status, 200);
+    stalled.clear();
+    EXPECT_TRUE(rbtest::waitFor([&] {
+        rbtest::HttpTestClient again(server->port());
+        again.sendRaw(get("/big.data"));
+        const auto head = again.readHead();
+        return head && head->status == 200;
+    })) << "the budget comes back as the stalled clients go";
+}
+
+// A stop waits --drain-seconds for what is in flight, a client that never reads included, then
+// closes what is left.
+TEST_F(StaticSite, SigtermDrainsForAtMostTheDrainTimeThenCloses) {
+    writeSparseFile(site_ / "big.data", 64 << 20);
+    auto server = startServer({"--drain-seconds", "1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    rbtest::HttpTestClient stalled(server->port(), 4096);
+    stalled.sendRaw(get("/big.data"));
+    ASSERT_TRUE(stalled.readHead());
+    const auto signalled = std::chrono::steady_clock::now();
+    server->signal(SIGTERM);
+    EXPECT_EQ(server->waitForExit(), 0);
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    EXPECT_LT(took, std::chrono::seconds(6)) << "a write of a client that never reads would hold out for 10 s";
+    EXPECT_FALSE(stalled.skip(64 << 20, std::chrono::seconds(2))) << "the transfer was cut";
+}
+
+// What the browser game installs from the root: its manifest, the service worker and the icons.
+// The worker and the page carry no content hash, so they are revalidated every time; a worker at
+// the root needs no Service-Worker-Allowed.
+TEST_F(StaticSite, TheAppManifestServiceWorkerAndIconsGetTheirTypesAndAreRevalidated) {
+    writeFile(site_ / "manifest.webmanifest", "{}");
+    writeFile(site_ / "sw.js", "self.addEventListener('fetch', () => {});");
+    writeFile(site_ / "icons" / "icon-192.png", "\x89PNG");
+    struct Case {
+        const char* path;
+        const char* type;
+        const char* cache;
+    };
+    const Case cases[] = {
+        {"/manifest.webmanifest", "application/manifest+json", "no-cache"},
+        {"/sw.js", "text/javascript; charset=utf-8", "no-cache"},
+        {"/icons/icon-192.png", "image/png", "no-cache"},
+        {"/", "text/html; charset=utf-8", "no-cache"},
+        {"/game.0123456789ab.wasm", "application/wasm", "public, max-age=31536000, immutable"},
+    };
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto r = rbtest::httpGet(server->port(), c.path);
+        EXPECT_EQ(r.status, 200);
+        EXPECT_EQ(r.headers.at("content-type"), c.type);
+        EXPECT_EQ(r.headers.at("cache-control"), c.cache);
+        EXPECT_EQ(r.headers.count("service-worker-allowed"), 0u);
+    }
 }
 
 TEST(StaticFiles, RootMustBeAFolder) {

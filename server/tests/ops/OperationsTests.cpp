@@ -1,7 +1,9 @@
 // What operators rely on: health, metrics, the request log, a clean stop, schema versions.
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -72,6 +74,29 @@ TEST_P(Operations, OneLogLinePerRequestWithoutIdentifiersOrControlCharacters) {
         kBase + "savewin.php?statename=OHIO&party=democratic&fighttime=37.5&playerid=- 200"};
     EXPECT_EQ(requests, expected) << log;
     EXPECT_NE(log.find(" - - 400 "), std::string::npos) << "the malformed request is logged too: " << log;
+}
+
+// A balancer's health check must have its answer within a second, every time, also while the
+// database is stalled (here: another session holds its lock) and the probe cannot finish.
+TEST_P(Operations, HealthzAnswersWithinASecondEveryTimeWhileTheDatabaseStalls) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    ASSERT_EQ(httpGet(server->port(), "/healthz").status, 200);
+    {
+        const auto lock = lockDatabase();
+        // The answer comes from the latest probe: a probe that has been running for a second
+        // counts as a failure.
+        EXPECT_TRUE(waitFor([&] { return httpGet(server->port(), "/healthz").status == 503; }, std::chrono::seconds(5)));
+        for (int i = 0; i < 5; ++i) {
+            HttpTestClient client(server->port());
+            client.sendRaw("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+            const auto r = client.read(std::chrono::seconds(3));
+            ASSERT_TRUE(r) << "check " << i << " has no answer while the database is stalled";
+            EXPECT_EQ(r->status, 503) << r->body;
+            EXPECT_EQ(r->body, "database not answering\n");
+        }
+    }
+    EXPECT_TRUE(waitFor([&] { return httpGet(server->port(), "/healthz").status == 200; })) << "healthy once it answers";
 }
 
 TEST_P(Operations, SigtermFinishesTheRequestInFlightThenExitsCleanly) {
@@ -167,6 +192,32 @@ TEST_P(Operations, TheDefaultThreadCountFollowsTheCpusTheServerMayRunOn) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, Operations, testing::Values(Backend::sqlite, Backend::postgres), backendName);
 
+// A setting's value goes into its error message escaped like every log line: a value with line
+// breaks (from a unit file, say, or the environment) cannot forge a line of the log.
+TEST(ServerSettings, ErrorsAboutSettingsEscapeControlCharacters) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rb-settings-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::vector<std::vector<std::string>> cases = {
+        {"--trusted-proxy", "1.2.3.4\nFORGED line"},
+        {"--metrics-listen", "1.2.3.4\r\nFORGED line"},
+        {"--port", "80\nFORGED line"},
+        {"--threads", "2\tFORGED\nFORGED line"},
+        {"--db", "mysql://\nFORGED line"},
+        {"--nonsense\nFORGED line", "1"},
+    };
+    for (const auto& flags : cases) {
+        std::vector<std::string> args = {"--port", "0", "--data-dir", (dir / "data").string()};
+        args.insert(args.end(), flags.begin(), flags.end());
+        ServerProcess server(args, dir / "server.log");
+        EXPECT_NE(server.waitForExit(), 0) << flags[0];
+        const std::string log = server.log();
+        EXPECT_NE(log, "") << flags[0];
+        EXPECT_EQ(log.find("\nFORGED"), std::string::npos) << log;
+        for (const char c : log) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << flags[0] << ": byte " << int(c);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 class LogSink : public ServerTest {};
 
 // A journal that stalls or a pipe nobody reads: requests go on, lines are dropped and counted.
@@ -240,6 +291,56 @@ TEST_P(LogSink, AFloodWritesABoundedNumberOfLinesOfEachKindAndCountsTheRest) {
     EXPECT_LE(standings, (kLinesPerSecond + 2) * (seconds + 2)) << seconds << " s";
     EXPECT_EQ(notFound + standings + counted, 2 * kEach) << "every request of the flood written or counted";
     EXPECT_NE(log.find("request lines left out since the last note"), std::string::npos) << log.substr(0, 2000);
+}
+
+// The whole access log keeps to one budget of bytes a minute (1 MB by default), whatever the
+// endpoint, status or length of the target: a flood of many kinds of request with long targets
+// grows it by no more than the budget allows, and what it leaves out is counted.
+TEST_P(LogSink, TheWholeAccessLogKeepsToOneBudgetOfBytes) {
+    constexpr double kBytesPerMinute = 1e6;    // the default
+    constexpr double kBurstBytes = kBytesPerMinute / 12;  // five seconds' worth at once
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const std::string pad = std::string(600, 'k') + "=v";  // keys are logged, values mostly not
+    const std::vector<std::string> kinds = {
+        "/nothing?" + pad,
+        kBase + "getstatestandings.php?" + pad,
+        kBase + "savewin.php?" + pad,
+        kBase + "saveuserinfo.php?" + pad,
+        kBase + "updatepushtoken.php?" + pad,
+        kBase + "reportappstarted.php?" + pad,
+        "/healthz?" + pad,
+        "/metrics?" + pad,
+        kBase + "nothing.php?" + pad,
+        "/webapps/?" + pad,
+        kBase + "reportappstarted.php?uniqueplayerid=a&" + pad,
+        kBase + "savewin.php?statename=OHIO&" + pad,
+    };
+    std::string group;
+    for (const auto& target : kinds) group += "GET " + target + " HTTP/1.1\r\nHost: t\r\n\r\n";
+    HttpTestClient client(server->port());
+    const auto started = std::chrono::steady_clock::now();
+    std::int64_t sent = 0;
+    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(3)) {
+        ASSERT_TRUE(client.sendRaw(group));
+        for (std::size_t i = 0; i < kinds.size(); ++i) ASSERT_TRUE(client.read()) << i;
+        sent += static_cast<std::int64_t>(kinds.size());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const auto metrics = client.get("/metrics");
+    ASSERT_TRUE(metrics);
+    const std::int64_t leftOut = metricValue(metrics->body, "rallybrawl_access_log_lines_left_out_total");
+    server.reset();
+    std::ifstream in(dir_ / "server1.log");
+    std::int64_t requestBytes = 0, requestLines = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" GET /") != std::string::npos) {
+            requestBytes += static_cast<std::int64_t>(line.size()) + 1;
+            ++requestLines;
+        }
+    EXPECT_LE(requestBytes, kBurstBytes + kBytesPerMinute / 60 * (seconds + 1)) << requestLines << " lines in " << seconds << " s";
+    EXPECT_GT(requestLines, 0);
+    EXPECT_GE(requestLines + leftOut, sent) << "every request of the flood written or counted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LogSink, testing::Values(Backend::sqlite), backendName);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <thread>
 #include <vector>
@@ -217,6 +218,58 @@ TEST_P(SqliteStorage, ASecondServerIsRefusedEvenWhenTheLockFileWasRemoved) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(client.get(winFrom("w" + std::to_string(i)))->status, 200);
     EXPECT_NE(client.get(kBase + "getstatestandings.php")->body.find("\nOHIO,3,0\n"), std::string::npos);
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), 3);
+}
+
+// A data folder removed, moved away or with its database replaced under a running server: the
+// wins it would store there are lost at the next start, so it says so at once, in its health
+// and in every write (503), and a second server cannot start on a folder made anew at the same
+// place while the first still runs.
+TEST_P(SqliteStorage, ADataFolderGoneOrReplacedMakesTheServerRefuseWrites) {
+    namespace fs = std::filesystem;
+    const fs::path data = dir_ / "data";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"folder removed", [&] { fs::remove_all(data); }},
+        {"folder moved away", [&] { fs::rename(data, dir_ / "data.moved"); }},
+        {"database replaced", [&] {
+             fs::remove(data / "rallybrawl.sqlite3");
+             std::ofstream(data / "rallybrawl.sqlite3").flush();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        fs::remove_all(dir_ / "data.moved");
+        auto server = startServer();
+        ASSERT_TRUE(server->started()) << server->log();
+        HttpTestClient client(server->port());
+        ASSERT_EQ(client.get(winFrom("before"))->status, 200);
+        c.change();
+        EXPECT_TRUE(waitFor([&] { return client.get("/healthz")->status == 503; }, std::chrono::seconds(5)));
+        const auto health = client.get("/healthz");
+        EXPECT_NE(health->body.find("data folder"), std::string::npos) << health->body;
+        const auto win = client.get(winFrom("after"));
+        EXPECT_EQ(win->status, 503) << win->body;
+        EXPECT_EQ(client.get(kBase + "getstatestandings.php")->status, 200) << "what is known is still shown";
+        fs::create_directories(data);
+        auto second = startServer();
+        if (second->started()) {
+            ADD_FAILURE() << "a second server on the folder made anew";
+        } else {
+            EXPECT_EQ(second->waitForExit(), 1);
+            EXPECT_NE(second->log().find("another rallybrawl-server is using the data folder"), std::string::npos)
+                << second->log();
+        }
+        server.reset();
+        const std::string log = [&] {
+            std::ifstream in(dir_ / ("server" + std::to_string(logCounter_ - 1) + ".log"));
+            return std::string{std::istreambuf_iterator<char>(in), {}};
+        }();
+        EXPECT_NE(log.find("DATA FOLDER"), std::string::npos) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SqliteStorage, testing::Values(Backend::sqlite), backendName);

@@ -286,6 +286,74 @@ TEST_P(Streams, StreamsCountAgainstTheConnectionsOfTheirAddress) {
     }));
 }
 
+// Streams hold connections for as long as their clients like: they may take only their share of
+// the connection cap (half by default), so that reports and standings requests always find room.
+TEST_P(Streams, StreamsTakeAtMostTheirShareOfTheConnections) {
+    auto server = startServer({"--max-connections", "8", "--max-streams-per-address", "100"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::vector<std::unique_ptr<SseTestClient>> streams;
+    for (int i = 0; i < 4; ++i) {
+        streams.push_back(std::make_unique<SseTestClient>(server->port()));
+        const auto head = streams.back()->open();
+        ASSERT_TRUE(head);
+        ASSERT_EQ(head->status, 200) << i;
+    }
+    SseTestClient fifth(server->port());
+    const auto refused = fifth.open();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 503);
+    EXPECT_GE(std::stoi(refused->headers.at("retry-after")), 1);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(httpGet(server->port(), kBase + "getstatestandings.php").status, 200);
+    streams.pop_back();
+    EXPECT_TRUE(waitFor([&] {
+        SseTestClient again(server->port());
+        const auto head = again.open();
+        return head && head->status == 200;
+    })) << "a stream's place is free again once it has closed";
+}
+
+// One address (an IPv4 address, an IPv6 /64) holds a few streams, an IPv6 /48 some more: a
+// handful of addresses cannot take every stream there is. The cap follows the client a trusted
+// proxy names.
+TEST_P(Streams, AnAddressHoldsAFewStreamsAndAnIpv6Slash48ALimitedNumber) {
+    auto server = startServer({"--trusted-proxy", "127.0.0.1", "--max-streams-per-48", "12"});
+    ASSERT_TRUE(server->started()) << server->log();
+    std::vector<std::unique_ptr<SseTestClient>> held;
+    const auto open = [&](const std::string& client) {
+        held.push_back(std::make_unique<SseTestClient>(server->port()));
+        const auto head = held.back()->open({}, "X-Forwarded-For: " + client + "\r\n");
+        return head ? head->status : 0;
+    };
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(open("198.51.100.7"), 200) << i;
+    EXPECT_EQ(open("198.51.100.7"), 429) << "eight an address by default";
+    EXPECT_EQ(open("198.51.100.8"), 200);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(open("2001:db8:1:1::" + std::to_string(i + 1)), 200) << i;
+    EXPECT_EQ(open("2001:db8:1:1:ffff::1"), 429) << "one /64 is one address";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(open("2001:db8:1:2::" + std::to_string(i + 1)), 200) << i;
+    EXPECT_EQ(open("2001:db8:1:3::1"), 429) << "the /48 holds its twelve";
+    EXPECT_EQ(open("2001:db8:2::1"), 200) << "the next /48 has its own";
+    held.erase(held.begin());
+    EXPECT_TRUE(waitFor([&] { return open("198.51.100.7") == 200; })) << "a place is free again once a stream has gone";
+}
+
+// A stream ends after its lifetime, so that a server's streams spread over the servers behind a
+// balancer again, and its client resumes from the last event's id without missing anything.
+TEST_P(Streams, AStreamEndsAfterItsLifetimeAndItsClientResumesFromItsId) {
+    auto server = startServer({"--stream-lifetime-seconds", "1"});
+    ASSERT_TRUE(server->started()) << server->log();
+    SseTestClient stream(server->port());
+    ASSERT_TRUE(stream.open());
+    const auto first = stream.nextEvent();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(stream.endedByServer(10s));
+    SseTestClient again(server->port());
+    ASSERT_TRUE(again.open(first->id));
+    const auto resumed = again.next();
+    ASSERT_TRUE(resumed);
+    EXPECT_FALSE(resumed->isEvent()) << "nothing was missed: the retry field alone";
+    EXPECT_TRUE(resumed->retryMs.has_value());
+}
+
 // A stop waits for no stream: each is ended (its last chunk) and the server exits as before, so
 // that its clients reconnect elsewhere.
 TEST_P(Streams, AStoppingServerEndsItsStreamsAndExits) {

@@ -50,7 +50,7 @@ bool HttpTestClient::fill(std::chrono::milliseconds timeout) {
     return true;
 }
 
-std::optional<HttpResponse> HttpTestClient::read(std::chrono::milliseconds timeout) {
+std::optional<HttpResponse> HttpTestClient::readHead(std::chrono::milliseconds timeout) {
     std::size_t headEnd;
     while ((headEnd = pending_.find("\r\n\r\n")) == std::string::npos)
         if (!fill(timeout)) return std::nullopt;
@@ -69,11 +69,29 @@ std::optional<HttpResponse> HttpTestClient::read(std::chrono::milliseconds timeo
         }
         pos = next;
     }
+    pending_.erase(0, headEnd + 4);
+    return r;
+}
+
+bool HttpTestClient::skip(std::size_t count, std::chrono::milliseconds timeout) {
+    while (pending_.size() < count) {
+        count -= pending_.size();
+        pending_.clear();
+        if (!fill(timeout)) return false;
+    }
+    pending_.erase(0, count);
+    return true;
+}
+
+std::optional<HttpResponse> HttpTestClient::read(std::chrono::milliseconds timeout) {
+    auto head = readHead(timeout);
+    if (!head) return std::nullopt;
+    HttpResponse& r = *head;
     const std::size_t length = r.headers.count("content-length") ? std::stoul(r.headers["content-length"]) : 0;
-    while (pending_.size() < headEnd + 4 + length)
+    while (pending_.size() < length)
         if (!fill(timeout)) return std::nullopt;
-    r.body = pending_.substr(headEnd + 4, length);
-    pending_.erase(0, headEnd + 4 + length);
+    r.body = pending_.substr(0, length);
+    pending_.erase(0, length);
     return r;
 }
 

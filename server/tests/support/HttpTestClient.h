@@ -25,6 +25,11 @@ public:
     bool sendRaw(const std::string& bytes);
     // Reads one reply; nullopt when the connection ends first or nothing comes within `timeout`.
     std::optional<HttpResponse> read(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // The head of one reply alone; its body stays to be read (skip, readSome).
+    std::optional<HttpResponse> readHead(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads and drops `count` bytes; false when the connection ends first or nothing comes
+    // within `timeout`.
+    bool skip(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A keep-alive GET on this connection.
     std::optional<HttpResponse> get(const std::string& target);
     // Bytes that came after the replies read so far, waiting up to `timeout` for some; empty when

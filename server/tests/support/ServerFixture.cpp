@@ -65,6 +65,43 @@ std::string sqliteScalar(const std::filesystem::path& file, const std::string& s
     return value;
 }
 
+class SqliteLock final : public DatabaseLock {
+public:
+    explicit SqliteLock(const std::filesystem::path& file) {
+        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK ||
+            sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error("sqlite: cannot take the write lock");
+    }
+    ~SqliteLock() override {
+        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class PgLock final : public DatabaseLock {
+public:
+    PgLock(const std::string& url, const std::string& tables) : conn_(PQconnectdb(url.c_str())) {
+        PGresult* r = PQexec(conn_, ("BEGIN; LOCK TABLE " + tables + " IN ACCESS EXCLUSIVE MODE").c_str());
+        const bool locked = PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        if (!locked) {
+            const std::string why = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            throw std::runtime_error("postgresql: " + why);
+        }
+    }
+    ~PgLock() override {
+        PQclear(PQexec(conn_, "COMMIT"));
+        PQfinish(conn_);
+    }
+
+private:
+    PGconn* conn_;
+};
+
 }  // namespace
 
 unsigned allowedCpus() {
@@ -227,6 +264,11 @@ std::unique_ptr<ServerProcess> ServerTest::startServer(const std::vector<std::st
     args.insert(args.end(), extra.begin(), extra.end());
     auto server = std::make_unique<ServerProcess>(args, dir_ / ("server" + std::to_string(++logCounter_) + ".log"), options);
     return server;
+}
+
+std::unique_ptr<DatabaseLock> ServerTest::lockDatabase(const std::string& tables) {
+    if (GetParam() == Backend::postgres) return std::make_unique<PgLock>(pgUrl_, tables);
+    return std::make_unique<SqliteLock>(dir_ / "data" / "rallybrawl.sqlite3");
 }
 
 std::string ServerTest::query(const std::string& sql) {

@@ -60,6 +60,14 @@ private:
     std::string pipeText_;   // what was read from it before it stalled
 };
 
+// Another session that holds the database's write lock (SQLite: an open write transaction;
+// PostgreSQL: the tables named, locked in a transaction), as a stalled disk or an operator's
+// forgotten session would; released when it goes out of scope.
+class DatabaseLock {
+public:
+    virtual ~DatabaseLock() = default;
+};
+
 class ServerTest : public testing::TestWithParam<Backend> {
 protected:
     void SetUp() override;
@@ -71,6 +79,8 @@ protected:
     // Runs SQL on this test's database directly; returns the first column of the first row.
     std::string query(const std::string& sql);
     std::int64_t count(const std::string& sql) { return std::stoll(query(sql)); }
+    // Holds the lock of this test's database; on PostgreSQL, of `tables` (comma-separated).
+    std::unique_ptr<DatabaseLock> lockDatabase(const std::string& tables = "health_probe");
 
     std::filesystem::path dir_;
     std::string pgUrl_;

@@ -4,8 +4,8 @@ namespace rbtest {
 
 SseTestClient::SseTestClient(unsigned short port, int receiveBufferBytes) : connection_(port, receiveBufferBytes) {}
 
-std::optional<HttpResponse> SseTestClient::open(const std::string& lastEventId) {
-    std::string request = "GET " + kEventsPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n";
+std::optional<HttpResponse> SseTestClient::open(const std::string& lastEventId, const std::string& headers) {
+    std::string request = "GET " + kEventsPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n" + headers;
     if (!lastEventId.empty()) request += "Last-Event-ID: " + lastEventId + "\r\n";
     if (!connection_.sendRaw(request + "\r\n")) return std::nullopt;
     auto head = connection_.read();

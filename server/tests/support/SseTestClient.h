@@ -25,8 +25,9 @@ class SseTestClient {
 public:
     explicit SseTestClient(unsigned short port, int receiveBufferBytes = 0);
 
-    // Sends the GET (with Last-Event-ID when not empty) and reads the response head.
-    std::optional<HttpResponse> open(const std::string& lastEventId = {});
+    // Sends the GET (with Last-Event-ID when not empty, and `headers`, whole lines) and reads the
+    // response head (and the body of a refusal).
+    std::optional<HttpResponse> open(const std::string& lastEventId = {}, const std::string& headers = {});
     // The next block, comments alone included; nullopt when none comes within `timeout` or the
     // stream ended.
     std::optional<SseBlock> next(std::chrono::milliseconds timeout = std::chrono::seconds(10));
