@@ -39,18 +39,6 @@ LogWriter::~LogWriter() {
     writer_.join();
 }
 
-LogWriter::Buffer& LogWriter::threadBuffer() {
-    thread_local const LogWriter* owner = nullptr;
-    thread_local Buffer* buffer = nullptr;
-    if (owner != this) {
-        std::lock_guard lock(buffersMutex_);
-        buffers_.push_back(std::make_unique<Buffer>());
-        buffer = buffers_.back().get();
-        owner = this;
-    }
-    return *buffer;
-}
-
 bool LogWriter::append(Buffer& b, std::string_view text) {
     bool wake = false;
     {
@@ -76,7 +64,7 @@ void LogWriter::wakeWriter() {
     wake_.notify_one();
 }
 
-void LogWriter::line(std::string_view text) { append(threadBuffer(), text); }
+void LogWriter::line(std::string_view text) { append(buffers_.local(), text); }
 
 void LogWriter::message(std::string_view text) {
     std::string out;
@@ -92,12 +80,11 @@ std::string LogWriter::takeAll() {
         std::lock_guard lock(messages_.mutex);
         chunk.swap(messages_.data);
     }
-    std::lock_guard lock(buffersMutex_);
-    for (auto& b : buffers_) {
-        std::lock_guard bl(b->mutex);
-        chunk += b->data;
-        b->data.clear();
-    }
+    buffers_.forEach([&chunk](Buffer& b) {
+        std::lock_guard bl(b.mutex);
+        chunk += b.data;
+        b.data.clear();
+    });
     return chunk;
 }
 

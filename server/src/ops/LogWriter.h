@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "ops/PerThread.h"
+
 namespace rbserver {
 
 class LogWriter {
@@ -42,7 +44,6 @@ private:
         std::mutex mutex;
         std::string data;
     };
-    Buffer& threadBuffer();
     bool append(Buffer& b, std::string_view text);  // false: full, the line is dropped
     void wakeWriter();
     std::string takeAll();
@@ -53,8 +54,7 @@ private:
     int fd_;
     std::size_t chunkBytes_;
     std::atomic<std::uint64_t> dropped_{0};
-    std::mutex buffersMutex_;
-    std::vector<std::unique_ptr<Buffer>> buffers_;
+    PerThread<Buffer> buffers_;
     Buffer messages_;
     std::mutex wakeMutex_;
     std::condition_variable wake_;

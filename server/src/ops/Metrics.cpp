@@ -31,20 +31,10 @@ std::string_view endpointLabel(Endpoint e) {
     return labels[static_cast<std::size_t>(e)];
 }
 
-Metrics::Metrics() = default;
+Metrics::Metrics() : blocks_(std::make_unique<PerThread<Block>>()) {}
 Metrics::~Metrics() = default;
 
-Metrics::Block& Metrics::threadBlock() {
-    thread_local const Metrics* owner = nullptr;
-    thread_local Block* block = nullptr;
-    if (owner != this) {
-        std::lock_guard lock(mutex_);
-        blocks_.push_back(std::make_unique<Block>());
-        block = blocks_.back().get();
-        owner = this;
-    }
-    return *block;
-}
+Metrics::Block& Metrics::threadBlock() { return blocks_->local(); }
 
 void Metrics::countStreamEvent() { threadBlock().streamEvents.fetch_add(1, std::memory_order_relaxed); }
 
@@ -66,19 +56,15 @@ std::string Metrics::render() const {
     std::uint64_t sumUs = 0;
     std::uint64_t logLinesLeftOut = 0;
     std::uint64_t streamEvents = 0;
-    {
-        std::lock_guard lock(mutex_);
-        for (const auto& b : blocks_) {
-            logLinesLeftOut += b->logLinesLeftOut.load(std::memory_order_relaxed);
-            streamEvents += b->streamEvents.load(std::memory_order_relaxed);
-            for (std::size_t e = 0; e < kEndpoints; ++e)
-                for (std::size_t s = 0; s < kStatusSlots; ++s)
-                    requests[e][s] += b->requests[e][s].load(std::memory_order_relaxed);
-            for (std::size_t k = 0; k < kBucketSlots; ++k)
-                buckets[k] += b->buckets[k].load(std::memory_order_relaxed);
-            sumUs += b->latencySumUs.load(std::memory_order_relaxed);
-        }
-    }
+    blocks_->forEach([&](const Block& b) {
+        logLinesLeftOut += b.logLinesLeftOut.load(std::memory_order_relaxed);
+        streamEvents += b.streamEvents.load(std::memory_order_relaxed);
+        for (std::size_t e = 0; e < kEndpoints; ++e)
+            for (std::size_t s = 0; s < kStatusSlots; ++s)
+                requests[e][s] += b.requests[e][s].load(std::memory_order_relaxed);
+        for (std::size_t k = 0; k < kBucketSlots; ++k) buckets[k] += b.buckets[k].load(std::memory_order_relaxed);
+        sumUs += b.latencySumUs.load(std::memory_order_relaxed);
+    });
     std::string out;
     out += "# HELP rallybrawl_http_requests_total HTTP requests by endpoint and status.\n"
            "# TYPE rallybrawl_http_requests_total counter\n";

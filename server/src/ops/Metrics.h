@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ops/LogWriter.h"
+#include "ops/PerThread.h"
 
 namespace rbserver {
 
@@ -69,8 +70,7 @@ public:
 private:
     Block& threadBlock();
 
-    mutable std::mutex mutex_;
-    std::vector<std::unique_ptr<Block>> blocks_;
+    std::unique_ptr<PerThread<Block>> blocks_;
     std::atomic<std::uint64_t> winsStored_{0};
     std::atomic<std::uint64_t> repeatedReports_{0};
     std::atomic<std::uint64_t> transactions_{0};

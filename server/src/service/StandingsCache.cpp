@@ -8,13 +8,6 @@ namespace {
 
 constexpr std::int64_t kMaxGameCounter = std::numeric_limits<std::int32_t>::max();
 
-struct ThreadCopy {
-    const StandingsCache* owner = nullptr;
-    std::uint64_t version = 0;
-    std::shared_ptr<const std::string> reply;
-};
-thread_local ThreadCopy tCopy;
-
 }  // namespace
 
 std::int64_t StandingsCache::shown(std::int64_t count) { return std::clamp<std::int64_t>(count, 0, kMaxGameCounter); }
@@ -66,12 +59,12 @@ void StandingsCache::publish() {
 }
 
 std::shared_ptr<const std::string> StandingsCache::reply() const {
-    const std::uint64_t version = version_.load(std::memory_order_acquire);
-    if (tCopy.owner != this || tCopy.version != version) {
+    ThreadCopy& copy = copies_.local();
+    if (copy.version != version_.load(std::memory_order_acquire)) {
         std::lock_guard lock(mutex_);
-        tCopy = {this, version_.load(std::memory_order_relaxed), reply_};
+        copy = {version_.load(std::memory_order_relaxed), reply_};
     }
-    return tCopy.reply;
+    return copy.reply;
 }
 
 }  // namespace rbserver

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "ops/PerThread.h"
 #include "store/WriteOps.h"
 
 namespace rbserver {
@@ -44,6 +45,12 @@ private:
     std::shared_ptr<const std::string> reply_;
     std::atomic<std::uint64_t> version_{1};
     std::function<void(const StandingsCounts&)> changed_;
+    // Each thread's copy of the reply, taken again only when a newer one exists.
+    struct ThreadCopy {
+        std::uint64_t version = 0;
+        std::shared_ptr<const std::string> reply;
+    };
+    mutable PerThread<ThreadCopy> copies_;
 };
 
 }  // namespace rbserver

@@ -8,9 +8,11 @@
 #include <new>
 #include <utility>
 #include <string>
+#include <thread>
 
 #include "ops/LogWriter.h"
 #include "ops/Metrics.h"
+#include "ops/PerThread.h"
 #include "service/StandingsCache.h"
 
 namespace {
@@ -49,6 +51,21 @@ std::string readAll(int fd) {
     ::lseek(fd, 0, SEEK_SET);
     while ((n = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
     return text;
+}
+
+TEST(PerThreadBlocks, EachThreadHasABlockOfItsOwnAndTheOwnerSeesThemAll) {
+    PerThread<int> counts;
+    counts.local() += 1;
+    counts.local() += 1;
+    std::thread([&counts] { counts.local() += 10; }).join();
+    std::thread([&counts] { counts.local() += 100; }).join();
+    int sum = 0, blocks = 0;
+    counts.forEach([&](const int& n) {
+        sum += n;
+        ++blocks;
+    });
+    EXPECT_EQ(sum, 112);
+    EXPECT_EQ(blocks, 3);
 }
 
 TEST(PerThreadBlocks, ALogWriterMadeWhereAnotherLayWritesItsOwnLines) {
