@@ -6,7 +6,6 @@ namespace rbserver {
 
 AccessLogBudget::Verdict AccessLogBudget::take(Endpoint endpoint, unsigned status,
                                                std::chrono::steady_clock::time_point now) {
-    if (perSecond_ == 0) return {};
     Verdict v;
     const std::int64_t second = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
     if (second != second_) {
@@ -14,6 +13,7 @@ AccessLogBudget::Verdict AccessLogBudget::take(Endpoint endpoint, unsigned statu
         for (auto& row : used_) row.fill(0);
         v.leftOutBefore = std::exchange(leftOut_, 0);
     }
+    if (perSecond_ == 0) return v;
     std::uint32_t& used = used_[static_cast<std::size_t>(endpoint)][Metrics::statusSlot(status)];
     v.write = used < perSecond_;
     if (v.write) ++used;

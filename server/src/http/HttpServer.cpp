@@ -52,7 +52,7 @@ void HttpServer::Context::drain() {
 HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,
                        TrustedProxies proxies, unsigned threads)
     : service_(service), metrics_(metrics), log_(log), limits_(limits), proxies_(std::move(proxies)),
-      acceptFailed_(log) {
+      acceptFailed_(log), accessLogBytes_(limits.accessLogBytesPerMinute) {
     const unsigned count = std::max(1u, threads);
     const unsigned logLinesPerThread = (limits_.accessLogLinesPerSecond + count - 1) / count;
     for (unsigned i = 0; i < count; ++i) {
@@ -125,8 +125,9 @@ void HttpServer::noteLeftOutLogLines(std::uint64_t lines) {
     if (now == last || !lastLeftOutNoteS_.compare_exchange_strong(last, now)) return;
     const std::uint64_t total = leftOutLogLines_.exchange(0, std::memory_order_relaxed);
     log_.message("access log: " + std::to_string(total) + " request lines left out since the last note (at most " +
-                 std::to_string(limits_.accessLogLinesPerSecond) +
-                 " a second of each endpoint and status are written; /metrics counts every request)");
+                 std::to_string(limits_.accessLogLinesPerSecond) + " a second of each endpoint and status, and " +
+                 std::to_string(limits_.accessLogBytesPerMinute) +
+                 " bytes a minute of them all, are written; /metrics counts every request)");
 }
 
 void HttpServer::accept(Listener& listener) {

@@ -17,6 +17,7 @@
 #include "http/AccessLogBudget.h"
 #include "http/ClientAddress.h"
 #include "service/GameService.h"
+#include "ops/ByteBudget.h"
 #include "ops/LogWriter.h"
 #include "ops/Metrics.h"
 #include "ops/RepeatedMessage.h"
@@ -31,10 +32,20 @@ struct HttpLimits {
     std::chrono::seconds requestTimeout{10};  // a request begun must be complete by then
     std::size_t maxConnections = 60'000;
     std::size_t maxConnectionsPerAddress = 256;  // trusted proxies are not held to it
+    // The metrics port's own, apart from maxConnections: a game port full of clients must not
+    // take the balancer's health check with it.
+    std::size_t maxMetricsConnections = 64;
     bool accessLog = true;
     // Request lines of one endpoint and status written a second at most, spread over the threads;
     // 0: every line.
     unsigned accessLogLinesPerSecond = 100;
+    // The whole access log's bytes a minute, whatever the requests; 0: no limit.
+    std::size_t accessLogBytesPerMinute = 1'000'000;
+    // Bytes of the web site's files sent to clients and not yet read by them, all transfers
+    // together (each holds about a megabyte at most); a request beyond it gets 503.
+    std::uint64_t staticBudgetBytes = std::uint64_t{256} << 20;
+    // After SIGTERM, how long requests in flight may take before their connections are closed.
+    std::chrono::seconds drain{5};
 };
 
 // What a listening port serves: everything, or only /metrics and /healthz (--metrics-listen).
@@ -98,6 +109,8 @@ public:
     void sessionEnded(const std::string& addressKey);
     // Request lines an HTTP thread left out of the access log; said in the log at most once a second.
     void noteLeftOutLogLines(std::uint64_t lines);
+    // The whole access log's bytes a minute, shared by every thread.
+    ByteBudget& accessLogBytes() { return accessLogBytes_; }
     // The web site served for paths the service does not answer (--web-root); null: none. Set
     // before start(); it must outlive the server.
     void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
@@ -133,6 +146,7 @@ private:
     std::atomic<std::size_t> connections_{0};
     const StaticFiles* staticFiles_ = nullptr;
     std::unique_ptr<StreamHub> hub_;
+    ByteBudget accessLogBytes_;
     std::atomic<std::uint64_t> leftOutLogLines_{0};
     std::atomic<std::int64_t> lastLeftOutNoteS_{0};
     std::mutex perAddressMutex_;

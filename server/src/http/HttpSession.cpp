@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kReadChunkBytes = 2048;
 constexpr std::size_t kMaxLoggedTargetBytes = 512;
+constexpr std::size_t kMaxLoggedMethodBytes = 16;
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
 // Query values that may be shown in a log line; every other value (identifiers, tokens,
 // device fields, anything unknown) is replaced by "-".
@@ -316,22 +317,26 @@ void HttpSession::logRequest(unsigned status) {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(now - started_);
     const AccessLogBudget::Verdict verdict = context_.logBudget.take(endpoint_, status, now);
     if (verdict.leftOutBefore > 0) server_.noteLeftOutLogLines(verdict.leftOutBefore);
-    if (!verdict.write) return server_.metrics().countLeftOutLogLine();
+    if (!verdict.write) return server_.metrics().countLeftOutLogLine(0);
+    // Built as it came: the log escapes every byte that could forge a line.
     std::string line;
     line.reserve(160);
     LogWriter::appendTimestamp(line);
     line += ' ';
     line += address_;
     line += ' ';
-    LogWriter::appendSanitized(line, std::string_view{method_}.substr(0, 16));
+    line += std::string_view{method_}.substr(0, kMaxLoggedMethodBytes);
     line += ' ';
-    LogWriter::appendSanitized(line, std::string_view{redactedTarget()}.substr(0, kMaxLoggedTargetBytes));
+    line += std::string_view{redactedTarget()}.substr(0, kMaxLoggedTargetBytes);
     line += ' ';
     line += std::to_string(status);
     line += ' ';
     line += std::to_string(us.count());
     line += "us";
-    server_.log().line(line);
+    if (server_.log().line(line, &server_.accessLogBytes()) == LogWriter::Outcome::leftOut) {
+        server_.metrics().countLeftOutLogLine(line.size() + 1);
+        context_.logBudget.countLeftOut();
+    }
 }
 
 }  // namespace rbserver

@@ -39,21 +39,32 @@ LogWriter::~LogWriter() {
     writer_.join();
 }
 
-bool LogWriter::append(Buffer& b, std::string_view text) {
+LogWriter::Outcome LogWriter::append(Buffer& b, std::string_view text, bool escape, ByteBudget* budget) {
     bool wake = false;
     {
         std::lock_guard lock(b.mutex);
-        if (b.data.size() + text.size() + 1 > kBufferBytes) {
+        const std::size_t before = b.data.size();
+        if (before + text.size() + 1 > kBufferBytes) {
             dropped_.fetch_add(1, std::memory_order_relaxed);
-            return false;
+            return Outcome::dropped;
         }
-        const bool below = b.data.size() < kWakeBytes;
-        b.data.append(text);
+        if (escape) appendSanitized(b.data, text);
+        else b.data.append(text);
         b.data.push_back('\n');
-        wake = below && b.data.size() >= kWakeBytes;
+        const std::size_t bytes = b.data.size() - before;
+        if (b.data.size() > kBufferBytes) {
+            b.data.resize(before);
+            dropped_.fetch_add(1, std::memory_order_relaxed);
+            return Outcome::dropped;
+        }
+        if (budget && !budget->take(bytes)) {
+            b.data.resize(before);
+            return Outcome::leftOut;
+        }
+        wake = before < kWakeBytes && b.data.size() >= kWakeBytes;
     }
     if (wake) wakeWriter();
-    return true;
+    return Outcome::written;
 }
 
 void LogWriter::wakeWriter() {
@@ -64,14 +75,16 @@ void LogWriter::wakeWriter() {
     wake_.notify_one();
 }
 
-void LogWriter::line(std::string_view text) { append(buffers_.local(), text); }
+LogWriter::Outcome LogWriter::line(std::string_view text, ByteBudget* budget) {
+    return append(buffers_.local(), text, true, budget);
+}
 
 void LogWriter::message(std::string_view text) {
     std::string out;
     appendTimestamp(out);
     out += ' ';
     appendSanitized(out, text);
-    if (append(messages_, out)) wakeWriter();
+    if (append(messages_, out, false, nullptr) == Outcome::written) wakeWriter();
 }
 
 std::string LogWriter::takeAll() {

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ops/ByteBudget.h"
 #include "ops/PerThread.h"
 
 namespace rbserver {
@@ -26,8 +27,12 @@ public:
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
 
-    void line(std::string_view text);     // buffered
-    void message(std::string_view text);  // prefixed with the time, written soon
+    enum class Outcome { written, leftOut, dropped };
+    // A line, buffered, with every byte outside printable ASCII (and the backslash) escaped as
+    // \xHH, so that nothing it holds can forge a line. With a `budget`, it is written only while
+    // the budget has room for its bytes (leftOut otherwise); dropped when the reader lags.
+    Outcome line(std::string_view text, ByteBudget* budget = nullptr);
+    void message(std::string_view text);  // prefixed with the time, escaped, written soon
 
     std::uint64_t droppedLines() const { return dropped_.load(std::memory_order_relaxed); }
 
@@ -44,7 +49,8 @@ private:
         std::mutex mutex;
         std::string data;
     };
-    bool append(Buffer& b, std::string_view text);  // false: full, the line is dropped
+    // Escaped when `escape`; leftOut when the budget is spent, dropped when the buffer is full.
+    Outcome append(Buffer& b, std::string_view text, bool escape, ByteBudget* budget);
     void wakeWriter();
     std::string takeAll();
     // Writes all of data unless the reader stays stuck past the deadline (while stopping).

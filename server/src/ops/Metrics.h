@@ -1,16 +1,16 @@
 #pragma once
-// Counters for /metrics (Prometheus text format). Each thread counts into its own block, so
-// counting costs no shared cache line; a scrape sums the blocks.
+// Counters for /metrics (Prometheus text format). What every request counts goes into a block of
+// each thread's own (PerThread), so counting costs no shared cache line; what happens once a
+// batch or a connection is counted in shared atomics. A scrape sums them, and writes every series
+// from one table (Metrics.cpp): a new counter is an entry there and a name here.
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ops/LogWriter.h"
 #include "ops/PerThread.h"
@@ -25,29 +25,46 @@ std::string_view endpointLabel(Endpoint e);
 
 class Metrics {
 public:
+    // Events counted in shared atomics: rare enough (a batch, a connection) not to contend.
+    enum class Count : std::uint8_t {
+        winsStored, repeatedReports, transactions, transactionNs, slowStreams, streamsRefused, streamsEnded,
+        staticRefused, count
+    };
+    // Values that go up and down.
+    enum class Gauge : std::uint8_t { openConnections, openStreams, staticBytesUnread, count };
+    // Counted in each thread's block: once a request or a stream write.
+    enum class ThreadCount : std::uint8_t { logLinesLeftOut, logBytesLeftOut, streamEvents, count };
+
     Metrics();
     ~Metrics();
 
     void recordRequest(Endpoint endpoint, unsigned status, std::chrono::microseconds latency);
+    void add(Count c, std::uint64_t n = 1) { counts_[index(c)].fetch_add(n, std::memory_order_relaxed); }
+    void addToGauge(Gauge g, std::int64_t delta) { gauges_[index(g)].fetch_add(delta, std::memory_order_relaxed); }
+    void addThreadCount(ThreadCount c, std::uint64_t n = 1);
+
     // `repeats`: wins sent again under a report id already stored, answered and not stored.
     void addWinsStored(std::uint64_t wins, std::uint64_t repeats = 0) {
-        winsStored_.fetch_add(wins, std::memory_order_relaxed);
-        if (repeats > 0) repeatedReports_.fetch_add(repeats, std::memory_order_relaxed);
+        add(Count::winsStored, wins);
+        if (repeats > 0) add(Count::repeatedReports, repeats);
     }
     // One database transaction of the writers, committed or not, and the time it took: with the
     // wins stored, these show how many wins share a commit and what a commit costs.
     void addTransaction(std::chrono::nanoseconds took) {
-        transactions_.fetch_add(1, std::memory_order_relaxed);
-        transactionNs_.fetch_add(static_cast<std::uint64_t>(took.count()), std::memory_order_relaxed);
+        add(Count::transactions);
+        add(Count::transactionNs, static_cast<std::uint64_t>(took.count()));
     }
-    // A request line the access log left out under a flood (AccessLogBudget).
-    void countLeftOutLogLine();
-    void streamOpened() { openStreams_.fetch_add(1, std::memory_order_relaxed); }
-    void streamClosed() { openStreams_.fetch_sub(1, std::memory_order_relaxed); }
-    void countSlowStream() { slowStreams_.fetch_add(1, std::memory_order_relaxed); }
-    void countStreamEvent();  // an event written to a stream
-    void connectionOpened() { openConnections_.fetch_add(1, std::memory_order_relaxed); }
-    void connectionClosed() { openConnections_.fetch_sub(1, std::memory_order_relaxed); }
+    // A request line the access log left out under a flood, and its bytes (0: not made).
+    void countLeftOutLogLine(std::size_t bytes) {
+        addThreadCount(ThreadCount::logLinesLeftOut);
+        if (bytes > 0) addThreadCount(ThreadCount::logBytesLeftOut, bytes);
+    }
+    void streamOpened() { addToGauge(Gauge::openStreams, 1); }
+    void streamClosed() { addToGauge(Gauge::openStreams, -1); }
+    void countSlowStream() { add(Count::slowStreams); }
+    void countStreamEvent() { addThreadCount(ThreadCount::streamEvents); }
+    void connectionOpened() { addToGauge(Gauge::openConnections, 1); }
+    void connectionClosed() { addToGauge(Gauge::openConnections, -1); }
 
     // Lines the log had to drop are shown too.
     void watchLog(const LogWriter& log) { log_ = &log; }
@@ -66,18 +83,18 @@ public:
     static std::size_t statusSlot(unsigned status);
 
     struct Block;
+    struct Snapshot;
 
 private:
-    Block& threadBlock();
+    template <typename E>
+    static constexpr std::size_t index(E e) {
+        return static_cast<std::size_t>(e);
+    }
+    Snapshot snapshot() const;
 
     std::unique_ptr<PerThread<Block>> blocks_;
-    std::atomic<std::uint64_t> winsStored_{0};
-    std::atomic<std::uint64_t> repeatedReports_{0};
-    std::atomic<std::uint64_t> transactions_{0};
-    std::atomic<std::uint64_t> transactionNs_{0};
-    std::atomic<std::int64_t> openConnections_{0};
-    std::atomic<std::int64_t> openStreams_{0};
-    std::atomic<std::uint64_t> slowStreams_{0};
+    std::array<std::atomic<std::uint64_t>, static_cast<std::size_t>(Count::count)> counts_{};
+    std::array<std::atomic<std::int64_t>, static_cast<std::size_t>(Gauge::count)> gauges_{};
     const LogWriter* log_ = nullptr;
     std::function<std::size_t()> waitingWrites_;
 };

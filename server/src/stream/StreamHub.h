@@ -23,6 +23,12 @@ struct StreamSettings {
     std::chrono::milliseconds heartbeat{15000};  // between two comment lines of an idle stream
     std::size_t history = StandingsFeed::kDefaultHistory;
     unsigned threads = 0;  // lanes; 0: a quarter of the HTTP threads, at least one
+    unsigned connectionSharePercent = 50;  // of the connection cap, that streams may hold
+    std::size_t maxPerAddress = 8;         // an IPv4 address, an IPv6 /64
+    std::size_t maxPer48 = 64;             // an IPv6 /48
+    // Then a stream ends and its client reconnects with its last event's id, so that streams
+    // spread over the servers again.
+    std::chrono::seconds lifetime{1800};
 };
 
 class EventStream;

@@ -222,7 +222,7 @@ class LogSink : public ServerTest {};
 
 // A journal that stalls or a pipe nobody reads: requests go on, lines are dropped and counted.
 TEST_P(LogSink, ALogThatStopsBeingReadNeverHoldsUpARequest) {
-    auto server = startServer({"--access-log-rate", "0"}, {.stalledLog = true});
+    auto server = startServer({"--access-log-rate", "0", "--access-log-bytes-per-minute", "0"}, {.stalledLog = true});
     ASSERT_TRUE(server->started()) << server->log();
     constexpr int kRequests = 20'000;
     constexpr int kPipelined = 50;
