@@ -62,21 +62,24 @@ bool TrustedProxies::trusts(const ip::address& peer) const {
     return false;
 }
 
-ip::address TrustedProxies::clientOf(const ip::address& peer, std::string_view forwardedFor) const {
-    ip::address client = unmapped(peer);
-    if (!trusts(client)) return client;
-    while (!forwardedFor.empty()) {
+std::optional<ip::address> TrustedProxies::clientOf(const ip::address& peer, std::string_view forwardedFor) const {
+    const ip::address direct = unmapped(peer);
+    if (!trusts(direct)) return direct;
+    std::optional<ip::address> client;
+    bool more = !trimmed(forwardedFor).empty();
+    while (more) {
         const std::size_t comma = forwardedFor.rfind(',');
         const std::string_view hop =
             trimmed(comma == std::string_view::npos ? forwardedFor : forwardedFor.substr(comma + 1));
-        forwardedFor = comma == std::string_view::npos ? std::string_view{} : forwardedFor.substr(0, comma);
+        more = comma != std::string_view::npos;
+        forwardedFor = forwardedFor.substr(0, more ? comma : 0);
         boost::system::error_code ec;
         const ip::address a = ip::make_address(std::string{hop}, ec);
-        if (ec) break;  // not an address: keep the last hop that could be trusted
+        if (ec) return std::nullopt;  // the chain is broken before its client
         client = unmapped(a);
-        if (!trusts(client)) break;
+        if (!trusts(*client)) return client;
     }
-    return client;
+    return client;  // every hop a trusted proxy: the first of them made the request
 }
 
 std::string limitKey(const ip::address& raw) {

@@ -26,9 +26,13 @@ public:
     explicit TrustedProxies(std::vector<Cidr> proxies) : proxies_(std::move(proxies)) {}
 
     bool trusts(const boost::asio::ip::address& peer) const;
-    // The client: from the right of the X-Forwarded-For list (the hop the proxies appended last),
-    // the first address that is not a trusted proxy. The peer itself unless it is trusted.
-    boost::asio::ip::address clientOf(const boost::asio::ip::address& peer, std::string_view forwardedFor) const;
+    // The client: the peer itself unless it is trusted; else from the right of the X-Forwarded-For
+    // list (the hop the proxies appended last), the first address that is not a trusted proxy (or
+    // the last hop, when all of them are). Nullopt when a trusted peer names no client: the list
+    // is empty, or a hop reached before the client is not an address. Such a request has no
+    // client to limit or log, and is never taken for the proxy's own.
+    std::optional<boost::asio::ip::address> clientOf(const boost::asio::ip::address& peer,
+                                                     std::string_view forwardedFor) const;
     bool empty() const { return proxies_.empty(); }
 
 private:

@@ -13,6 +13,7 @@ using tcp = asio::ip::tcp;
 
 namespace {
 constexpr auto kAcceptRetryDelay = std::chrono::milliseconds(100);
+constexpr auto kDrainPoll = std::chrono::milliseconds(10);
 }
 
 void HttpServer::Context::deliver(std::shared_ptr<HttpSession> session, HttpReply reply, bool keepAlive) {
@@ -109,8 +110,8 @@ bool HttpServer::admit(const tcp::socket& socket, std::string& addressKey) {
     return true;
 }
 
-void HttpServer::sessionEnded(const std::string& addressKey) {
-    connections_.fetch_sub(1, std::memory_order_relaxed);
+void HttpServer::sessionEnded(const std::string& addressKey, ListenerRole role) {
+    connectionsOf(role).fetch_sub(1, std::memory_order_relaxed);
     if (addressKey.empty()) return;
     std::lock_guard lock(perAddressMutex_);
     const auto it = perAddress_.find(addressKey);
@@ -141,11 +142,14 @@ void HttpServer::accept(Listener& listener) {
         }
         std::string addressKey;
         boost::system::error_code ignored;
-        if (connections_.fetch_add(1, std::memory_order_relaxed) >= limits_.maxConnections) {
-            connections_.fetch_sub(1, std::memory_order_relaxed);
+        const bool metricsPort = listener.role == ListenerRole::metrics;
+        std::atomic<std::size_t>& held = connectionsOf(listener.role);
+        const std::size_t cap = metricsPort ? limits_.maxMetricsConnections : limits_.maxConnections;
+        if (held.fetch_add(1, std::memory_order_relaxed) >= cap) {
+            held.fetch_sub(1, std::memory_order_relaxed);
             socket.close(ignored);
-        } else if (!admit(socket, addressKey)) {
-            connections_.fetch_sub(1, std::memory_order_relaxed);
+        } else if (!metricsPort && !admit(socket, addressKey)) {
+            held.fetch_sub(1, std::memory_order_relaxed);
             socket.close(ignored);
         } else {
             asio::post(target.io, [this, &target, role = listener.role, key = std::move(addressKey),
@@ -179,10 +183,28 @@ void HttpServer::stop() {
 }
 
 void HttpServer::wait() {
+    const auto deadline = std::chrono::steady_clock::now() + limits_.drain;
+    const auto open = [this] {
+        return connections_.load(std::memory_order_relaxed) + metricsConnections_.load(std::memory_order_relaxed);
+    };
+    while (open() > 0 && std::chrono::steady_clock::now() < deadline && !threads_.empty())
+        std::this_thread::sleep_for(kDrainPoll);
+    if (const std::size_t left = open(); left > 0 && !threads_.empty()) {
+        log_.message("stopping: closing " + std::to_string(left) + " connections still open after " +
+                     std::to_string(limits_.drain.count()) + " s (--drain-seconds)");
+        closeEveryConnection();
+    }
     for (auto& t : threads_)
         if (t.joinable()) t.join();
     threads_.clear();
     if (hub_) hub_->join();
+}
+
+void HttpServer::closeEveryConnection() {
+    for (auto& c : contexts_)
+        asio::post(c->io, [ctx = c.get()] {
+            for (HttpSession* s : ctx->sessions) s->closeNow();
+        });
 }
 
 }  // namespace rbserver

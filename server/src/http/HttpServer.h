@@ -67,6 +67,8 @@ public:
     // Stops accepting, closes idle connections and lets requests in flight finish; wait() returns
     // when every connection is gone.
     void stop();
+    // Returns once every connection is gone: those still open limits.drain after stop() are
+    // closed then (a reply still waiting for the database goes when the database answers).
     void wait();
 
     // Shared with sessions.
@@ -105,8 +107,9 @@ public:
     const TrustedProxies& proxies() const { return proxies_; }
     bool metricsApart() const { return metricsApart_; }
     bool stopping() const { return stopping_.load(std::memory_order_acquire); }
-    // `addressKey` as given to the session: empty when the peer was not counted.
-    void sessionEnded(const std::string& addressKey);
+    // `addressKey` as given to the session: empty when the peer was not counted. `role`: the
+    // port it came through, whose connections it counted against.
+    void sessionEnded(const std::string& addressKey, ListenerRole role = ListenerRole::game);
     // Request lines an HTTP thread left out of the access log; said in the log at most once a second.
     void noteLeftOutLogLines(std::uint64_t lines);
     // The whole access log's bytes a minute, shared by every thread.
@@ -127,6 +130,10 @@ private:
     };
     void accept(Listener& listener);
     void retryAcceptLater(Listener& listener);
+    std::atomic<std::size_t>& connectionsOf(ListenerRole role) {
+        return role == ListenerRole::metrics ? metricsConnections_ : connections_;
+    }
+    void closeEveryConnection();  // the drain is over
     // Counts the connection against its address; false when the address holds its share already.
     bool admit(const boost::asio::ip::tcp::socket& socket, std::string& addressKey);
 
@@ -143,7 +150,8 @@ private:
     std::vector<std::thread> threads_;
     std::size_t nextContext_ = 0;  // touched only on the first context's thread
     std::atomic<bool> stopping_{false};
-    std::atomic<std::size_t> connections_{0};
+    std::atomic<std::size_t> connections_{0};         // of the game's port, streams included
+    std::atomic<std::size_t> metricsConnections_{0};  // of the metrics port: a cap of their own
     const StaticFiles* staticFiles_ = nullptr;
     std::unique_ptr<StreamHub> hub_;
     ByteBudget accessLogBytes_;

@@ -48,7 +48,7 @@ HttpSession::~HttpSession() {
     context_.sessions.erase(this);
     if (handedOver_) return;
     server_.metrics().connectionClosed();
-    server_.sessionEnded(connectionKey_);
+    server_.sessionEnded(connectionKey_, role_);
 }
 
 void HttpSession::start() {
@@ -61,6 +61,12 @@ void HttpSession::closeIfIdle() {
         beast::error_code ec;
         stream_.socket().cancel(ec);
     }
+}
+
+void HttpSession::closeNow() {
+    beast::error_code ec;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    stream_.socket().close(ec);
 }
 
 void HttpSession::waitForRequest() {
@@ -80,6 +86,14 @@ void HttpSession::onIdleRead(beast::error_code ec, std::size_t bytes) {
 }
 
 void HttpSession::readHeader() {
+    // One empty line before a request is ignored, as HTTP/1.1 asks (a line end that a client
+    // left after the request before); a second one is a malformed request.
+    const std::string_view waiting{static_cast<const char*>(buffer_.data().data()), buffer_.size()};
+    if (!skippedEmptyLine_ && waiting.starts_with("\r\n")) {
+        buffer_.consume(2);
+        skippedEmptyLine_ = true;
+        if (buffer_.size() == 0) return waitForRequest();
+    }
     const HttpLimits& limits = server_.limits();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(limits.maxRequestLineBytes + limits.maxHeaderBytes + 4));
@@ -140,9 +154,13 @@ void HttpSession::onHeader(beast::error_code ec) {
         return send(errorReply(405, "only GET is served"), false);
     if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
     if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
+    if (req.count(http::field::host) > 1) return send(errorReply(400, "more than one Host header"), false);
     if (version_ >= 11 && req.find(http::field::host) == req.end())
         return send(errorReply(400, "an HTTP/1.1 request needs a Host header"), false);
-    identifyClient();
+    skippedEmptyLine_ = false;
+    // A balancer's own health check names no client: it needs none.
+    if (!identifyClient() && endpoint_ != Endpoint::healthz)
+        return send(errorReply(400, "X-Forwarded-For of a trusted proxy names no client"), req.keep_alive());
     dispatch();
 }
 
@@ -153,19 +171,25 @@ Endpoint HttpSession::route(std::string_view path) const {
     return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;
 }
 
-// Behind a trusted proxy the client is the one the proxy names, for the limits and the log.
-void HttpSession::identifyClient() {
+// Behind a trusted proxy the client is the one the proxy names, for the limits and the log; false
+// when it names none (the peer stands in for the log).
+bool HttpSession::identifyClient() {
     client_ = peer_;
-    if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return;
+    address_ = peer_.is_unspecified() ? "-" : peer_.to_string();
+    clientKey_ = peer_.is_unspecified() ? "-" : limitKey(peer_);
+    if (server_.proxies().empty() || !server_.proxies().trusts(peer_)) return true;
     std::string forwarded;
     const auto [first, last] = parser_->get().equal_range("X-Forwarded-For");
     for (auto it = first; it != last; ++it) {
-        if (!forwarded.empty()) forwarded += ',';
+        if (it != first) forwarded += ',';
         forwarded += it->value();
     }
-    client_ = server_.proxies().clientOf(peer_, forwarded);
+    const auto named = server_.proxies().clientOf(peer_, forwarded);
+    if (!named) return false;
+    client_ = *named;
     address_ = client_.to_string();
     clientKey_ = limitKey(client_);
+    return true;
 }
 
 void HttpSession::dispatch() {

@@ -23,6 +23,7 @@ public:
 
     void start();
     void closeIfIdle();  // on stop: a connection between requests goes now
+    void closeNow();     // the stop's drain is over: whatever it is doing, the connection goes
 
 private:
     friend struct HttpServer::Context;  // sends the replies it delivers
@@ -34,7 +35,7 @@ private:
     void onHeader(boost::beast::error_code ec);
     void onHeaderError(boost::beast::error_code ec);
     Endpoint route(std::string_view path) const;
-    void identifyClient();
+    bool identifyClient();
     void dispatch();
     void startStream();  // hands the connection over to an EventStream
     void send(HttpReply reply, bool keepAlive);
@@ -67,6 +68,7 @@ private:
     bool handedOver_ = false;  // the connection is a stream's now, counted as its
     bool keepAlive_ = false;
     bool head_ = false;      // HEAD: the reply goes without its body
+    bool skippedEmptyLine_ = false;  // before the request being read
     unsigned version_ = 11;
 };
 
