@@ -53,7 +53,7 @@ void HttpServer::Context::drain() {
 HttpServer::HttpServer(GameService& service, Metrics& metrics, LogWriter& log, HttpLimits limits,
                        TrustedProxies proxies, unsigned threads)
     : service_(service), metrics_(metrics), log_(log), limits_(limits), proxies_(std::move(proxies)),
-      acceptFailed_(log), accessLogBytes_(limits.accessLogBytesPerMinute) {
+      acceptFailed_(log), unreadBudget_(limits.staticBudgetBytes), accessLogBytes_(limits.accessLogBytesPerMinute) {
     const unsigned count = std::max(1u, threads);
     const unsigned logLinesPerThread = (limits_.accessLogLinesPerSecond + count - 1) / count;
     for (unsigned i = 0; i < count; ++i) {

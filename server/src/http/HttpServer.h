@@ -16,6 +16,7 @@
 
 #include "http/AccessLogBudget.h"
 #include "http/ClientAddress.h"
+#include "http/FileTransfer.h"
 #include "service/GameService.h"
 #include "ops/ByteBudget.h"
 #include "ops/LogWriter.h"
@@ -118,6 +119,8 @@ public:
     // before start(); it must outlive the server.
     void setStaticFiles(const StaticFiles* files) { staticFiles_ = files; }
     const StaticFiles* staticFiles() const { return staticFiles_; }
+    // Bytes of the site's files sent and not yet read, all transfers together.
+    UnreadBudget& unreadBudget() { return unreadBudget_; }
     // The standings streams (GET .../standings/events); without a feed that path is unknown.
     // Set before start(); the feed must outlive the server.
     void setFeed(StandingsFeed& feed, StreamSettings settings);
@@ -153,6 +156,7 @@ private:
     std::atomic<std::size_t> connections_{0};         // of the game's port, streams included
     std::atomic<std::size_t> metricsConnections_{0};  // of the metrics port: a cap of their own
     const StaticFiles* staticFiles_ = nullptr;
+    UnreadBudget unreadBudget_;
     std::unique_ptr<StreamHub> hub_;
     ByteBudget accessLogBytes_;
     std::atomic<std::uint64_t> leftOutLogLines_{0};

@@ -5,8 +5,9 @@
 #include <boost/asio/post.hpp>
 #include <array>
 
-#include "stream/EventStream.h"
+#include "http/FileTransfer.h"
 #include "http/StaticFiles.h"
+#include "stream/EventStream.h"
 
 namespace rbserver {
 namespace asio = boost::asio;
@@ -286,12 +287,49 @@ void HttpSession::sendStaticFile(bool keepAlive) {
     const std::string_view target{target_};
     StaticReply file = server_.staticFiles()->serve(
         {target.substr(0, target.find('?')), req[http::field::accept_encoding], req[http::field::if_none_match]});
+    // A HEAD reads nothing of the file, so it holds nothing of the budget either.
+    const std::uint64_t window = file.file && !head_ ? FileTransfer::windowOf(file.file->size()) : 0;
+    if (window > 0 && !server_.unreadBudget().reserve(window)) {
+        server_.metrics().add(Metrics::Count::staticRefused);
+        HttpReply busy{503, "busy, try again in a moment\n"};
+        busy.retryAfterS = 1;
+        return send(std::move(busy), keepAlive);
+    }
     startResponse(file.status, file.contentType, keepAlive);
     if (!file.contentEncoding.empty()) response_.set(http::field::content_encoding, file.contentEncoding);
     if (file.varyOnEncoding) response_.set(http::field::vary, "Accept-Encoding");
     if (!file.cacheControl.empty()) response_.set(http::field::cache_control, file.cacheControl);
     if (!file.etag.empty()) response_.set(http::field::etag, file.etag);
-    writeResponse(std::move(file.body));
+    if (!file.file) return writeResponse(std::move(file.body));
+    // The header alone (its length the file's), then the file in pieces.
+    response_.content_length(file.file->size());
+    countRequest(response_.result_int());
+    stream_.expires_after(kWriteTimeout);
+    http::async_write(stream_, response_, [self = shared_from_this(), window, sent = std::move(file.file)](
+                                              beast::error_code ec, std::size_t) mutable {
+        if (ec || self->head_) {
+            self->releaseWindow(window);
+            return self->onWritten(ec);
+        }
+        self->sendFile(std::move(sent), window);
+    });
+}
+
+void HttpSession::sendFile(std::shared_ptr<const SiteFile> file, std::uint64_t window) {
+    stream_.expires_never();  // the transfer watches for stalls itself, piece by piece
+    server_.metrics().addToGauge(Metrics::Gauge::staticBytesUnread, static_cast<std::int64_t>(window));
+    // The transfer's handlers hold it, and it holds the session until it is done.
+    const auto transfer = std::make_shared<FileTransfer>(
+        stream_.socket(), std::move(file), [self = shared_from_this(), window](bool sent) {
+            self->server_.metrics().addToGauge(Metrics::Gauge::staticBytesUnread, -static_cast<std::int64_t>(window));
+            self->releaseWindow(window);
+            self->onWritten(sent ? beast::error_code{} : beast::error_code{asio::error::connection_aborted});
+        });
+    transfer->start();
+}
+
+void HttpSession::releaseWindow(std::uint64_t window) {
+    if (window > 0) server_.unreadBudget().release(window);
 }
 
 void HttpSession::onWritten(beast::error_code ec) {

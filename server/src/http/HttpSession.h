@@ -14,6 +14,8 @@
 
 namespace rbserver {
 
+class SiteFile;
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     // `connectionKey`: the address this connection is counted under (empty: not counted).
@@ -40,6 +42,8 @@ private:
     void startStream();  // hands the connection over to an EventStream
     void send(HttpReply reply, bool keepAlive);
     void sendStaticFile(bool keepAlive);
+    void sendFile(std::shared_ptr<const SiteFile> file, std::uint64_t window);
+    void releaseWindow(std::uint64_t window);
     void startResponse(unsigned status, std::string_view contentType, bool keepAlive);
     void writeResponse(std::string body);
     void onWritten(boost::beast::error_code ec);

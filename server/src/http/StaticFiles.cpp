@@ -72,48 +72,6 @@ std::optional<std::string> decodePath(std::string_view path) {
     return out;
 }
 
-// A file of the site, open for reading; closed with it.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenFile(OpenFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)), stat_(other.stat_) {}
-    OpenFile& operator=(OpenFile&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        std::swap(stat_, other.stat_);
-        return *this;
-    }
-
-    bool regular() {
-        return fd_ >= 0 && ::fstat(fd_, &stat_) == 0 && S_ISREG(stat_.st_mode);
-    }
-    // Changes whenever the file is rewritten: its size and modification time.
-    std::string etag() const {
-        std::ostringstream tag;
-        tag << '"' << std::hex << stat_.st_size << '-' << stat_.st_mtim.tv_sec << '.' << stat_.st_mtim.tv_nsec << '"';
-        return tag.str();
-    }
-    std::optional<std::string> read() const {
-        std::string body(static_cast<std::size_t>(stat_.st_size), '\0');
-        std::size_t got = 0;
-        while (got < body.size()) {
-            const ssize_t n = ::pread(fd_, body.data() + got, body.size() - got, static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return std::nullopt;
-            if (n == 0) break;  // cut short while being read: send what is there
-            got += static_cast<std::size_t>(n);
-        }
-        body.resize(got);
-        return body;
-    }
-
-private:
-    int fd_;
-    struct stat stat_ {};
-};
-
 // Where the kernel cannot walk beneath a folder (openat2 refused by an older kernel or a
 // sandbox): the file is opened, then the path of what was opened is checked.
 int openThenCheck(const fs::path& root, const fs::path& relative, int flags) {
@@ -131,10 +89,10 @@ int openThenCheck(const fs::path& root, const fs::path& relative, int flags) {
 
 // Opens `relative` below `root`: every step of the walk, each symbolic link included, must stay
 // below it. Not blocking, so that a FIFO put into the site cannot hold a thread.
-OpenFile openBelow(const fs::path& root, const fs::path& relative) {
+std::shared_ptr<const SiteFile> openBelow(const fs::path& root, const fs::path& relative) {
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     const int rootFd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0) return OpenFile(-1);
+    if (rootFd < 0) return std::make_shared<const SiteFile>(-1);
     open_how how{};
     how.flags = static_cast<std::uint64_t>(flags);
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -142,7 +100,7 @@ OpenFile openBelow(const fs::path& root, const fs::path& relative) {
     const int error = errno;
     ::close(rootFd);
     if (fd < 0 && (error == ENOSYS || error == EPERM)) fd = openThenCheck(root, relative, flags);
-    return OpenFile(fd);
+    return std::make_shared<const SiteFile>(fd);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -172,6 +130,20 @@ StaticReply notFound() {
 }
 
 }  // namespace
+
+SiteFile::SiteFile(int fd) : fd_(fd) {
+    struct stat st {};
+    regular_ = fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (!regular_) return;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    std::ostringstream tag;
+    tag << '"' << std::hex << st.st_size << '-' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec << '"';
+    etag_ = tag.str();
+}
+
+SiteFile::~SiteFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
 
 StaticFiles::StaticFiles(const fs::path& root) {
     std::error_code ec;
@@ -243,34 +215,31 @@ bool StaticFiles::hasContentHash(const fs::path& file) {
 StaticReply StaticFiles::serve(const StaticRequest& request) const {
     const auto file = relativePath(request.path);
     if (!file) return notFound();
-    OpenFile plain = openBelow(root_, *file);
-    if (!plain.regular()) return notFound();
+    auto plain = openBelow(root_, *file);
+    if (!plain->regular()) return notFound();
     fs::path compressedName = *file;
     compressedName += kGzipSuffix;
     // The compressed copy is looked for only when it may be sent, and opened as the page is.
     const bool isCompressed = file->extension() == kGzipSuffix;
-    OpenFile compressed(-1);
+    std::shared_ptr<const SiteFile> compressed;
     if (!isCompressed) compressed = openBelow(root_, compressedName);
-    const bool hasGzip = compressed.regular();
+    const bool hasGzip = compressed && compressed->regular();
     const bool sendGzip = hasGzip && acceptsGzip(request.acceptEncoding);
-    const OpenFile& source = sendGzip ? compressed : plain;
 
     StaticReply r;
+    r.file = sendGzip ? std::move(compressed) : std::move(plain);
     r.contentType = std::string{contentType(*file)};
     r.varyOnEncoding = hasGzip;
     r.cacheControl = std::string{hasContentHash(*file) ? kImmutable : kRevalidate};
-    r.etag = source.etag();
+    r.etag = r.file->etag();
     if (sendGzip) {
         r.contentEncoding = "gzip";
         r.etag.insert(r.etag.size() - 1, "-gz");
     }
     if (!request.ifNoneMatch.empty() && etagMatches(request.ifNoneMatch, r.etag)) {
         r.status = 304;
-        return r;
+        r.file.reset();
     }
-    auto body = source.read();
-    if (!body) return notFound();
-    r.body = std::move(*body);
     return r;
 }
 

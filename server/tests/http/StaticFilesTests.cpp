@@ -26,6 +26,15 @@ void writeFile(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// What a reply sends: the open file's bytes, or the text of a refusal.
+std::string contents(const rbserver::StaticReply& reply) {
+    if (!reply.file) return reply.body;
+    std::string bytes(reply.file->size(), '\0');
+    const ssize_t n = ::pread(reply.file->descriptor(), bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+}
+
 // A site folder beside a secret that no request may reach.
 class StaticSite : public testing::Test {
 protected:
@@ -108,10 +117,10 @@ TEST_F(StaticSite, PathsReachOnlyFilesBelowTheRoot) {
         const auto reply = files.serve({c.path, "", ""});
         if (c.body) {
             EXPECT_EQ(reply.status, 200u);
-            EXPECT_EQ(reply.body, c.body);
+            EXPECT_EQ(contents(reply), c.body);
         } else {
             EXPECT_EQ(reply.status, 404u);
-            EXPECT_EQ(reply.body, "not found\n");
+            EXPECT_EQ(contents(reply), "not found\n");
         }
     }
     EXPECT_EQ(StaticFiles::relativePath("/s%75b/notes.txt"), fs::path("sub/notes.txt"));
@@ -123,7 +132,7 @@ TEST_F(StaticSite, ACompressedCopyThatLeadsOutOfTheRootIsNeverSent) {
     const StaticFiles files(site_);
     const auto page = files.serve({"/page.html", "gzip", ""});
     EXPECT_EQ(page.status, 200);
-    EXPECT_EQ(page.body, "plain page");
+    EXPECT_EQ(contents(page), "plain page");
     EXPECT_EQ(page.contentEncoding, "");
     EXPECT_EQ(files.serve({"/page.html.gz", "", ""}).status, 404);
 }
