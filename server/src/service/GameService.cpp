@@ -102,9 +102,8 @@ void GameService::handleReport(ReportKind kind, std::string_view query, std::str
 }
 
 void GameService::handleHealth(ReplyFn reply) {
-    health_.check([reply = std::move(reply)](bool healthy, const std::string& reason) {
-        reply(text(healthy ? 200 : 503, reason));
-    });
+    const HealthCheck::Verdict v = health_.verdict();
+    reply(text(v.healthy ? 200 : 503, v.reason));
 }
 
 void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody, OutcomeSink* outcomes) {

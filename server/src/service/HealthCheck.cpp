@@ -1,82 +1,76 @@
 #include "service/HealthCheck.h"
 
-namespace rbserver {
-namespace {
-constexpr auto kExpiryTick = std::chrono::milliseconds(50);
-}
+#include <pthread.h>
 
-HealthCheck::HealthCheck(WriteQueue& writes) : writes_(writes), expirer_([this] { expireLoop(); }) {}
+namespace rbserver {
+
+HealthCheck::HealthCheck(WriteQueue& writes) : writes_(writes) {
+    prober_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), "rb-health");
+        run();
+    });
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait_for(lock, kProbeTimeout, [this] { return state_->lastStored.has_value(); });
+}
 
 HealthCheck::~HealthCheck() {
-    std::deque<Waiter> left;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        left.swap(waiters_);
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
     }
-    wake_.notify_all();
-    expirer_.join();
-    answerAll(std::move(left), false, "server stopping");
+    state_->changed.notify_all();
+    prober_.join();
 }
 
-void HealthCheck::check(Answer answer) {
-    std::string background;
-    {
-        std::lock_guard lock(mutex_);
-        background = backgroundError_;
-        if (background.empty()) {
-            waiters_.push_back({std::move(answer), std::chrono::steady_clock::now() + kAnswerWithin});
-            if (probing_) return;
-            probing_ = true;
+void HealthCheck::run() {
+    std::unique_lock lock(state_->mutex);
+    while (!state_->stopping) {
+        if (!state_->probing) {
+            lock.unlock();
+            probe();
+            lock.lock();
         }
+        state_->changed.wait_for(lock, kProbeInterval, [this] { return state_->stopping; });
     }
-    if (!background.empty()) return answer(false, "database cannot write: " + background);
-    wake_.notify_all();
-    if (!writes_.submit(Ping{}, [this](bool stored) { probeDone(stored); })) probeDone(false);
 }
 
-void HealthCheck::probeDone(bool stored) {
-    std::deque<Waiter> waiting;
-    std::string background;
+void HealthCheck::probe() {
     {
-        std::lock_guard lock(mutex_);
-        probing_ = false;
-        waiting.swap(waiters_);
-        background = backgroundError_;
+        std::lock_guard lock(state_->mutex);
+        state_->probing = true;
+        state_->probeStarted = std::chrono::steady_clock::now();
     }
-    if (!stored || writes_.writesFailing()) return answerAll(std::move(waiting), false, "database cannot write");
-    if (!background.empty()) return answerAll(std::move(waiting), false, "database cannot write: " + background);
-    answerAll(std::move(waiting), true, "ok");
+    const auto done = [state = state_](bool stored) {
+        {
+            std::lock_guard lock(state->mutex);
+            state->probing = false;
+            state->lastStored = stored;
+        }
+        state->changed.notify_all();
+    };
+    if (!writes_.submit(Ping{}, done)) done(false);  // the queue is full or stopping
+}
+
+HealthCheck::Verdict HealthCheck::verdict() const {
+    std::lock_guard lock(state_->mutex);
+    const State& s = *state_;
+    if (!s.folderProblem.empty()) return {false, s.folderProblem};
+    if (!s.backgroundError.empty()) return {false, "database cannot write: " + s.backgroundError};
+    if (s.probing && std::chrono::steady_clock::now() - s.probeStarted >= kProbeTimeout)
+        return {false, "database not answering"};
+    if (!s.lastStored) return {false, "database not answering"};  // the first probe has not finished
+    if (!*s.lastStored || writes_.writesFailing()) return {false, "database cannot write"};
+    return {true, "ok"};
 }
 
 void HealthCheck::reportBackgroundWork(const std::string& error) {
-    std::lock_guard lock(mutex_);
-    backgroundError_ = error;
+    std::lock_guard lock(state_->mutex);
+    state_->backgroundError = error;
 }
 
-void HealthCheck::answerAll(std::deque<Waiter> waiters, bool healthy, const std::string& reason) {
-    for (Waiter& w : waiters) w.answer(healthy, reason);
-}
-
-void HealthCheck::expireLoop() {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (waiters_.empty()) {
-            wake_.wait(lock, [this] { return stopping_ || !waiters_.empty(); });
-            continue;
-        }
-        wake_.wait_for(lock, kExpiryTick);
-        const auto now = std::chrono::steady_clock::now();
-        std::deque<Waiter> expired;
-        while (!waiters_.empty() && waiters_.front().deadline <= now) {
-            expired.push_back(std::move(waiters_.front()));
-            waiters_.pop_front();
-        }
-        if (expired.empty()) continue;
-        lock.unlock();
-        answerAll(std::move(expired), false, "database not answering");
-        lock.lock();
-    }
+void HealthCheck::reportDataFolder(const std::string& problem) {
+    std::lock_guard lock(state_->mutex);
+    state_->folderProblem = problem;
 }
 
 }  // namespace rbserver

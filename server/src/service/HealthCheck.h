@@ -1,13 +1,14 @@
 #pragma once
-// /healthz: proves that the store can write, and answers within a second even when it cannot
-// tell. A check writes a probe row through the write queue like any report; checks that arrive
-// while a probe is on its way wait for that one, so a flood of checks costs one write at a time.
-// A check still waiting after kAnswerWithin is answered 503. Failing checkpoints (a full disk
-// under SQLite) also make the store unhealthy.
+// /healthz: whether the store can write, answered at once from the latest probe, never by waiting
+// for one. A probe rewrites one row through the write queue like any report, once a second
+// whether or not anyone asks, so a flood of checks costs nothing; a probe still running after
+// kProbeTimeout (a stalled disk, a lock held elsewhere) counts as a failure. Failing checkpoints
+// (a full disk under SQLite) and a data folder gone from under the server make it unhealthy too.
 #include <chrono>
 #include <condition_variable>
-#include <deque>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,37 +18,44 @@ namespace rbserver {
 
 class HealthCheck {
 public:
-    // Told whether the store is fine: 200 and "ok", or 503 and the reason.
-    using Answer = std::function<void(bool healthy, const std::string& reason)>;
+    struct Verdict {
+        bool healthy = false;
+        std::string reason;  // "ok", or why not
+    };
 
+    // Runs the first probe and waits for it (at most kProbeTimeout) before it returns.
     explicit HealthCheck(WriteQueue& writes);
-    ~HealthCheck();  // answers whoever still waits
+    ~HealthCheck();
     HealthCheck(const HealthCheck&) = delete;
     HealthCheck& operator=(const HealthCheck&) = delete;
 
-    void check(Answer answer);
+    Verdict verdict() const;
     // The outcome of the store's own background work (checkpoints): empty when it succeeded.
     void reportBackgroundWork(const std::string& error);
+    // What is wrong with the data folder (DataDirWatch): empty when nothing is.
+    void reportDataFolder(const std::string& problem);
 
-    static constexpr auto kAnswerWithin = std::chrono::milliseconds(900);
+    static constexpr auto kProbeInterval = std::chrono::seconds(1);
+    static constexpr auto kProbeTimeout = std::chrono::seconds(1);
 
 private:
-    struct Waiter {
-        Answer answer;
-        std::chrono::steady_clock::time_point deadline;
+    // Shared with the probe in the write queue, which may finish after this object is gone.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool stopping = false;
+        bool probing = false;
+        std::chrono::steady_clock::time_point probeStarted{};
+        std::optional<bool> lastStored;  // none until the first probe has finished
+        std::string backgroundError;
+        std::string folderProblem;
     };
-    void probeDone(bool stored);
-    void answerAll(std::deque<Waiter> waiters, bool healthy, const std::string& reason);
-    void expireLoop();
+    void run();
+    void probe();
 
     WriteQueue& writes_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Waiter> waiters_;
-    bool probing_ = false;
-    bool stopping_ = false;
-    std::string backgroundError_;
-    std::thread expirer_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    std::thread prober_;
 };
 
 }  // namespace rbserver

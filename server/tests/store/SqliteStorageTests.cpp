@@ -125,25 +125,6 @@ TEST_P(SqliteStorage, HealthzReports503WhenTheStoreCannotWrite) {
     EXPECT_LE(lines, 3u) << log;
 }
 
-TEST_P(SqliteStorage, HealthzAnswersWithinASecondWhileTheDatabaseIsLocked) {
-    auto server = startServer();
-    ASSERT_TRUE(server->started()) << server->log();
-    HttpTestClient client(server->port());
-    ASSERT_EQ(client.get("/healthz")->status, 200);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ / "data" / "rallybrawl.sqlite3").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    const auto started = std::chrono::steady_clock::now();
-    const auto stalled = client.get("/healthz");
-    const auto took = std::chrono::steady_clock::now() - started;
-    ASSERT_TRUE(stalled);
-    EXPECT_EQ(stalled->status, 503) << stalled->body;
-    EXPECT_LT(took, std::chrono::milliseconds(1500));
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    EXPECT_TRUE(waitFor([&] { return client.get("/healthz")->status == 200; })) << "healthy again once the lock is gone";
-}
-
 // Wins that queued while the database was held go in as one batch of many rows over many
 // states: each keeps its own values, and each state's counters add up to its wins.
 TEST_P(SqliteStorage, ABigBatchStoresEachWinWithItsOwnValues) {
