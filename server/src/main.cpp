@@ -9,6 +9,7 @@
 
 #include "http/ClientAddress.h"
 #include "store/DataDirLock.h"
+#include "store/DataDirWatch.h"
 #include "service/GameService.h"
 #include "service/HealthCheck.h"
 #include "http/HttpServer.h"
@@ -115,6 +116,13 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
         addressReports = std::make_unique<RateLimiter>(c.addressReports, c.rateLimitKeys);
     }
     GameService service(writes, standings, metrics, health, {perPlayer.get(), addressWins.get(), addressReports.get()});
+    std::unique_ptr<DataDirWatch> folderWatch;
+    if (folderLock) {
+        folderWatch = std::make_unique<DataDirWatch>(*folderLock, log, [&health](const std::string& problem) {
+            health.reportDataFolder(problem);
+        });
+        service.watchDataFolder(folderWatch.get());
+    }
     HttpLimits limits = c.http;
     limits.maxConnections = connectionCap(c, descriptors);
     const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);

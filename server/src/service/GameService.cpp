@@ -107,6 +107,8 @@ void GameService::handleHealth(ReplyFn reply) {
 }
 
 void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody, OutcomeSink* outcomes) {
+    // What the server would store now, its next start would never see.
+    if (folder_ && !folder_->intact()) return reply(text(503, "data folder gone or replaced"));
     WriteQueue::Done done = ReplyWhenStored{std::move(reply), okBody};
     // A refused submit leaves `done` here: the queue is full or the server is stopping.
     if (!writes_.submit(std::move(op), std::move(done), outcomes))

@@ -11,6 +11,7 @@
 #include "service/RateLimiter.h"
 #include "service/RequestValidator.h"
 #include "service/StandingsCache.h"
+#include "store/DataDirWatch.h"
 #include "store/WriteQueue.h"
 
 namespace rbserver {
@@ -38,6 +39,10 @@ public:
     GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
                 RateLimits limits);
 
+    // While the watch finds the data folder not intact, every write is refused (503). Set before
+    // the server starts; it must outlive the service.
+    void watchDataFolder(const DataDirWatch* watch) { folder_ = watch; }
+
     static Endpoint classify(std::string_view path);
     // `client`: the key the client's limits are kept under (see limitKey). `outcomes`: where the
     // replies of stored writes are made (null: on the writer thread).
@@ -56,6 +61,7 @@ private:
     Metrics& metrics_;
     HealthCheck& health_;
     RateLimits limits_;
+    const DataDirWatch* folder_ = nullptr;
 };
 
 }  // namespace rbserver
