@@ -82,7 +82,11 @@ unsigned short HttpServer::listen(const std::string& address, unsigned short por
 
 void HttpServer::setFeed(StandingsFeed& feed, StreamSettings settings) {
     const unsigned lanes = settings.threads > 0 ? settings.threads : static_cast<unsigned>(contexts_.size() / 4);
-    hub_ = std::make_unique<StreamHub>(feed, settings, *this, std::max(1u, lanes));
+    // Streams take their share of the connections; the rest is left to requests.
+    const std::size_t total = std::max<std::size_t>(1, limits_.maxConnections * settings.connectionSharePercent / 100);
+    hub_ = std::make_unique<StreamHub>(feed, settings,
+                                       StreamBudget::Limits{total, settings.maxPerAddress, settings.maxPer48}, *this,
+                                       std::max(1u, lanes));
 }
 
 void HttpServer::start() {

@@ -19,6 +19,10 @@ namespace {
 constexpr std::size_t kReadChunkBytes = 2048;
 constexpr std::size_t kMaxLoggedTargetBytes = 512;
 constexpr std::size_t kMaxLoggedMethodBytes = 16;
+// When a refused stream's client may try again: the server's streams are all taken, or its
+// address holds its share.
+constexpr unsigned kStreamFullRetryS = 10;
+constexpr unsigned kStreamAddressRetryS = 30;
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
 // Query values that may be shown in a log line; every other value (identifiers, tokens,
 // device fields, anything unknown) is replaced by "-".
@@ -219,20 +223,40 @@ void HttpSession::dispatch() {
 // /metrics. The session ends here, and with it its buffers: a stream keeps only its socket.
 void HttpSession::startStream() {
     if (server_.stopping()) return send(errorReply(503, "server stopping"), false);
+    StreamHub& hub = *server_.streams();
+    StreamBudget::Place place;
+    switch (hub.budget().take(client_, place)) {
+        case StreamBudget::Verdict::taken:
+            break;
+        case StreamBudget::Verdict::full: {
+            server_.metrics().add(Metrics::Count::streamsRefused);
+            HttpReply busy = errorReply(503, "too many standings streams, try again later");
+            busy.retryAfterS = kStreamFullRetryS;
+            return send(std::move(busy), false);
+        }
+        case StreamBudget::Verdict::addressFull: {
+            server_.metrics().add(Metrics::Count::streamsRefused);
+            HttpReply refused = errorReply(429, "too many standings streams from this address");
+            refused.retryAfterS = kStreamAddressRetryS;
+            return send(std::move(refused), false);
+        }
+    }
     const std::string lastEventId{parser_->get()["Last-Event-ID"]};
     countRequest(200);
     logRequest(200);
     // The connection moves to a stream lane: its socket is opened anew on the lane's io_context.
     beast::error_code ec;
     const auto protocol = stream_.socket().local_endpoint(ec).protocol();
-    if (ec) return close();  // the client is gone already
+    if (ec) {
+        hub.budget().give(place);
+        return close();  // the client is gone already
+    }
     const int fd = stream_.release_socket().release(ec);
-    if (ec) return;
+    if (ec) return hub.budget().give(place);
     handedOver_ = true;
-    StreamHub& hub = *server_.streams();
     StreamHub::Lane& lane = hub.nextLane();
     asio::post(lane.io, [&server = server_, &hub, &lane, protocol, fd, key = std::move(connectionKey_),
-                         chunked = version_ >= 11, lastEventId]() mutable {
+                         place = std::move(place), chunked = version_ >= 11, lastEventId]() mutable {
         asio::ip::tcp::socket socket(lane.io);
         beast::error_code error;
         // A stop that came meanwhile has ended the lane's streams already: this one ends too.
@@ -240,10 +264,12 @@ void HttpSession::startStream() {
         if (!ending) socket.assign(protocol, fd, error);
         if (ending || error) {
             ::close(fd);
+            hub.budget().give(place);
             server.metrics().connectionClosed();
             return server.sessionEnded(key);
         }
-        auto stream = std::make_shared<EventStream>(std::move(socket), server, lane, std::move(key), chunked);
+        auto stream = std::make_shared<EventStream>(std::move(socket), server, lane, std::move(key),
+                                                    std::move(place), chunked);
         stream->start(hub.feed().open(lastEventId));
     });
 }

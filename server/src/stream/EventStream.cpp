@@ -21,10 +21,20 @@ const StreamPiece& heartbeatPiece() {
     return piece;
 }
 
-std::chrono::milliseconds drawRetry() {
+std::minstd_rand& randomOfThisThread() {
     thread_local std::minstd_rand random{std::random_device{}()};
+    return random;
+}
+
+std::chrono::milliseconds drawRetry() {
     std::uniform_int_distribution<long> ms(EventStream::kRetryMin.count(), EventStream::kRetryMax.count());
-    return std::chrono::milliseconds(ms(random));
+    return std::chrono::milliseconds(ms(randomOfThisThread()));
+}
+
+// A tenth of the lifetime at most is taken off, at random.
+std::chrono::steady_clock::duration drawLifetime(std::chrono::seconds lifetime) {
+    std::uniform_real_distribution<double> share(0.9, 1.0);
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(lifetime * share(randomOfThisThread()));
 }
 
 // The header and the retry field: bytes of this stream alone, written as they are. The field
@@ -41,8 +51,10 @@ StreamPiece opening(bool chunked, bool alone) {
 }  // namespace
 
 EventStream::EventStream(asio::ip::tcp::socket socket, HttpServer& server, StreamHub::Lane& lane,
-                         std::string connectionKey, bool chunked)
+                         std::string connectionKey, StreamBudget::Place place, bool chunked)
     : socket_(std::move(socket)), server_(server), lane_(lane), connectionKey_(std::move(connectionKey)),
+      place_(std::move(place)),
+      deadline_(std::chrono::steady_clock::now() + drawLifetime(server.streams()->settings().lifetime)),
       chunked_(chunked) {
     // A stream is a trickle of small events: a fixed send buffer bounds what a client that stops
     // reading holds in the kernel (autotuning could let it grow to megabytes).
@@ -54,6 +66,7 @@ EventStream::EventStream(asio::ip::tcp::socket socket, HttpServer& server, Strea
 
 EventStream::~EventStream() {
     lane_.streams.erase(this);
+    server_.streams()->budget().give(place_);
     server_.metrics().streamClosed();
     server_.metrics().connectionClosed();
     server_.sessionEnded(connectionKey_);

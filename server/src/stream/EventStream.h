@@ -12,6 +12,7 @@
 
 #include "http/HttpServer.h"
 #include "stream/StandingsFeed.h"
+#include "stream/StreamBudget.h"
 #include "stream/StreamHub.h"
 
 namespace rbserver {
@@ -28,8 +29,9 @@ public:
 
     // `connectionKey`: the address the connection is counted under (empty: not counted), handed
     // over with the socket. `chunked`: HTTP/1.1; an HTTP/1.0 client reads until the close.
+    // `place`: where the stream is counted in the hub's budget, given back when it ends.
     EventStream(boost::asio::ip::tcp::socket socket, HttpServer& server, StreamHub::Lane& lane,
-                std::string connectionKey, bool chunked);
+                std::string connectionKey, StreamBudget::Place place, bool chunked);
     ~EventStream();
     EventStream(const EventStream&) = delete;
     EventStream& operator=(const EventStream&) = delete;
@@ -43,6 +45,9 @@ public:
     void heartbeat(std::chrono::steady_clock::time_point now, std::chrono::milliseconds period);
     // The server stops: the stream's end is sent if it can go at once, and the connection closed.
     void end();
+    // Past its lifetime (drawn a little shorter for each stream, so that the clients of streams
+    // opened together come back spread out): it ends as at a stop, and its client reconnects.
+    bool expired(std::chrono::steady_clock::time_point now) const { return !closed_ && now >= deadline_; }
 
 private:
     struct Queued {
@@ -59,6 +64,8 @@ private:
     HttpServer& server_;
     StreamHub::Lane& lane_;
     std::string connectionKey_;
+    StreamBudget::Place place_;
+    std::chrono::steady_clock::time_point deadline_;
     std::vector<Queued> queue_;  // the front one is being written
     std::uint64_t seq_ = 0;
     std::chrono::steady_clock::time_point writeStarted_{};

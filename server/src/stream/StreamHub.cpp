@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/post.hpp>
 
 #include "stream/EventStream.h"
@@ -13,6 +14,9 @@ namespace rbserver {
 namespace asio = boost::asio;
 
 namespace {
+constexpr auto kMinLifetimeSweep = std::chrono::milliseconds(100);
+constexpr auto kMaxLifetimeSweep = std::chrono::seconds(1);
+
 std::vector<std::unique_ptr<StreamHub::Lane>> makeLanes(unsigned count) {
     std::vector<std::unique_ptr<StreamHub::Lane>> lanes;
     for (unsigned i = 0; i < std::max(1u, count); ++i) lanes.push_back(std::make_unique<StreamHub::Lane>());
@@ -20,8 +24,10 @@ std::vector<std::unique_ptr<StreamHub::Lane>> makeLanes(unsigned count) {
 }
 }  // namespace
 
-StreamHub::StreamHub(StandingsFeed& feed, StreamSettings settings, HttpServer& server, unsigned lanes)
-    : feed_(feed), settings_(settings), server_(server), lanes_(makeLanes(lanes)), cutTimer_(lanes_.front()->io) {
+StreamHub::StreamHub(StandingsFeed& feed, StreamSettings settings, StreamBudget::Limits budget, HttpServer& server,
+                     unsigned lanes)
+    : feed_(feed), settings_(settings), budget_(budget), server_(server), lanes_(makeLanes(lanes)),
+      cutTimer_(lanes_.front()->io) {
     for (auto& lane : lanes_) guards_.push_back(asio::make_work_guard(lane->io));
 }
 
@@ -38,6 +44,7 @@ void StreamHub::start() {
     feed_.onPending([this] { asio::post(cutTimer_.get_executor(), [this] { scheduleCut(); }); });
     for (auto& lane : lanes_) {
         armHeartbeat(*lane);
+        armLifetimes(*lane);
         lane->thread = std::thread([l = lane.get()] {
             pthread_setname_np(pthread_self(), "rb-streams");
             // When CPUs are short, storing the game's reports goes first: a repaint may come a
@@ -57,6 +64,7 @@ void StreamHub::stop() {
     for (auto& lane : lanes_)
         asio::post(lane->io, [l = lane.get()] {
             l->heartbeat.cancel();
+            l->lifetimes.cancel();
             // end() closes the socket; the stream leaves the set once its handlers have run.
             const std::vector<EventStream*> open(l->streams.begin(), l->streams.end());
             for (EventStream* s : open) s->end();
@@ -89,6 +97,23 @@ void StreamHub::cut() {
         asio::post(lane->io, [made, l = lane.get()] {
             for (EventStream* s : l->streams) s->push(made->event, made->seq);
         });
+}
+
+void StreamHub::armLifetimes(Lane& lane) {
+    // A stream ends a quarter of its lifetime late at most, and at most a second late.
+    const auto sweep = std::clamp<std::chrono::steady_clock::duration>(settings_.lifetime / 4, kMinLifetimeSweep,
+                                                                        kMaxLifetimeSweep);
+    lane.lifetimes.expires_after(sweep);
+    lane.lifetimes.async_wait([this, &lane](boost::system::error_code ec) {
+        if (ec || stopping_.load()) return;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<EventStream*> expired;
+        for (EventStream* s : lane.streams)
+            if (s->expired(now)) expired.push_back(s);
+        for (EventStream* s : expired) s->end();
+        if (!expired.empty()) server_.metrics().add(Metrics::Count::streamsEnded, expired.size());
+        armLifetimes(lane);
+    });
 }
 
 void StreamHub::armHeartbeat(Lane& lane) {

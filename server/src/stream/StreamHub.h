@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "stream/StandingsFeed.h"
+#include "stream/StreamBudget.h"
 
 namespace rbserver {
 
@@ -42,10 +43,13 @@ public:
         boost::asio::io_context io{1};
         std::unordered_set<EventStream*> streams;  // touched only on this lane's thread
         boost::asio::steady_timer heartbeat{io};
+        boost::asio::steady_timer lifetimes{io};  // ends the streams past their lifetime
         std::thread thread;
     };
 
-    StreamHub(StandingsFeed& feed, StreamSettings settings, HttpServer& server, unsigned lanes);
+    // `budget`: how many streams may be open, and from where.
+    StreamHub(StandingsFeed& feed, StreamSettings settings, StreamBudget::Limits budget, HttpServer& server,
+              unsigned lanes);
     ~StreamHub();  // stops and joins the lanes if that has not happened
     StreamHub(const StreamHub&) = delete;
     StreamHub& operator=(const StreamHub&) = delete;
@@ -57,6 +61,8 @@ public:
     void join();
 
     StandingsFeed& feed() { return feed_; }
+    StreamBudget& budget() { return budget_; }
+    const StreamSettings& settings() const { return settings_; }
     bool stopping() const { return stopping_.load(); }
     Lane& nextLane();  // in turn, from any thread
 
@@ -64,9 +70,11 @@ private:
     void scheduleCut();  // on the first lane
     void cut();
     void armHeartbeat(Lane& lane);
+    void armLifetimes(Lane& lane);
 
     StandingsFeed& feed_;
     StreamSettings settings_;
+    StreamBudget budget_;
     HttpServer& server_;
     std::vector<std::unique_ptr<Lane>> lanes_;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> guards_;
