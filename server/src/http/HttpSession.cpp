@@ -42,6 +42,7 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, HttpServer& server, HttpS
     beast::error_code ec;
     const auto remote = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = unmapped(remote.address());
+    localV6_ = !ec && remote.address().is_v6();  // the socket's own family, a mapped IPv4 peer's included
     client_ = peer_;
     address_ = ec ? "-" : peer_.to_string();
     clientKey_ = ec ? "-" : limitKey(peer_);
@@ -245,12 +246,8 @@ void HttpSession::startStream() {
     countRequest(200);
     logRequest(200);
     // The connection moves to a stream lane: its socket is opened anew on the lane's io_context.
+    const auto protocol = localV6_ ? asio::ip::tcp::v6() : asio::ip::tcp::v4();
     beast::error_code ec;
-    const auto protocol = stream_.socket().local_endpoint(ec).protocol();
-    if (ec) {
-        hub.budget().give(place);
-        return close();  // the client is gone already
-    }
     const int fd = stream_.release_socket().release(ec);
     if (ec) return hub.budget().give(place);
     handedOver_ = true;

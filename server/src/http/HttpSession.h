@@ -73,6 +73,7 @@ private:
     bool keepAlive_ = false;
     bool head_ = false;      // HEAD: the reply goes without its body
     bool skippedEmptyLine_ = false;  // before the request being read
+    bool localV6_ = false;           // an IPv6 socket (a stream's is opened anew with its family)
     unsigned version_ = 11;
 };
 

@@ -1,7 +1,9 @@
 #include "stream/EventStream.h"
 
+#include <array>
 #include <boost/asio/write.hpp>
 #include <random>
+#include <span>
 
 namespace rbserver {
 namespace asio = boost::asio;
@@ -74,8 +76,9 @@ EventStream::~EventStream() {
 
 void EventStream::start(const StandingsFeed::Opening& first) {
     seq_ = first.seq;
-    enqueue(opening(chunked_, !first.event), false);
-    if (first.event) enqueue(*first.event, true);
+    queue_.push_back({opening(chunked_, !first.event), false});
+    if (first.event) queue_.push_back({*first.event, true});
+    writeNext();
     watchForClose();
 }
 
@@ -109,19 +112,28 @@ void EventStream::enqueue(StreamPiece piece, bool event) {
     if (!writing_) writeNext();
 }
 
+// Everything waiting goes in one write (the opening: the header, the retry field and the first
+// event), so that the client is woken once for it, not once a piece.
 void EventStream::writeNext() {
     writing_ = true;
     writeStarted_ = std::chrono::steady_clock::now();
-    const std::string_view bytes = queue_.front().piece.bytes(chunked_);
-    asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
+    inFlight_ = std::min(queue_.size(), kPiecesPerWrite);
+    std::array<asio::const_buffer, kPiecesPerWrite> buffers;
+    for (std::size_t i = 0; i < inFlight_; ++i) {
+        const std::string_view bytes = queue_[i].piece.bytes(chunked_);
+        buffers[i] = asio::buffer(bytes.data(), bytes.size());
+    }
+    asio::async_write(socket_, std::span{buffers.data(), inFlight_},
                       [self = shared_from_this()](boost::system::error_code ec, std::size_t) { self->onWritten(ec); });
 }
 
 void EventStream::onWritten(boost::system::error_code ec) {
     writing_ = false;
     if (ec || closed_) return close(false);
-    if (queue_.front().event) server_.metrics().countStreamEvent();
-    queue_.erase(queue_.begin());
+    for (std::size_t i = 0; i < inFlight_; ++i)
+        if (queue_[i].event) server_.metrics().countStreamEvent();
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(inFlight_));
+    inFlight_ = 0;
     if (!queue_.empty()) writeNext();
 }
 
