@@ -8,23 +8,23 @@
 #include <memory>
 
 #include "http/ClientAddress.h"
-#include "store/DataDirLock.h"
-#include "store/DataDirWatch.h"
-#include "service/GameService.h"
-#include "service/HealthCheck.h"
 #include "http/HttpServer.h"
+#include "http/StaticFiles.h"
 #include "ops/LogWriter.h"
 #include "ops/Metrics.h"
+#include "ops/ServerConfig.h"
+#include "service/GameService.h"
+#include "service/HealthCheck.h"
+#include "service/RateLimiter.h"
+#include "service/StandingsCache.h"
+#include "store/DataDirLock.h"
+#include "store/DataDirWatch.h"
 #include "store/PgListener.h"
 #include "store/PgStore.h"
-#include "service/RateLimiter.h"
-#include "ops/ServerConfig.h"
 #include "store/SqliteCheckpointer.h"
 #include "store/SqliteStore.h"
-#include "service/StandingsCache.h"
-#include "stream/StandingsFeed.h"
-#include "http/StaticFiles.h"
 #include "store/WriteQueue.h"
+#include "stream/StandingsFeed.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "http/AccessLogBudget.h"
 #include "http/ClientAddress.h"
 #include "http/FileTransfer.h"
-#include "service/GameService.h"
 #include "ops/ByteBudget.h"
 #include "ops/LogWriter.h"
 #include "ops/Metrics.h"
 #include "ops/RepeatedMessage.h"
+#include "service/GameService.h"
 #include "stream/StreamHub.h"
 
 namespace rbserver {

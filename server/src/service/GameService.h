@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "service/HealthCheck.h"
 #include "ops/Metrics.h"
+#include "service/HealthCheck.h"
 #include "service/RateLimiter.h"
 #include "service/RequestValidator.h"
 #include "service/StandingsCache.h"

@@ -13,8 +13,8 @@
 #include "ops/LogWriter.h"
 #include "ops/RepeatedMessage.h"
 #include "service/StandingsCache.h"
-#include "stream/StandingsFeed.h"
 #include "store/WriteQueue.h"
+#include "stream/StandingsFeed.h"
 
 struct pg_conn;
 

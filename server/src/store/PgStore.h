@@ -8,8 +8,8 @@
 
 #include "ops/LogWriter.h"
 #include "ops/RepeatedMessage.h"
-#include "stream/StandingsFeed.h"
 #include "store/Store.h"
+#include "stream/StandingsFeed.h"
 
 struct pg_conn;
 

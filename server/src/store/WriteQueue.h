@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "ops/LogWriter.h"
-#include "ops/RepeatedMessage.h"
 #include "ops/Metrics.h"
-#include "store/OutcomeSink.h"
+#include "ops/RepeatedMessage.h"
 #include "service/StandingsCache.h"
+#include "store/OutcomeSink.h"
 #include "store/Store.h"
 #include "store/WriteGate.h"
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <boost/asio/post.hpp>
 
-#include "stream/EventStream.h"
 #include "http/HttpServer.h"
+#include "stream/EventStream.h"
 
 namespace rbserver {
 namespace asio = boost::asio;

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
+#include "http/StaticFiles.h"
 #include "support/HttpTestClient.h"
 #include "support/ServerFixture.h"
-#include "http/StaticFiles.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/ServerFixture.h"
 #include "data/StateNames.h"
+#include "support/ServerFixture.h"
 
 namespace rbtest {
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "data/StateNames.h"
 #include "support/ServerFixture.h"
 #include "support/SseTestClient.h"
-#include "data/StateNames.h"
 
 namespace rbtest {
 namespace {
