@@ -27,7 +27,7 @@ private:
     unsigned perSecond_;
     std::int64_t second_ = -1;
     std::uint64_t leftOut_ = 0;
-    std::array<std::array<std::uint32_t, Metrics::kStatuses.size()>, Metrics::kEndpoints> used_{};
+    std::array<std::array<std::uint32_t, Metrics::kStatuses.size()>, kEndpoints> used_{};
 };
 
 }  // namespace rbserver

@@ -154,9 +154,7 @@ void HttpSession::onHeader(beast::error_code ec) {
     if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
         return send(errorReply(400, "a Transfer-Encoding must end in chunked"), false);
     // HEAD is answered like GET without the body, except where GET would store something.
-    const bool readOnly = endpoint_ == Endpoint::getStateStandings || endpoint_ == Endpoint::healthz ||
-                          endpoint_ == Endpoint::metrics || endpoint_ == Endpoint::other;
-    if (req.method() != http::verb::get && !(head_ && readOnly))
+    if (req.method() != http::verb::get && !(head_ && routeOf(endpoint_).headAllowed))
         return send(errorReply(405, "only GET is served"), false);
     if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
     if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
@@ -171,7 +169,7 @@ void HttpSession::onHeader(beast::error_code ec) {
 }
 
 Endpoint HttpSession::route(std::string_view path) const {
-    const Endpoint e = GameService::classify(path);
+    const Endpoint e = classify(path);
     if (role_ == ListenerRole::metrics) return e == Endpoint::metrics || e == Endpoint::healthz ? e : Endpoint::other;
     if (e == Endpoint::standingsEvents && !server_.streams()) return Endpoint::other;
     return e == Endpoint::metrics && server_.metricsApart() ? Endpoint::other : e;

@@ -127,13 +127,6 @@ void appendSeries(std::string& out, const Series& series, double value) {
 
 }  // namespace
 
-std::string_view endpointLabel(Endpoint e) {
-    constexpr std::array<std::string_view, Metrics::kEndpoints> labels = {
-        "saveuserinfo", "updatepushtoken", "reportappstarted", "savewin", "getstatestandings",
-        "standingsevents", "healthz", "metrics", "other"};
-    return labels[static_cast<std::size_t>(e)];
-}
-
 Metrics::Metrics() : blocks_(std::make_unique<PerThread<Block>>()) {}
 Metrics::~Metrics() = default;
 

@@ -14,14 +14,10 @@
 
 #include "ops/LogWriter.h"
 #include "ops/PerThread.h"
+#include "service/Routes.h"
 
 namespace rbserver {
 
-enum class Endpoint : std::uint8_t {
-    saveUserInfo, updatePushToken, reportAppStarted, saveWin, getStateStandings, standingsEvents,
-    healthz, metrics, other, count
-};
-std::string_view endpointLabel(Endpoint e);
 
 class Metrics {
 public:
@@ -78,7 +74,6 @@ public:
     static constexpr std::array<double, 13> kBucketsS = {0.0001, 0.00025, 0.0005, 0.001, 0.0025,
                                                          0.005,  0.01,    0.025,  0.05,  0.1,
                                                          0.25,   0.5,     1.0};
-    static constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::count);
     // The slot of kStatuses a status is counted in; the last one takes every other status.
     static std::size_t statusSlot(unsigned status);
 

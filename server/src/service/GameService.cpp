@@ -6,19 +6,6 @@
 namespace rbserver {
 namespace {
 
-struct Route {
-    std::string_view name;
-    Endpoint endpoint;
-};
-constexpr std::array kGameRoutes = {
-    Route{"saveuserinfo.php", Endpoint::saveUserInfo},
-    Route{"updatepushtoken.php", Endpoint::updatePushToken},
-    Route{"reportappstarted.php", Endpoint::reportAppStarted},
-    Route{"savewin.php", Endpoint::saveWin},
-    Route{"getstatestandings.php", Endpoint::getStateStandings},
-    Route{"standings/events", Endpoint::standingsEvents},
-};
-
 HttpReply text(unsigned status, std::string body) { return {status, std::move(body) + "\n"}; }
 
 // What a write's reply becomes once its batch has committed, or failed.
@@ -35,16 +22,6 @@ struct ReplyWhenStored {
 GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics& metrics, HealthCheck& health,
                          RateLimits limits)
     : writes_(writes), standings_(standings), metrics_(metrics), health_(health), limits_(limits) {}
-
-Endpoint GameService::classify(std::string_view path) {
-    if (path == "/healthz") return Endpoint::healthz;
-    if (path == "/metrics") return Endpoint::metrics;
-    if (!path.starts_with(kGamePathPrefix)) return Endpoint::other;
-    const std::string_view name = path.substr(kGamePathPrefix.size());
-    for (const Route& r : kGameRoutes)
-        if (r.name == name) return r.endpoint;
-    return Endpoint::other;
-}
 
 void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view client,
                          ReplyFn reply, OutcomeSink* outcomes) {

@@ -10,13 +10,12 @@
 #include "service/HealthCheck.h"
 #include "service/RateLimiter.h"
 #include "service/RequestValidator.h"
+#include "service/Routes.h"
 #include "service/StandingsCache.h"
 #include "store/DataDirWatch.h"
 #include "store/WriteQueue.h"
 
 namespace rbserver {
-
-inline constexpr std::string_view kGamePathPrefix = "/webapps/games/rallybrawl/";
 
 struct HttpReply {
     unsigned status = 200;
@@ -43,7 +42,6 @@ public:
     // the server starts; it must outlive the service.
     void watchDataFolder(const DataDirWatch* watch) { folder_ = watch; }
 
-    static Endpoint classify(std::string_view path);
     // `client`: the key the client's limits are kept under (see limitKey). `outcomes`: where the
     // replies of stored writes are made (null: on the writer thread).
     void handle(Endpoint endpoint, std::string_view query, std::string_view client, ReplyFn reply,

@@ -1,5 +1,8 @@
 #pragma once
 // One connection to the game's database. A store is used by one writer thread at a time.
+// Writes reach it through the write queue as WriteOps, in batches: a new kind of write is one
+// more alternative of WriteOp (store/WriteOps.h) and its case in each store's apply, with its
+// tables as a new schema step; a new kind of read is one more member here.
 #include <cstdint>
 #include <span>
 #include <stdexcept>
