@@ -6,7 +6,7 @@
 # and over as many 404s on kept-alive connections, in turn, RB_BENCH_ROUNDS times. The server's
 # idle CPU time over the same wall time (checkpoints, probes) is measured before and taken off.
 #
-#   bench/server/stream_open.sh [BUILD_DIR]
+#   bench/server/stream_open.sh [BUILD_DIR]      (a folder holding rallybrawl-server: an earlier release's too)
 #
 # Settings (environment): RB_BENCH_OPENS (20000), RB_BENCH_CLIENTS (4 client threads),
 # RB_BENCH_ROUNDS (3), RB_BENCH_SERVER_THREADS (4). The server runs SQLite with the access log on
@@ -30,8 +30,11 @@ cleanup() {
 trap cleanup EXIT
 c++ -O2 -std=c++20 -pthread -o "$work/stream_open" "$here/stream_open.cpp"
 
+# Releases before the streams' own caps take no flags for them.
+caps=()
+"$bin" --help | grep -q -- --max-streams-per-address && caps=(--max-streams-per-address 100000 --max-streams-per-48 100000)
 "$bin" --port 0 --threads "$threads" --data-dir "$work/data" --rate-limit off --max-connections-per-address 100000 \
-  --max-streams-per-address 100000 --max-streams-per-48 100000 2>"$work/server.log" >/dev/null &
+  "${caps[@]}" 2>"$work/server.log" >/dev/null &
 pid=$!
 port=""
 for _ in $(seq 200); do
