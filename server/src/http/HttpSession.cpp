@@ -143,29 +143,34 @@ void HttpSession::onHeader(beast::error_code ec) {
     endpoint_ = route(path);
     version_ = req.version();
     head_ = req.method() == http::verb::head;
-    std::size_t headerBytes = 0;
-    for (const auto& field : req) headerBytes += field.name_string().size() + field.value().size() + 4;
-    const HttpLimits& limits = server_.limits();
-    if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes)
-        return send(errorReply(414, "request line too long"), false);
-    if (headerBytes > limits.maxHeaderBytes) return send(errorReply(431, "request header too large"), false);
-    // Without a final chunked coding nobody can tell where such a body ends, and a proxy in front
-    // may read the bytes after the header differently: refused before anything of it is used.
-    if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
-        return send(errorReply(400, "a Transfer-Encoding must end in chunked"), false);
-    // HEAD is answered like GET without the body, except where GET would store something.
-    if (req.method() != http::verb::get && !(head_ && routeOf(endpoint_).headAllowed))
-        return send(errorReply(405, "only GET is served"), false);
-    if (!parser_->is_done()) return send(errorReply(400, "a GET carries no body"), false);
-    if (target_.empty() || target_.front() != '/') return send(errorReply(400, "malformed request target"), false);
-    if (req.count(http::field::host) > 1) return send(errorReply(400, "more than one Host header"), false);
-    if (version_ >= 11 && req.find(http::field::host) == req.end())
-        return send(errorReply(400, "an HTTP/1.1 request needs a Host header"), false);
+    if (auto refused = refusalOf(req)) return send(std::move(*refused), false);
     skippedEmptyLine_ = false;
     // A balancer's own health check names no client: it needs none.
     if (!identifyClient() && endpoint_ != Endpoint::healthz)
         return send(errorReply(400, "X-Forwarded-For of a trusted proxy names no client"), req.keep_alive());
     dispatch();
+}
+
+// A head that breaks a limit or the rules of HTTP/1.1 gets its refusal, and the connection closes.
+std::optional<HttpReply> HttpSession::refusalOf(const Request& req) const {
+    std::size_t headerBytes = 0;
+    for (const auto& field : req) headerBytes += field.name_string().size() + field.value().size() + 4;
+    const HttpLimits& limits = server_.limits();
+    if (method_.size() + target_.size() + 10 > limits.maxRequestLineBytes) return errorReply(414, "request line too long");
+    if (headerBytes > limits.maxHeaderBytes) return errorReply(431, "request header too large");
+    // Without a final chunked coding nobody can tell where such a body ends, and a proxy in front
+    // may read the bytes after the header differently: refused before anything of it is used.
+    if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
+        return errorReply(400, "a Transfer-Encoding must end in chunked");
+    // HEAD is answered like GET without the body, except where GET would store something.
+    if (req.method() != http::verb::get && !(head_ && routeOf(endpoint_).headAllowed))
+        return errorReply(405, "only GET is served");
+    if (!parser_->is_done()) return errorReply(400, "a GET carries no body");
+    if (target_.empty() || target_.front() != '/') return errorReply(400, "malformed request target");
+    if (req.count(http::field::host) > 1) return errorReply(400, "more than one Host header");
+    if (version_ >= 11 && req.find(http::field::host) == req.end())
+        return errorReply(400, "an HTTP/1.1 request needs a Host header");
+    return std::nullopt;
 }
 
 Endpoint HttpSession::route(std::string_view path) const {

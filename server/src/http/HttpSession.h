@@ -30,12 +30,14 @@ public:
 private:
     friend struct HttpServer::Context;  // sends the replies it delivers
     using Parser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
+    using Request = Parser::value_type;
 
     void waitForRequest();
     void onIdleRead(boost::beast::error_code ec, std::size_t bytes);
     void readHeader();
     void onHeader(boost::beast::error_code ec);
     void onHeaderError(boost::beast::error_code ec);
+    std::optional<HttpReply> refusalOf(const Request& req) const;
     Endpoint route(std::string_view path) const;
     bool identifyClient();
     void dispatch();
