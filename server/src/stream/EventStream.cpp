@@ -3,7 +3,6 @@
 #include <array>
 #include <boost/asio/write.hpp>
 #include <random>
-#include <span>
 
 namespace rbserver {
 namespace asio = boost::asio;
@@ -118,12 +117,13 @@ void EventStream::writeNext() {
     writing_ = true;
     writeStarted_ = std::chrono::steady_clock::now();
     inFlight_ = std::min(queue_.size(), kPiecesPerWrite);
-    std::array<asio::const_buffer, kPiecesPerWrite> buffers;
+    // Handed over by value (the write keeps its own copy); the places past the pieces stay empty.
+    std::array<asio::const_buffer, kPiecesPerWrite> buffers{};
     for (std::size_t i = 0; i < inFlight_; ++i) {
         const std::string_view bytes = queue_[i].piece.bytes(chunked_);
         buffers[i] = asio::buffer(bytes.data(), bytes.size());
     }
-    asio::async_write(socket_, std::span{buffers.data(), inFlight_},
+    asio::async_write(socket_, buffers,
                       [self = shared_from_this()](boost::system::error_code ec, std::size_t) { self->onWritten(ec); });
 }
 

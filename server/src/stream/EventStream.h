@@ -22,7 +22,7 @@ public:
     // Events waiting for a client that reads too slowly; one more and the stream is closed.
     static constexpr std::size_t kMaxQueuedPieces = 64;
     static constexpr int kSendBufferBytes = 32 * 1024;  // the kernel's, for the socket
-    static constexpr std::size_t kPiecesPerWrite = 16;   // gathered into one write at most
+    static constexpr std::size_t kPiecesPerWrite = 8;    // gathered into one write at most
     // A client's reconnection delay (the retry field), drawn per stream so that the clients of a
     // server that stops do not all come back in the same instant.
     static constexpr std::chrono::milliseconds kRetryMin{2000};
