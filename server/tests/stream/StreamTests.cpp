@@ -419,8 +419,10 @@ TEST_P(SharedStreams, AListenerWhoseConnectionWasEndedListensAgain) {
     SseTestClient onC(c->port());
     ASSERT_TRUE(onC.open());
     ASSERT_TRUE(onC.nextEvent());
-    query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity "
-          "WHERE application_name = 'rallybrawl-server standings listener'");
+    // Each server's listener connects on a thread of its own, maybe after its server has started.
+    const std::string listeners = "FROM pg_stat_activity WHERE application_name = 'rallybrawl-server standings listener'";
+    ASSERT_TRUE(waitFor([&] { return count("SELECT COUNT(*) " + listeners) >= 2; }));
+    query("SELECT COUNT(pg_terminate_backend(pid)) " + listeners);
     EXPECT_TRUE(waitFor([&] { return c->log().find("standings listener: listening again") != std::string::npos; }))
         << c->log();
     HttpTestClient toA(a->port());
