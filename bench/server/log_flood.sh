@@ -11,6 +11,7 @@
 # RB_BENCH_SERVER_THREADS (8), RB_FLOOD_SCRIPT (savewin.lua).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 other=${2:-}
@@ -34,12 +35,7 @@ flood() {  # BINARY
   rm -rf "$work/data" "$log"
   "$bin" --port 0 --threads "$threads" --data-dir "$work/data" --max-connections-per-address 100000 2>"$log" >/dev/null &
   pid=$!
-  for _ in $(seq 200); do
-    port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
-  [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+  port=$(server_port "$log")
   local before load out requests
   before=$(stat -c %s "$log")
   load=$(cut -d' ' -f1-3 /proc/loadavg)

@@ -10,6 +10,7 @@
 # OTHER_BINARY: a second build measured the same way (an earlier release, say).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 other=${2:-}
@@ -38,12 +39,7 @@ measure() {  # BINARY
   "$bin" --port 0 --threads 4 --data-dir "$work/data" --web-root "$work/site" --access-log off \
     --max-connections-per-address 100000 2>"$log" >/dev/null &
   pid=$!
-  for _ in $(seq 200); do
-    port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
-  [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+  port=$(server_port "$log")
   curl -s "http://127.0.0.1:$port/" >/dev/null
   sleep 1
   local before tcp0

@@ -13,6 +13,7 @@
 # (to a file) and the per-address caps lifted: every client here is 127.0.0.1.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 bin=$build/rallybrawl-server
@@ -37,12 +38,7 @@ caps=()
   "${caps[@]}" 2>"$work/server.log" >/dev/null &
 pid=$!
 port=""
-for _ in $(seq 200); do
-  port=$(grep -o 'listening on [^ ]*' "$work/server.log" 2>/dev/null | sed 's/.*://' || true)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
+port=$(server_port "$work/server.log")
 
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{s += $1} END {printf "%.0f", s}'; }
 now_ns() { date +%s%N; }

@@ -24,6 +24,7 @@
 # savewin").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 bin=$build/rallybrawl-server
@@ -68,12 +69,7 @@ start_server() {  # extra flags
     --max-streams-per-48 100000 --stream-share 95 "$@" 2>"$log" >/dev/null &
   pids+=($!)
   local port=""
-  for _ in $(seq 200); do
-    port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
-  [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+  port=$(server_port "$log")
   ports+=("$port")
 }
 
