@@ -59,6 +59,7 @@ class Reader {
 public:
     explicit Reader(std::string_view in) : in_(in) {}
     bool atEnd() const { return pos_ == in_.size(); }
+    std::size_t remaining() const { return in_.size() - pos_; }
     std::uint8_t u8() {
         need(1);
         return static_cast<std::uint8_t>(in_[pos_++]);
@@ -167,12 +168,15 @@ Replay decodeReplay(std::string_view bytes) {
     if (r.steps == 0) throw ReplayError("The replay is damaged: its bout has no steps.");
     r.finalHash = in.fixed(8);
     // A name takes a byte at least, an event two: no count can promise more than the file holds.
-    std::vector<std::string> names(static_cast<std::size_t>(in.varint(kMaxReplayBytes)));
+    const std::size_t nameCount = static_cast<std::size_t>(in.varint(kMaxReplayBytes));
+    if (nameCount > in.remaining()) throw ReplayError("The replay is cut short.");
+    std::vector<std::string> names(nameCount);
     for (std::string& n : names) {
         n = in.name();
         checkName(n, false);
     }
-    const std::size_t count = static_cast<std::size_t>(in.varint(kMaxReplayBytes / 2));
+    const std::size_t count = static_cast<std::size_t>(in.varint(kMaxReplayBytes));
+    if (count > in.remaining() / 2) throw ReplayError("The replay is cut short.");
     r.events.reserve(count);
     std::uint64_t step = 0;
     for (std::size_t i = 0; i < count; ++i) {
