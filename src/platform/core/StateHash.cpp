@@ -7,17 +7,14 @@ namespace {
 constexpr std::uint64_t kPrime = 1099511628211ull;
 }
 
-void StateHash::addByte(std::uint8_t b) {
-    hash_ ^= b;
+void StateHash::add(std::uint32_t v) {
+    hash_ ^= v;
     hash_ *= kPrime;
 }
 
 void StateHash::add(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) addByte(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void StateHash::add(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) addByte(static_cast<std::uint8_t>(v >> (8 * i)));
+    add(static_cast<std::uint32_t>(v));
+    add(static_cast<std::uint32_t>(v >> 32));
 }
 
 void StateHash::add(float v) {

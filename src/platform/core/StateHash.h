@@ -1,6 +1,6 @@
 #pragma once
-// A 64-bit fingerprint of the simulation's state, built up value by value (FNV-1a over the values'
-// bytes, little end first, whatever the machine). Floats count by their bits, so two states hash
+// A 64-bit fingerprint of the simulation's state, built up value by value (FNV-1a taken a 32-bit
+// word at a time, low word first, the same on every machine). Floats count by their bits, so two states hash
 // alike only when every value is the same to the last bit: the trace of a bout (--trace) and a
 // replay's final check compare builds and runs with it.
 #include <cstdint>
@@ -22,7 +22,6 @@ public:
 
 private:
     static constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
-    void addByte(std::uint8_t b);
     std::uint64_t hash_ = kOffsetBasis;
 };
 

@@ -535,6 +535,17 @@ void PhysicsSystem::addToStateHash(StateHash& hash) const {
         addVector(hash, b->body->getLinearVelocity());
         addVector(hash, b->body->getAngularVelocity());
     }
+    // Triggers and static shapes where the last step had them: the fighters' bones carry the hit
+    // zones and striking colliders, so a pose a little off shows here long before a blow lands
+    // differently.
+    for (const auto& c : world_->colliders) {
+        const bool placed = c->inWorld && c->object;
+        hash.add(placed);
+        if (!placed) continue;
+        const btTransform& t = c->object->getWorldTransform();
+        addVector(hash, t.getOrigin());
+        for (int row = 0; row < 3; ++row) addVector(hash, t.getBasis().getRow(row));
+    }
 }
 
 void PhysicsSystem::World::writeBack() {

@@ -46,7 +46,8 @@ public:
     void sceneUnloading(Scene&) override;
 
     // Adds every rigid body in the world to a state hash, in the order the bodies joined it: its
-    // position, rotation (the basis Bullet keeps) and linear and angular velocities.
+    // position, rotation (the basis Bullet keeps) and linear and angular velocities; then every
+    // trigger and static collider's place and rotation, in the order they joined.
     void addToStateHash(StateHash& hash) const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
