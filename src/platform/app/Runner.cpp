@@ -17,6 +17,7 @@
 #include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -102,8 +103,8 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
             return 2;
         }
     }
-    std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
-    ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
+    LogFile logFile(options.dataDir / "rallybrawl.log");
+    ScopedLogSink fileSink([&](std::string_view line) { logFile.write(line); });
     // A window's terminal shows the start, the folders and address used, warnings and errors; the
     // game's own lines go to the file alone. Headless runs print every line.
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
