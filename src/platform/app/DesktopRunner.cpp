@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "platform/app/ScriptPlayback.h"
+#include "platform/assets/AssetCheck.h"
 #include "platform/app/SdlInput.h"
 #include "platform/app/SdlWindowPlace.h"
 #include "platform/app/WindowSettingsSystem.h"
@@ -181,6 +182,7 @@ int DesktopRunner::run() {
     constexpr double kDefaultCapFps = 240.0;
     const auto minFrame = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / (options_.fpsCapped ? options_.fps : kDefaultCapFps)));
+    AssetCheck* check = engine_.system<AssetCheck>();
     auto last = Clock::now();
     auto nextDue = last;
     auto statsStart = last;
@@ -189,6 +191,7 @@ int DesktopRunner::run() {
     for (long f = 1; !closed_ && !engine_.quitRequested() && !StopSignals::raised() && (stopAfter < 0 || f <= stopAfter);
          ++f) {
         const auto t0 = Clock::now();
+        if (check && check->reportDamage()) return AssetCheck::kDamagedStatus;
         if (driver_) driver_(engine_, f);
         pollEvents();
         settleWindow(f);
