@@ -201,6 +201,7 @@ ModelLabel parseLabel(const json& j) {
     l.position = vec3(j, "position", Vec3(0));
     l.shortName = j.value("short", std::string());
     l.title = j.value("title", std::string());
+    l.neighbours = j.value("neighbours", std::vector<std::string>{});
     return l;
 }
 

@@ -281,11 +281,14 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 1}, {90, -270}, {200, 56}), "0", 44);
     // Where the point went, in the state's own name.
     d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -388}, {400, 70}), "", 22);
+    // The pair stands further under the wide button than their centres stand apart, so that by
+    // keys Up from either reaches it while Left and Right stay in the row.
     const rb::Vec2 kWide{400, 76}, kHalf{192, 68};
-    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 148}, kWide}, "Fight again", gc, "restartFight")
+    constexpr float kWideY = 170, kPairY = 50, kPairX = 104;
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, kWideY}, kWide}, "Fight again", gc, "restartFight")
         .defaultFocus = true;
-    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-104, 58}, kHalf}, "Share", gc, "share");
-    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {104, 58}, kHalf}, "Map", gc, "goHome");
+    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-kPairX, kPairY}, kHalf}, "Share", gc, "share");
+    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {kPairX, kPairY}, kHalf}, "Map", gc, "goHome");
     auto& place = c.addComponent<ResultPanelPlace>();
     place.director = &d;
     place.resultCanvas = d.gameOverCanvas;
