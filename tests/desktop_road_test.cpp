@@ -108,8 +108,8 @@ public:
         if (next_ == moves_.size()) {
             if (reported()) {
                 GameSession& s = GameSession::of(e);
-                player1 = s.selectedPlayer1 ? s.selectedPlayer1->name : "";
-                player2 = s.selectedPlayer2 ? s.selectedPlayer2->name : "";
+                player1 = s.campaign().selectedPlayer1 ? s.campaign().selectedPlayer1->name : "";
+                player2 = s.campaign().selectedPlayer2 ? s.campaign().selectedPlayer2->name : "";
                 if (const auto* line = component<rb::Text>(e, "PointLine")) pointLine = line->text;
                 e.requestQuit();
             }

@@ -28,7 +28,7 @@ bool contains(const std::string& s, const char* part) { return s.find(part) != s
 
 }  // namespace
 
-PlayerScript::PlayerScript() = default;
+PlayerScript::PlayerScript(const GameSession& session) : session_(session) {}
 PlayerScript::~PlayerScript() = default;
 
 // ---- life -----------------------------------------------------------------------------------------
@@ -107,7 +107,6 @@ bool PlayerScript::hasRunOut(Action a) const {
     return now() > stampOf(a) + anim->currentLength() / anim->currentSpeed();
 }
 
-const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
 float PlayerScript::levelTime() const { return engine().time().levelTime; }
 float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 float PlayerScript::ownX() const { return transform().position().x; }
@@ -145,7 +144,7 @@ void PlayerScript::gameOver() {
 // ---- queries --------------------------------------------------------------------------------------
 
 bool PlayerScript::isFemale() const {
-    const auto& who = playernumber == 1 ? session().selectedPlayer1 : session().selectedPlayer2;
+    const auto& who = playernumber == 1 ? session().campaign().selectedPlayer1 : session().campaign().selectedPlayer2;
     return who && who->isFemale;
 }
 
@@ -173,7 +172,7 @@ CommandSource& PlayerScript::controls() {
         if (!computer) computer = makeComputer(currentDifficulty(engine()));
         return *computer;
     }
-    if (session().autoplay) {
+    if (session().run().autoplay) {
         if (!classicComputer) classicComputer = std::make_unique<ClassicComputer>();
         return *classicComputer;
     }

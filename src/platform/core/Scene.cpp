@@ -32,7 +32,7 @@ GameObject* Scene::instantiate(std::string_view templateName, const Vec3& positi
     const bool wasBuilding = building_;
     building_ = true;
     GameObject& root = createObject(std::string(templateName) + "(Clone)", parent);
-    (*builder)(root);
+    (*builder)(root, engine_.session());
     root.transform().setPosition(position);
     root.transform().setRotation(rotation * root.transform().localRotation());
     building_ = wasBuilding;

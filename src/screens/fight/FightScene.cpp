@@ -157,14 +157,15 @@ void caption(rb::Scene& s, ControlHintsScript& hints, rb::GameObject& control, r
 }
 
 // A fighter's portrait beside its bars and its name on its health bar; `side` is 1 on the left, -1 on the right.
-void badge(rb::Scene& s, rb::GameObject& canvas, rb::Image& healthFill, int playernumber, float side) {
+void badge(rb::Scene& s, GameSession& session, rb::GameObject& canvas, rb::Image& healthFill, int playernumber,
+           float side) {
     const std::string who = "Player" + std::to_string(playernumber);
     const rb::Vec2 anchor{side > 0 ? 0.0f : 1.0f, 1};
     auto& face = element(s, who + "Portrait", canvas, anchor, {side * kBadgeMargin, -kBadgeTop}, {kBadgeSize, kBadgeSize});
     rb::Image& ring = image(face, kBarBack);
     ring.cornerRadius = kBadgeSize / 2;
     auto& inner = element(s, who + "Face", face, {0.5f, 0.5f}, {0, 0}, {kBadgeSize - 6, kBadgeSize - 6});
-    auto& script = face.addComponent<FighterBadgeScript>();
+    auto& script = face.addComponent<FighterBadgeScript>(session);
     script.playernumber = playernumber;
     script.portrait = &image(inner, {1, 1, 1, 0});
     script.portrait->cornerRadius = (kBadgeSize - 6) / 2;
@@ -182,8 +183,8 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {barX, -70}, {300, 16}, kConfidence);
     d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-barX, -30}, {440, 30}, kHealth);
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-barX, -70}, {300, 16}, kConfidence);
-    badge(s, c, *d.player1ScoreBar, 1, 1);
-    badge(s, c, *d.player2ScoreBar, 2, -1);
+    badge(s, d.session(), c, *d.player1ScoreBar, 1, 1);
+    badge(s, d.session(), c, *d.player2ScoreBar, 2, -1);
     rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
     pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
@@ -270,7 +271,7 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.skull->setEnabled(false);
     // The winner's face and name, filled in when the result comes up, beside the score.
     auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-120, -222}, {96, 96});
-    auto& winner = face.addComponent<ResultPortrait>();
+    auto& winner = face.addComponent<ResultPortrait>(d.session());
     winner.portrait = &image(face, {1, 1, 1, 0});
     winner.portrait->cornerRadius = 48;
     winner.portrait->raycastTarget = false;
@@ -295,12 +296,12 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     place.panel = panel.getComponent<rb::RectTransform>();
 }
 
-void buildFightScene(rb::Scene& s) {
+void buildFightScene(rb::Scene& s, GameSession& session) {
     // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
     // inside each other; their bone triggers stay on the default layer and meet as before.
     rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, true);
     auto& gc = s.createObject("GameController");
-    auto& director = gc.addComponent<ControllerScript>();
+    auto& director = gc.addComponent<ControllerScript>(session);
     director.dhamaka = rb::Prefab{"dhamaka"};
     director.spell = rb::Prefab{"MagicSpell"};
     buildCameras(s);
@@ -324,4 +325,4 @@ void buildFightScene(rb::Scene& s) {
 
 }  // namespace
 
-void registerFightScene() { rb::Registry::addScene("fightScene", buildFightScene); }
+void registerFightScene() { addGameScene("fightScene", buildFightScene); }

@@ -70,8 +70,8 @@ void addInterface(rb::Scene& s, rb::GameObject& screen, MainScreenController& co
 }  // namespace
 
 void registerMainMenuScene() {
-    rb::Registry::addScene("mainMenu", [](rb::Scene& s) {
-        auto& cs = s.createObject("ConstantsHolder").addComponent<ConstantsScript>();
+    addGameScene("mainMenu", [](rb::Scene& s, GameSession& session) {
+        auto& cs = s.createObject("ConstantsHolder").addComponent<ConstantsScript>(session);
         cs.characterPrefabArray = {{"Emmerich"}, {"Marisol"}, {"Osgood"}, {"Dunmere"}};
 
         rb::GameObject& camera = s.createObject("Main Camera");
@@ -83,7 +83,7 @@ void registerMainMenuScene() {
         cube.transform().setPosition(kTurntableCentre);
 
         rb::GameObject& screenObject = s.createObject("MainScreen");
-        auto& screen = screenObject.addComponent<MainScreenController>();
+        auto& screen = screenObject.addComponent<MainScreenController>(session);
         screen.cube = &cube;
         addSounds(s, screen);
         addInterface(s, screenObject, screen);

@@ -26,7 +26,7 @@ void LiveStandingsScript::start() {
     setNewsAlpha(0);
     rb::EventStream::Options options;
     options.name = "Standings stream";
-    options.quiet = GameSession::of(*this).standingsStreamToldUnavailable;
+    options.quiet = session_.run().standingsStreamToldUnavailable;
     stream_ = rb::EventStream::open(rbdata::standingsEventsUrl(rb::webServiceBaseUrl()), options);
 }
 
@@ -35,7 +35,7 @@ void LiveStandingsScript::onDestroy() { stream_.reset(); }
 void LiveStandingsScript::update() {
     if (stream_) {
         for (const std::string& lines : stream_->takeEvents()) applyEvent(lines);
-        if (stream_->toldUnavailable()) GameSession::of(*this).standingsStreamToldUnavailable = true;
+        if (stream_->toldUnavailable()) session_.run().standingsStreamToldUnavailable = true;
     }
     showNews(engine().time().levelTime);
     placeNews();
@@ -52,8 +52,8 @@ void LiveStandingsScript::placeNews() {
 }
 
 void LiveStandingsScript::applyEvent(std::string_view lines) {
-    GameSession& session = GameSession::of(*this);
-    const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session.states);
+    GameSession& session = session_;
+    const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session.campaign().states);
     if (!update.outcome.complete) rb::log(update.outcome.error);
     for (const rbdata::LeaderChange& change : update.changes) {
         // The mark of the state being fought for holds the colours it took; it takes the new ones.

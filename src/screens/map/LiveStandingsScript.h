@@ -15,6 +15,8 @@
 #include "platform/services/EventStream.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 class MapScript;
 class StateHighlightScript;
 namespace rb {
@@ -23,6 +25,8 @@ class GameObject;
 
 class LiveStandingsScript : public rb::Component {
 public:
+    explicit LiveStandingsScript(GameSession& session) : session_(session) {}
+
     // The pulse of a state's fill towards white, in seconds of game time.
     static constexpr float kPulseSeconds = 0.9f;
     static constexpr float kPulseRiseSeconds = 0.2f;
@@ -60,4 +64,5 @@ private:
     bool showing_ = false;
     float plateAlpha_ = 1;  // the plate's own, at full strength
     float plateY_ = 0;      // where the scene placed it (reference pixels)
+    GameSession& session_;  // outlives the scene
 };

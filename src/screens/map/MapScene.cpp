@@ -159,7 +159,8 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
     live.newsPlate = &image;
 }
 
-void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
+void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandlerStateSelect& picker,
+                  LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     // The title sits level with the party plates, its box hugging its line: the top edge above it
     // is the electoral bar's. The key of the state picked, read by the map, is not drawn: the title
@@ -179,7 +180,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
     addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
     addLegend(s, canvas);
-    addElectoralBar(s, canvas);
+    addElectoralBar(s, canvas, session);
     addWaitingLine(s, canvas, map);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
@@ -214,23 +215,23 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
 void registerMapScene() {
     // The map file is large: parsed at start-up, the map opens without a pause after the play button.
     rb::preloadModel(kMapModel);
-    rb::Registry::addScene("map", [](rb::Scene& s) {
+    addGameScene("map", [](rb::Scene& s, GameSession& session) {
         addCameraAndLight(s);
         addOpenSea(s);
         rb::GameObject& root = s.createObject("USMap");
         rb::loadModelInto(root, kMapModel);
-        auto& map = root.addComponent<MapScript>();
+        auto& map = root.addComponent<MapScript>(session);
         rb::GameObject& handler = s.createObject("3DTouchHandler");
         handler.transform().setPosition(kTouchHandlerPosition);
-        auto& picker = handler.addComponent<TouchHandlerStateSelect>();
+        auto& picker = handler.addComponent<TouchHandlerStateSelect>(session);
         picker.labelModel = kMapModel;
         rb::GameObject& sounds = addSounds(s);
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
-        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>(session);
         live.map = &map;
-        addInterface(s, map, picker, live);
-        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+        addInterface(s, session, map, picker, live);
+        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>(session);
         highlight.mapRoot = &root;
         live.highlight = &highlight;
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();

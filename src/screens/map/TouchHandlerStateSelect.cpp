@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "data/GameSession.h"
-#include "screens/shared/MenuAnalytics.h"
-#include "screens/shared/MenuBanner.h"
+#include "data/MenuServices.h"
 #include "screens/shared/MenuSounds.h"
-#include "screens/map/StateLookup.h"
+#include "data/StateTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/assets/ModelLabels.h"
@@ -27,11 +26,11 @@ void TouchHandlerStateSelect::awake() {
     registerMethod("zoomToogle", [this] { zoomToogle(); });
     registerMethod("showSelectFighterScreen", [this] { showSelectFighterScreen(); });
     // Every awake call comes before the map's start, which clears the current state.
-    if (const auto& fought = GameSession::of(*this).currentState) foughtLast_ = fought->name;
+    if (const auto& fought = session_.campaign().currentState) foughtLast_ = fought->name;
 }
 
 void TouchHandlerStateSelect::start() {
-    menus::requestBanner(GameSession::of(*this));
+    session_.menuServices().requestBanner();
     if (bigmessage) {
         bigmessage->text.clear();
         bigmessage->gameObject().setActive(false);
@@ -284,18 +283,18 @@ void TouchHandlerStateSelect::zoomToogle() {
 }
 
 void TouchHandlerStateSelect::showSelectFighterScreen() {
-    GameSession& session = GameSession::of(*this);
-    if (!session.currentState) session.currentState = menus::randomState(session);
-    const std::shared_ptr<State> state = session.currentState;
+    GameSession& session = session_;
+    if (!session.campaign().currentState) session.campaign().currentState = session.campaign().randomState();
+    const std::shared_ptr<State> state = session.campaign().currentState;
     const std::string name = state ? state->name : std::string();
-    menus::logAnalyticsEvent("State Played " + name);
+    session_.menuServices().logEvent("State Played " + name);
     if (bigmessage) {
         bigmessage->gameObject().setActive(true);
         bigmessage->text = "Clash in " + name;
     }
     menus::playSound(sounds, kButtonSound);
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.lastMenuMusicTime = music->time();
-    menus::dropBanner(session);
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.campaign().lastMenuMusicTime = music->time();
+    session_.menuServices().dropBanner();
     startTask(loadSelectionLater());
 }
 
@@ -304,4 +303,4 @@ rb::Task TouchHandlerStateSelect::loadSelectionLater() {
     engine().loadScene("charSelect");
 }
 
-std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }
+std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return rbdata::alphaOnly(input); }

@@ -36,8 +36,12 @@
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 class TouchHandlerStateSelect : public rb::Component {
 public:
+    explicit TouchHandlerStateSelect(GameSession& session) : session_(session) {}
+
     // Ray cast from a camera through a screen point; the physics world's unless replaced.
     using RayCaster = std::function<std::optional<rb::RaycastHit>(const rb::Camera&, rb::Vec2 screenPoint)>;
 
@@ -139,4 +143,5 @@ private:
     float tilt_ = 0;
     float zoom_ = 1;
     bool turningBack_ = false;
+    GameSession& session_;  // outlives the scene
 };

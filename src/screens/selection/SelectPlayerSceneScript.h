@@ -15,8 +15,12 @@
 #include "platform/core/Math.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 class SelectPlayerSceneScript : public rb::Component {
 public:
+    explicit SelectPlayerSceneScript(GameSession& session) : session_(session) {}
+
     static constexpr std::int32_t MENU_STATE_SELECTING_PLAYER1 = 0;
     static constexpr std::int32_t MENU_STATE_SELECTING_PLAYER2 = 1;
     static constexpr std::int32_t MENU_STATE_READY = 2;
@@ -85,4 +89,5 @@ private:
     rb::Task loadArenaLater();
 
     bool playOffered_ = false;
+    GameSession& session_;  // outlives the scene
 };
