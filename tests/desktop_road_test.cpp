@@ -206,9 +206,10 @@ TEST_F(RoadTest, ByKeyboardFromTheMainScreenToTheChosenStatesReport) {
     };
     Road road({{"PLAY", [](rb::Engine& e) { return settledOn(e, "mainMenu") && focusedButton(e) == "PlayButton"; },
                 key(SDL_SCANCODE_RETURN)},
-               // The map's focus starts in its middle, on Kansas; two states east lies Illinois.
-               {"east to Missouri", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "KANSAS"; }, key(SDL_SCANCODE_RIGHT)},
-               {"east to Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "MISSOURI"; }, key(SDL_SCANCODE_RIGHT)},
+               // The map's focus starts in its middle, on Kansas; by borders, Nebraska, Iowa, Illinois.
+               {"north to Nebraska", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "KANSAS"; }, key(SDL_SCANCODE_UP)},
+               {"east to Iowa", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "NEBRASKA"; }, key(SDL_SCANCODE_RIGHT)},
+               {"east to Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "IOWA"; }, key(SDL_SCANCODE_RIGHT)},
                {"pick Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "ILLINOIS"; }, key(SDL_SCANCODE_RETURN)},
                {"fight for it", [&](rb::Engine& e) { return onMap(e) && mapTitle(e) == "ILLINOIS"; }, key(SDL_SCANCODE_RETURN)},
                {"put the controls card away", [](rb::Engine& e) { return settledOn(e, "charSelect"); }, key(SDL_SCANCODE_SPACE)},
