@@ -1,6 +1,8 @@
 // The frame counter and the line that progress cannot be saved sit over the interface: on every
 // screen of the game, at every window shape, with every panel of the screen open at once, they
-// never cover a button, a hold button or the stick.
+// never cover a button, a hold button or the stick. The notices (no sound device, a shared result,
+// saving fails) take places the same way, clear of the controls, the map's electoral bar and its
+// line of news, at every window shape.
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -61,4 +63,51 @@ TEST(ClearSpot, TheCounterKeepsTheTopLeftCornerUnlessAControlIsThere) {
     const rb::Rect topRight{{1100, 640}, {1280, 720}};
     EXPECT_EQ(rb::fpsCounterRect(screen, 1, {back, topRight}).min, rb::Vec2(6, 6)) << "then the bottom-left";
     EXPECT_FALSE(rb::overlaps(back, rb::Rect{{195, 640}, {300, 700}})) << "rectangles that only touch do not overlap";
+}
+
+TEST_F(Badges, NoticesNeverCoverAControlTheElectoralBarOrTheNewsLine) {
+    const rb::Vec2 shapes[] = {{1280, 720}, {1600, 900}, {1920, 1080}, {1280, 800}, {1024, 768}, {800, 600},
+                               {640, 480},  {2560, 1080}, {3440, 1440}, {1080, 1350}, {720, 1280}};
+    for (const char* scene : {"mainMenu", "map", "charSelect", "fightScene"}) {
+        if (std::string(scene) == "fightScene") DirectStart::request(GameSession::of(engine), "Marisol", "Emmerich", "OHIO");
+        ASSERT_TRUE(engine.loadSceneNow(scene)) << scene;
+        rbtest::runFrames(engine, 3);
+        std::vector<const rb::GameObject*> marked;  // on the map: the bar, the news line, the waiting line
+        engine.scene()->forEachObject([&](rb::GameObject& o) {
+            if (o.getComponent<rb::KeepClear>()) marked.push_back(&o);
+        });
+        if (std::string(scene) == "map") {
+            ASSERT_EQ(marked.size(), 3u);
+            for (const rb::GameObject* o : marked)  // results waiting: the news line stands above them
+                if (o->name() == "WaitingResults") const_cast<rb::GameObject*>(o)->setActive(true);
+            rbtest::runFrames(engine, 1);
+        }
+        for (const rb::Vec2 screen : shapes) {
+            SCOPED_TRACE(std::string(scene) + " at " + sizeName(screen));
+            engine.setScreenSize(screen);
+            rbtest::runFrames(engine, 1);
+            const float ppp = std::max(1.0f, screen.y / 720.0f);
+            // As the painter places them: the counter, the sound or share notice, the save line.
+            std::vector<rb::Rect> avoid = rb::keptClearRects(*engine.scene(), screen);
+            std::vector<rb::Rect> keep = everyControl(screen);
+            for (const rb::GameObject* o : marked) keep.push_back(o->getComponent<rb::RectTransform>()->screenRect(screen));
+            const rb::Rect fps = rb::fpsCounterRect(screen, ppp, avoid);
+            avoid.push_back(fps);
+            const rb::Rect sound = rb::noticeRect(screen, ppp, {420 * ppp, 48 * ppp}, avoid);
+            avoid.push_back(sound);
+            const rb::Rect save = rb::edgeNoticeRect(screen, ppp, screen.x * 0.7f, avoid);
+            for (const rb::Rect& k : keep) {
+                EXPECT_FALSE(rb::overlaps(sound, k)) << "the no-sound notice";
+                EXPECT_FALSE(rb::overlaps(save, k)) << "the save line";
+            }
+            EXPECT_FALSE(rb::overlaps(sound, save));
+            for (const rb::Rect& r : {sound, save}) {
+                EXPECT_GE(r.min.x, 0);
+                EXPECT_GE(r.min.y, 0);
+                EXPECT_LE(r.max.x, screen.x);
+                EXPECT_LE(r.max.y, screen.y);
+            }
+        }
+        engine.setScreenSize({1280, 720});
+    }
 }

@@ -45,6 +45,20 @@ std::vector<Rect> controlRects(const Scene& scene, Vec2 screen) {
     return out;
 }
 
+std::vector<Rect> keptClearRects(const Scene& scene, Vec2 screen) {
+    std::vector<Rect> out;
+    scene.forEachObject([&](GameObject& o) {
+        const auto* rt = o.getComponent<RectTransform>();
+        if (!rt) return;
+        const bool control = o.getComponent<Button>() || o.getComponent<HoldButton>() || o.getComponent<Joystick>();
+        const bool marked = o.getComponent<KeepClear>() && (!o.parent() || o.parent()->activeInHierarchy());
+        if (!control && !marked) return;
+        const Rect r = rt->screenRect(screen);
+        if (!coversScreen(r, screen)) out.push_back(r);
+    });
+    return out;
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -62,10 +76,26 @@ Rect fpsCounterRect(Vec2 screen, float ppp, const std::vector<Rect>& avoid) {
     return firstClear({box(left, top), box(right, top), box(left, bottom), box(right, bottom)}, avoid);
 }
 
+Rect noticeRect(Vec2 screen, float ppp, Vec2 size, const std::vector<Rect>& avoid) {
+    const float m = kEdgeMargin * ppp;
+    const float w = std::min(size.x, screen.x - 2 * m), h = size.y;
+    // Along a row: the centre first, then ever further out to both sides, to either edge.
+    std::vector<float> xs{(screen.x - w) * 0.5f};
+    const float stepX = std::max(w * 0.25f, m);
+    for (float off = stepX; off <= (screen.x - w) * 0.5f - m + stepX; off += stepX) {
+        xs.push_back(std::max(m, (screen.x - w) * 0.5f - off));
+        xs.push_back(std::min(screen.x - m - w, (screen.x - w) * 0.5f + off));
+    }
+    std::vector<Rect> places;
+    const float stepY = h * 0.5f;
+    for (float in = 0; m + in + h <= screen.y - m - in; in += stepY)
+        for (const float y : {screen.y - m - h - in, m + in})
+            for (const float x : xs) places.push_back({{x, y}, {x + w, y + h}});
+    return firstClear(places, avoid);
+}
+
 Rect edgeNoticeRect(Vec2 screen, float ppp, float width, const std::vector<Rect>& avoid) {
-    const float m = kEdgeMargin * ppp, h = kNoticeHeight * ppp;
-    const float x = (screen.x - width) * 0.5f;
-    return firstClear({Rect{{x, screen.y - m - h}, {x + width, screen.y - m}}, Rect{{x, m}, {x + width, m + h}}}, avoid);
+    return noticeRect(screen, ppp, {width, kNoticeHeight * ppp}, avoid);
 }
 
 }  // namespace rb

@@ -141,6 +141,7 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
 void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     rb::GameObject& pill = menuui::panel(s, canvas, "WaitingResults", kWaitingPlace, kLegendBack);
     pill.getComponent<rb::Image>()->cornerRadius = kWaitingPlace.size.y * 0.5f;
+    pill.addComponent<rb::KeepClear>();  // notices stay off it
     map.waitingPanel = &pill;
     map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
                                     kWaitingTextSize);
@@ -153,6 +154,7 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
     auto& image = *plate.getComponent<rb::Image>();
     image.cornerRadius = kNewsCorner;
     image.raycastTarget = false;
+    plate.addComponent<rb::KeepClear>();  // where the news comes, notices never stand
     rb::Text& line = menuui::text(s, plate, "LiveNews", {{0.5f, 0.5f}, {0, 0}, kNewsTextSize}, "", kNewsSize);
     line.color = kLegendText;
     live.newsText = &line;
