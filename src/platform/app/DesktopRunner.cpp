@@ -81,7 +81,11 @@ void DesktopRunner::settleWindow(long frame) {
     const ScreenBox usable = usableAreaOf(context_.window());
     const ScreenSize room = windowRoom(usable, b);
     if (SettingsStore* store = settingsStore()) store->setWindowRoom(WindowRoom{room.width, room.height});
-    if (context_.fullscreen() || options_.windowGiven) return;
+    if (context_.fullscreen()) return;
+    if (options_.windowGiven) {
+        clampGivenWindow(usable, b);
+        return;
+    }
     const ScreenSize size = fitWindow(wantedSize_, usable, b);
     if (firstWindow_) {
         context_.setWindowSize(size.width, size.height);
@@ -90,6 +94,17 @@ void DesktopRunner::settleWindow(long frame) {
         context_.setWindowSize(size.width, size.height);  // left on a larger display
         keepFrameOnDisplay();
     }
+    updateScreenSize();
+}
+
+void DesktopRunner::clampGivenWindow(const ScreenBox& usable, const FrameBorders& b) {
+    const ScreenSize wanted{options_.windowWidth, options_.windowHeight};
+    if (windowFits(wanted, usable, b)) return;
+    // Taken as given when it fits; larger, its title bar would leave the screen.
+    const ScreenSize size = clampWindow(wanted, usable, b);
+    log(LogLevel::Warning, clampWarning(wanted, size));
+    context_.setWindowSize(size.width, size.height);
+    moveFrameTo(context_.window(), centredFrame(size, usable, b), b);
     updateScreenSize();
 }
 
