@@ -16,6 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/services/InterstitialAd.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
@@ -306,6 +307,39 @@ TEST_F(FocusTableTest, EveryControlOfEveryScreenStepsWhereTheTableSays) {
     director->gameOver();
     rbtest::runFrames(engine, 3);
     check("result", kFocusTable);
+}
+
+TEST_F(FocusTest, TheNextRunStartsOnTheFightersPickedAndTheStateFoughtForLast) {
+    session.campaign().setupStates();
+    session.campaign().currentState = session.campaign().stateNamed("TEXAS");
+    load("charSelect");
+    press(rb::Key::Space);  // the controls card
+    ASSERT_EQ(focusedName(), "VorhausButton") << "nothing remembered yet";
+    for (rb::Key k : {rb::Key::DownArrow, rb::Key::Return}) press(k);  // Marisol, the player's own
+    rbtest::runFrames(engine, 20);
+    for (rb::Key k : {rb::Key::DownArrow, rb::Key::Return}) press(k);  // Osgood, the opponent
+    rbtest::runFrames(engine, 20);
+    ASSERT_EQ(focusedName(), "PlayButton");
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 2);
+    ASSERT_TRUE(engine.system<rb::SettingsStore>()->save());
+    const rb::SettingsStore kept(dataDir / "settings.json");  // what the next run reads
+    EXPECT_EQ(kept.settings().lastOwnFighter, "Marisol");
+    EXPECT_EQ(kept.settings().lastOpponent, "Osgood");
+    EXPECT_EQ(kept.settings().lastState, "TEXAS");
+
+    session.campaign().currentState = nullptr;  // as at the start of a run
+    load("map");
+    EXPECT_EQ(engine.scene()->find("3DTouchHandler")->getComponent<TouchHandlerStateSelect>()->focusedState(), "TEXAS");
+    load("charSelect");
+    EXPECT_EQ(focusedName(), "MarisolButton");
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 20);
+    EXPECT_EQ(focusedName(), "OsgoodButton") << "the opponent picked last, after the first pick";
+    press(rb::Key::Return);
+    rbtest::runFrames(engine, 20);
+    EXPECT_EQ(session.campaign().selectedPlayer1->prefabname, "Marisol");
+    EXPECT_EQ(session.campaign().selectedPlayer2->prefabname, "Osgood");
 }
 
 // ---- the campaign map --------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/assets/ModelLabels.h"
 #include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
 
@@ -53,6 +54,9 @@ void TouchHandlerStateSelect::start() {
 
 std::string TouchHandlerStateSelect::firstFocus() const {
     if (stateCentre(foughtLast_)) return foughtLast_;
+    // A new run: the state fought for last time, kept in the settings.
+    if (const rb::SettingsStore* store = rb::settingsStore(); store && stateCentre(store->settings().lastState))
+        return store->settings().lastState;
     const Centre* middle = nullptr;
     for (const Centre& c : centres_)
         if (!middle || glm::length(rb::Vec2(c.position.x, c.position.z)) <

@@ -17,8 +17,8 @@
 // the camera sees within rb::kFocusConeDegrees of that direction, and stays where it is when no
 // neighbour lies that way; Enter or the pad's
 // south button picks the focused state exactly as a tap on its centre would, and a second press
-// fights as the fight button does. The focus starts on the state fought for last, else on the
-// state nearest the middle of the map, follows every tap on a state, and while zoomed in the
+// fights as the fight button does. The focus starts on the state fought for last (this run, else
+// the one the settings keep from the last), else on the state nearest the middle of the map, follows every tap on a state, and while zoomed in the
 // camera glides after it.
 #include <functional>
 #include <optional>
