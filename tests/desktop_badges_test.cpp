@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include <functional>
+
+#include "fight/ControllerScript.h"
 #include "fight/DirectStart.h"
+#include "fight/PlayerScript.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/ClearSpot.h"
 
@@ -68,34 +73,63 @@ TEST(ClearSpot, TheCounterKeepsTheTopLeftCornerUnlessAControlIsThere) {
 TEST_F(Badges, NoticesNeverCoverAControlTheElectoralBarOrTheNewsLine) {
     const rb::Vec2 shapes[] = {{1280, 720}, {1600, 900}, {1920, 1080}, {1280, 800}, {1024, 768}, {800, 600},
                                {640, 480},  {2560, 1080}, {3440, 1440}, {1080, 1350}, {720, 1280}};
-    for (const char* scene : {"mainMenu", "map", "charSelect", "fightScene"}) {
-        if (std::string(scene) == "fightScene") DirectStart::request(GameSession::of(engine), "Marisol", "Emmerich", "OHIO");
-        ASSERT_TRUE(engine.loadSceneNow(scene)) << scene;
+    struct Screen {
+        const char* scene;
+        std::function<void()> open;  // what stands on it: a dialog, the pause, the result
+    };
+    const auto click = [&](const char* name) {
+        engine.system<rb::UiSystem>()->clickByName(*engine.scene(), name);
+        rbtest::runFrames(engine, 2);
+    };
+    const auto toBout = [&] { DirectStart::request(GameSession::of(engine), "Marisol", "Emmerich", "OHIO"); };
+    const std::vector<Screen> screens = {
+        {"mainMenu", [] {}},
+        {"mainMenu", [&] { click("SettingsButton"); }},
+        {"mainMenu", [&] { click("QuitButton"); }},
+        {"map", [&] {
+             // Results waiting: the news line stands above them.
+             engine.scene()->forEachObject([](rb::GameObject& o) {
+                 if (o.name() == "WaitingResults") o.setActive(true);
+             });
+             rbtest::runFrames(engine, 1);
+         }},
+        {"charSelect", [] {}},
+        {"fightScene", [&] {
+             for (int f = 0; f < 600 && !engine.scene()->find("PauseButton"); ++f) engine.frame(rbtest::kFrame);
+             press(rb::Key::Escape);
+         }},
+        {"fightScene", [&] {
+             auto* director = engine.scene()->find("GameController")->getComponent<ControllerScript>();
+             director->fighter2().health = 0;
+             director->gameOver();
+             rbtest::runFrames(engine, 3);
+         }},
+    };
+    for (const Screen& on : screens) {
+        if (std::string(on.scene) == "fightScene") toBout();
+        ASSERT_TRUE(engine.loadSceneNow(on.scene)) << on.scene;
         rbtest::runFrames(engine, 3);
-        std::vector<const rb::GameObject*> marked;  // on the map: the bar, the news line, the waiting line
+        on.open();
+        std::vector<const rb::GameObject*> marked;  // on the map: the bar, the news line, the waiting line, the title
         engine.scene()->forEachObject([&](rb::GameObject& o) {
-            if (o.getComponent<rb::KeepClear>()) marked.push_back(&o);
+            if (o.getComponent<rb::KeepClear>() && o.parent()->activeInHierarchy()) marked.push_back(&o);
         });
-        if (std::string(scene) == "map") {
-            ASSERT_EQ(marked.size(), 3u);
-            for (const rb::GameObject* o : marked)  // results waiting: the news line stands above them
-                if (o->name() == "WaitingResults") const_cast<rb::GameObject*>(o)->setActive(true);
-            rbtest::runFrames(engine, 1);
-        }
+        if (std::string(on.scene) == "map") EXPECT_EQ(marked.size(), 4u);
         for (const rb::Vec2 screen : shapes) {
-            SCOPED_TRACE(std::string(scene) + " at " + sizeName(screen));
+            SCOPED_TRACE(std::string(on.scene) + " at " + sizeName(screen));
             engine.setScreenSize(screen);
             rbtest::runFrames(engine, 1);
             const float ppp = std::max(1.0f, screen.y / 720.0f);
             // As the painter places them: the counter, the sound or share notice, the save line.
             std::vector<rb::Rect> avoid = rb::keptClearRects(*engine.scene(), screen);
-            std::vector<rb::Rect> keep = everyControl(screen);
+            std::vector<rb::Rect> keep = rb::controlRects(*engine.scene(), screen);
             for (const rb::GameObject* o : marked) keep.push_back(o->getComponent<rb::RectTransform>()->screenRect(screen));
             const rb::Rect fps = rb::fpsCounterRect(screen, ppp, avoid);
             avoid.push_back(fps);
             const rb::Rect sound = rb::noticeRect(screen, ppp, {420 * ppp, 48 * ppp}, avoid);
             avoid.push_back(sound);
-            const rb::Rect save = rb::edgeNoticeRect(screen, ppp, screen.x * 0.7f, avoid);
+            // A long data folder's line, at most 70% of the width as the painter cuts it.
+            const rb::Rect save = rb::edgeNoticeRect(screen, ppp, std::min(480 * ppp, screen.x * 0.7f), avoid);
             for (const rb::Rect& k : keep) {
                 EXPECT_FALSE(rb::overlaps(sound, k)) << "the no-sound notice";
                 EXPECT_FALSE(rb::overlaps(save, k)) << "the save line";

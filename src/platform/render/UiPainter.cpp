@@ -404,13 +404,17 @@ void UiPainter::drawSaveNotice(const std::string& notice, Vec2 screen, const std
     const float ppp = pixelsPerPoint(screen);
     const float px = kSaveNoticePoints * ppp, pad = 12 * ppp;
     // A folder too long for the line loses its start: the end names the place.
+    const auto cutTo = [&](float room) {
+        std::string text = notice;
+        const std::size_t folderAt = notice.find(" in ") + 4;
+        for (std::size_t cut = 1; textWidth(text, px, Face::BodyBold) > room && folderAt + cut < notice.size(); ++cut)
+            text = notice.substr(0, folderAt) + "..." + notice.substr(folderAt + cut);
+        return text;
+    };
     const float room = screen.x * kSaveNoticeMaxShare - 2 * pad;
-    std::string text = notice;
-    const std::size_t folderAt = notice.find(" in ") + 4;
-    for (std::size_t cut = 1; textWidth(text, px, Face::BodyBold) > room && folderAt + cut < notice.size(); ++cut)
-        text = notice.substr(0, folderAt) + "..." + notice.substr(folderAt + cut);
-    const float w = std::min(textWidth(text, px, Face::BodyBold), room) + 2 * pad;
+    const float w = std::min(textWidth(cutTo(room), px, Face::BodyBold), room) + 2 * pad;
     const Rect pill = edgeNoticeRect(screen, ppp, w, avoid);
+    const std::string text = cutTo(pill.size().x - 2 * pad);  // shorter where the place is narrower
     bindTexture(white_);
     quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, pill.size().y * 0.5f, 0);
     drawText(text, pill, px, kSaveNoticeText, Text::Align::Center, Face::BodyBold);

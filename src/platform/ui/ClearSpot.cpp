@@ -46,15 +46,11 @@ std::vector<Rect> controlRects(const Scene& scene, Vec2 screen) {
 }
 
 std::vector<Rect> keptClearRects(const Scene& scene, Vec2 screen) {
-    std::vector<Rect> out;
+    std::vector<Rect> out = controlRects(scene, screen);
     scene.forEachObject([&](GameObject& o) {
         const auto* rt = o.getComponent<RectTransform>();
-        if (!rt) return;
-        const bool control = o.getComponent<Button>() || o.getComponent<HoldButton>() || o.getComponent<Joystick>();
-        const bool marked = o.getComponent<KeepClear>() && (!o.parent() || o.parent()->activeInHierarchy());
-        if (!control && !marked) return;
-        const Rect r = rt->screenRect(screen);
-        if (!coversScreen(r, screen)) out.push_back(r);
+        if (!rt || !o.getComponent<KeepClear>() || (o.parent() && !o.parent()->activeInHierarchy())) return;
+        out.push_back(rt->screenRect(screen));
     });
     return out;
 }
@@ -95,7 +91,14 @@ Rect noticeRect(Vec2 screen, float ppp, Vec2 size, const std::vector<Rect>& avoi
 }
 
 Rect edgeNoticeRect(Vec2 screen, float ppp, float width, const std::vector<Rect>& avoid) {
-    return noticeRect(screen, ppp, {width, kNoticeHeight * ppp}, avoid);
+    // Where no place is clear at its width, a shorter line (its text cut to fit) takes one.
+    constexpr float kNarrowerShares[] = {1.0f, 0.75f, 0.5f};
+    const float h = kNoticeHeight * ppp;
+    for (const float share : kNarrowerShares) {
+        const Rect r = noticeRect(screen, ppp, {width * share, h}, avoid);
+        if (std::none_of(avoid.begin(), avoid.end(), [&](const Rect& a) { return overlaps(r, a); })) return r;
+    }
+    return noticeRect(screen, ppp, {width, h}, avoid);
 }
 
 }  // namespace rb

@@ -13,9 +13,8 @@ class Scene;
 // The screen rectangles of the buttons, hold buttons and sticks shown now (greyed ones too: they
 // still look like buttons), but for the covers behind dialogs that catch the taps around them.
 std::vector<Rect> controlRects(const Scene& scene, Vec2 screen);
-// What a notice must never cover: every control of the scene, shown or hidden (a dialog that
-// opens under a notice would be covered), but for the dialogs' covers, and the KeepClear elements
-// whose parent shows.
+// What a notice must never cover: the controls shown now (a dialog that opens moves the notices
+// off its buttons at once) and the KeepClear elements whose parent shows.
 std::vector<Rect> keptClearRects(const Scene& scene, Vec2 screen);
 // True when `r` covers the whole screen: a dialog's cover, not a button to keep clear.
 bool coversScreen(const Rect& r, Vec2 screen);
@@ -31,7 +30,8 @@ Rect fpsCounterRect(Vec2 screen, float ppp, const std::vector<Rect>& avoid);
 // along either edge, then row by row further in from both, the first place clear of what it must
 // avoid (the centre of the top edge when the screen has none).
 Rect noticeRect(Vec2 screen, float ppp, Vec2 size, const std::vector<Rect>& avoid);
-// A one-line notice `width` pixels wide (the line that saving fails), placed as noticeRect places it.
+// A one-line notice `width` pixels wide (the line that saving fails), placed as noticeRect places
+// it; where nothing is clear at that width, it is made shorter (the caller cuts its text to fit).
 Rect edgeNoticeRect(Vec2 screen, float ppp, float width, const std::vector<Rect>& avoid);
 
 }  // namespace rb

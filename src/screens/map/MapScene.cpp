@@ -172,6 +172,7 @@ void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandl
     key.setEnabled(false);
     map.txtstate = &key;
     rb::Text& title = menuui::text(s, canvas, "StateTitleShown", titleAt, "Select a state!", kTitleSize);
+    title.gameObject().addComponent<rb::KeepClear>();  // notices leave the state's name in view
     title.title = true;
     map.shownTitle = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.
