@@ -99,6 +99,13 @@ void SettingsStore::change(const Settings& s) {
     dirty_ = true;
 }
 
+void SettingsStore::rememberLastMatch(std::string Settings::*field, std::string value) {
+    std::string& kept = settings_.*field;
+    if (kept == value) return;
+    kept = std::move(value);
+    lazyDirty_ = true;
+}
+
 void SettingsStore::rememberWindow(int x, int y, int width, int height) {
     Settings s = settings_;
     s.windowX = std::clamp(x, -kMaxWindowOffset, kMaxWindowOffset);

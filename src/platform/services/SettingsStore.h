@@ -50,6 +50,9 @@ public:
     // The window was moved or resized by the player: remembered, saved with the next save or at exit
     // (a drag moves the window on every frame; it is not worth a disk write each time).
     void rememberWindow(int x, int y, int width, int height);
+    // Remembers the last match (what the next run starts from): saved with the next save or at
+    // exit, as a window's place is, so a pick never waits for the disk.
+    void rememberLastMatch(std::string Settings::*field, std::string value);
     // A difficulty given on the command line: in force for this run, never saved; a choice the
     // player makes afterwards replaces it and is saved.
     void holdDifficultyForThisRun(const std::string& difficulty);

@@ -100,11 +100,7 @@ void SelectPlayerSceneScript::focusCandidate(const std::string& prefab) const {
 }
 
 void SelectPlayerSceneScript::remember(std::string rb::Settings::*field, std::string value) const {
-    rb::SettingsStore* store = rb::settingsStore();
-    if (!store || store->settings().*field == value) return;
-    rb::Settings s = store->settings();
-    s.*field = std::move(value);
-    store->change(s);
+    if (rb::SettingsStore* store = rb::settingsStore()) store->rememberLastMatch(field, std::move(value));
 }
 
 void SelectPlayerSceneScript::update() {
