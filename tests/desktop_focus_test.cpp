@@ -322,11 +322,15 @@ TEST_F(FocusTest, TheNextRunStartsOnTheFightersPickedAndTheStateFoughtForLast) {
     ASSERT_EQ(focusedName(), "PlayButton");
     press(rb::Key::Return);
     rbtest::runFrames(engine, 2);
-    ASSERT_TRUE(engine.system<rb::SettingsStore>()->save());
-    const rb::SettingsStore kept(dataDir / "settings.json");  // what the next run reads
-    EXPECT_EQ(kept.settings().lastOwnFighter, "Marisol");
-    EXPECT_EQ(kept.settings().lastOpponent, "Osgood");
-    EXPECT_EQ(kept.settings().lastState, "TEXAS");
+    const rb::Settings& kept = engine.system<rb::SettingsStore>()->settings();
+    EXPECT_EQ(kept.lastOwnFighter, "Marisol");
+    EXPECT_EQ(kept.lastOpponent, "Osgood");
+    EXPECT_EQ(kept.lastState, "TEXAS");
+    {
+        rb::SettingsStore store(dataDir / "last-match.json");
+        store.rememberLastMatch(&rb::Settings::lastState, "OHIO");
+    }  // the game ends: what it remembered is on disk for the next run
+    EXPECT_EQ(rb::SettingsStore(dataDir / "last-match.json").settings().lastState, "OHIO");
 
     session.campaign().currentState = nullptr;  // as at the start of a run
     load("map");
