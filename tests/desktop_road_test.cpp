@@ -147,7 +147,8 @@ private:
 class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // RB_ROAD_WINDOW=1 with a DISPLAY plays the roads in a real window, for a person to watch.
+        if (!std::getenv("RB_ROAD_WINDOW")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("rb-road-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir_);

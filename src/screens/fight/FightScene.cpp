@@ -291,8 +291,8 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -380}, {400, 70}), "", 22);
     // The pair stands further under the wide button than their centres stand apart, so that by
     // keys Up from either reaches it while Left and Right stay in the row.
-    const rb::Vec2 kWide{400, 76}, kHalf{192, 68};
-    constexpr float kWideY = 160, kPairY = 44, kPairX = 104;
+    const rb::Vec2 kWide{400, 68}, kHalf{192, 68};
+    constexpr float kWideY = 156, kPairY = 40, kPairX = 104;
     menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, kWideY}, kWide}, "Fight again", gc, "restartFight")
         .defaultFocus = true;
     menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-kPairX, kPairY}, kHalf}, "Share", gc, "share");
