@@ -219,7 +219,10 @@ int DesktopRunner::run() {
         statsSteps += loop_.drawnFrame(wall);
         const auto t1 = Clock::now();
         context_.swap();
-        if (f == 1) reportFirstFrame();
+        if (f == 1) {
+            reportFirstFrame();
+            if (check) check->begin();  // the main screen is up: the files are read whole behind it
+        }
         workSum += std::chrono::duration<double>(t1 - t0).count();
         ++statsFrames;
         const auto now = Clock::now();

@@ -80,7 +80,7 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
         std::fprintf(stderr, "rallybrawl: %s\n", problem.c_str());
         return 1;
     }
-    // Every file read whole, alongside the main screen; a direct start into play waits for it.
+    // Every file read whole, behind the main screen once it shows; a direct start into play waits for it.
     auto assetCheck = std::make_unique<AssetCheck>(
         assetsDir(), std::vector<std::string_view>(generated::kAssetFiles.begin(), generated::kAssetFiles.end()));
     if (options.scene != Options{}.scene && !assetCheck->result().empty()) {
@@ -161,6 +161,7 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
         if (check.reportDamage()) return AssetCheck::kDamagedStatus;
         while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
         eng.frame(frameSeconds);
+        check.begin();  // after the first frame, as in a window
     }
     std::cout.flush();
     return 0;

@@ -164,7 +164,11 @@ std::string damagedAssets(const fs::path& dir, std::span<const std::string_view>
 }
 
 AssetCheck::AssetCheck(fs::path dir, std::vector<std::string_view> files)
-    : dir_(std::move(dir)), files_(std::move(files)) {
+    : dir_(std::move(dir)), files_(std::move(files)) {}
+
+void AssetCheck::begin() {
+    if (begun_) return;
+    begun_ = true;
     worker_ = std::thread([this] {
         problem_ = damagedAssets(dir_, files_);
         finished_.store(true, std::memory_order_release);
@@ -176,6 +180,7 @@ AssetCheck::~AssetCheck() {
 }
 
 const std::string& AssetCheck::result() {
+    begin();
     if (worker_.joinable()) worker_.join();
     return problem_;
 }

@@ -4,9 +4,10 @@
 // decoded, fonts opened, input scripts read. A file cut short or garbled would otherwise give an
 // empty map or an invisible fighter, with the reason only in the log.
 //
-// The check runs on a thread of its own while the first scene (the main screen) shows. A scene
-// change waits for it; a damaged file ends the game there, or at the frame the check finishes,
-// with one line on standard error naming the file and what is wrong, and exit status 1.
+// The check runs on a thread of its own once the first scene (the main screen) is on screen, so
+// the first frame comes as soon as before. A scene change waits for it; a damaged file ends the
+// game there, or at the frame the check finishes, with one line on standard error naming the file
+// and what is wrong, and exit status 1.
 //
 // Lifetime: an engine system, added by the runner before the first scene; the thread ends with it.
 #include <atomic>
@@ -32,14 +33,17 @@ class AssetCheck : public EngineSystem {
 public:
     static constexpr int kDamagedStatus = 1;  // the exit status of a game stopped by a damaged file
 
-    // Starts checking `files` of `dir` now, on a thread of its own.
+    // Checks `files` of `dir` once begun.
     AssetCheck(std::filesystem::path dir, std::vector<std::string_view> files);
+    // Starts the check on a thread of its own (once; later calls do nothing).
+    void begin();
     ~AssetCheck() override;
     AssetCheck(const AssetCheck&) = delete;
     AssetCheck& operator=(const AssetCheck&) = delete;
 
     bool finished() const { return finished_.load(std::memory_order_acquire); }
-    // Waits for the check; then the line that says what is damaged, empty when nothing is.
+    // Waits for the check (begun now if it was not); then the line that says what is damaged,
+    // empty when nothing is.
     const std::string& result();
     // Once finished and something is damaged: the line on standard error (once); true then, and
     // the caller ends the game with kDamagedStatus.
@@ -55,6 +59,7 @@ private:
     std::string problem_;
     std::atomic<bool> finished_{false};
     bool reported_ = false;
+    bool begun_ = false;
     std::thread worker_;
 };
 
