@@ -24,8 +24,6 @@ constexpr float kBounceSeconds = 2.0f;
 constexpr double kFloorBelow = -0.2, kCeilingAbove = 3.0;
 constexpr float kPutBackHeight = 0.2f;
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-
 }  // namespace
 
 PlayerScript::PlayerScript(const GameSession& session) : session_(session) {}
@@ -61,10 +59,8 @@ void PlayerScript::start() {
 void PlayerScript::useControls(std::unique_ptr<CommandSource> source) { ownControls = std::move(source); }
 
 rb::Transform* PlayerScript::SearchHierarchyForBone(rb::Transform& current, const std::string& name) {
-    if (contains(current.gameObject().name(), name.c_str())) return &current;
-    for (rb::GameObject* child : current.gameObject().children())
-        if (rb::Transform* found = SearchHierarchyForBone(child->transform(), name)) return found;
-    return nullptr;
+    rb::GameObject* found = current.gameObject().findByNamePart(name, rb::GameObject::Search::DepthFirst);
+    return found ? &found->transform() : nullptr;
 }
 
 // ---- actions --------------------------------------------------------------------------------------

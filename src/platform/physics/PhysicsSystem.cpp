@@ -57,6 +57,22 @@ Placement placementOf(const Collider& c) {
     return p;
 }
 
+// Scale read off a bone's matrix wobbles in its last bits as the bone turns: within this share of
+// the size it is the same shape, which is kept rather than rebuilt (and its pairs found afresh).
+constexpr float kSameScaleShare = 1e-5f;
+
+bool sameScale(const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > kSameScaleShare * std::max(std::abs(a[i]), std::abs(b[i]))) return false;
+    return true;
+}
+
+bool sameShape(const ColliderImpl::ShapeKey& a, const ColliderImpl::ShapeKey& b) {
+    ColliderImpl::ShapeKey scaled = a;
+    scaled.axisScale = b.axisScale;
+    return scaled == b && sameScale(a.axisScale, b.axisScale);
+}
+
 btTransform btPose(const Vec3& p, const Quat& q) { return btTransform(rb::toBt(q), rb::toBt(p)); }
 
 float maxOtherAxes(const Vec3& s, int axis) {
@@ -364,7 +380,7 @@ void PhysicsSystem::World::updateCollider(ColliderImpl& c) {
     const int layer = c.owner->gameObject().layer();
     const Placement p = placementOf(*c.owner);
     const ColliderImpl::ShapeKey key = keyOf(*c.owner, p);
-    const bool rebuilt = !c.shape || !(key == c.key);
+    const bool rebuilt = !c.shape || !sameShape(key, c.key);
     if (rebuilt) {
         c.key = key;
         buildShape(c);
