@@ -114,7 +114,9 @@ TEST_F(Badges, NoticesNeverCoverAControlTheElectoralBarOrTheNewsLine) {
         engine.scene()->forEachObject([&](rb::GameObject& o) {
             if (o.getComponent<rb::KeepClear>() && o.parent()->activeInHierarchy()) marked.push_back(&o);
         });
-        if (std::string(on.scene) == "map") EXPECT_EQ(marked.size(), 4u);
+        if (std::string(on.scene) == "map") {
+            EXPECT_EQ(marked.size(), 4u);
+        }
         for (const rb::Vec2 screen : shapes) {
             SCOPED_TRACE(std::string(on.scene) + " at " + sizeName(screen));
             engine.setScreenSize(screen);
