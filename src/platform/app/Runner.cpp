@@ -12,7 +12,9 @@
 #include "platform/app/SimulationTrace.h"
 #include "platform/app/StepLoop.h"
 #include "platform/app/WindowSettingsSystem.h"
+#include "platform/assets/AssetCheck.h"
 #include "platform/assets/AssetFolder.h"
+#include "platform/assets/AssetList.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
@@ -20,6 +22,7 @@
 #include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -113,6 +116,13 @@ int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver 
         std::fprintf(stderr, "rallybrawl: %s\n", problem.c_str());
         return 1;
     }
+    // Every file read whole, behind the main screen once it shows; a direct start into play waits for it.
+    auto assetCheck = std::make_unique<AssetCheck>(
+        assetsDir(), std::vector<std::string_view>(generated::kAssetFiles.begin(), generated::kAssetFiles.end()));
+    if (options.scene != Options{}.scene && !assetCheck->result().empty()) {
+        assetCheck->reportDamage();
+        return AssetCheck::kDamagedStatus;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -140,8 +150,8 @@ int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver 
             return 2;
         }
     }
-    std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
-    ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
+    LogFile logFile(options.dataDir / "rallybrawl.log");
+    ScopedLogSink fileSink([&](std::string_view line) { logFile.write(line); });
     // A window's terminal shows the start, the folders and address used, warnings and errors; the
     // game's own lines go to the file alone. Headless runs print every line.
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
@@ -164,6 +174,7 @@ int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver 
 
     const StopSignals stopSignals;  // after the window opened: these handlers win over the video system's
     Engine eng;
+    AssetCheck& check = eng.addSystem(std::move(assetCheck));  // first: a scene change waits for it
     eng.setSession(std::move(session));
     if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
@@ -198,12 +209,14 @@ int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver 
     const float frameSeconds = watched ? static_cast<float>(StepLoop::kStepSeconds) : 1.0f / options.fps;
     std::size_t next = 0;
     for (long f = 1; f <= frames && !eng.quitRequested() && !StopSignals::raised(); ++f) {
+        if (check.reportDamage()) return AssetCheck::kDamagedStatus;
         replays.beforeStep(eng);
         while (next < script.size() && script[next].frame == f) {
             replays.applied(script[next]);
             applyScriptEvent(eng, script[next++]);
         }
         eng.frame(frameSeconds);
+        check.begin();  // after the first frame, as in a window
         replays.afterStep(eng);
         if (trace) trace->add(f, simulationHash(eng));
     }
