@@ -124,7 +124,7 @@ TEST(Difficulty, TheComputerNeverGuardsAWindUpItSawLessThanTenStepsAgo) {
         rig.setTime(10.0f + static_cast<float>(step) / 60.0f);
         if (step == 0) rig.one().fist();
         rig.two().update();
-        if (rig.two().blocking) guardedAt = step;
+        if (rig.two().any(ActionFlag::blocking)) guardedAt = step;
     }
     EXPECT_GE(guardedAt, 10);
     EXPECT_LE(guardedAt, 12);

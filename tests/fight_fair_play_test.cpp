@@ -99,7 +99,7 @@ TEST(FightFairPlay, AFighterGoingDownTakesNoActionFromAnyControl) {
         const auto forces = FightRig::rigOf(p).forces.size();
         rig.tick(10.1f);
         rig.director->fireSpell();
-        EXPECT_TRUE(p.dying) << c.name;
+        EXPECT_TRUE(p.any(ActionFlag::dying)) << c.name;
         EXPECT_EQ(actionsStarted(p), 0) << c.name;
         EXPECT_EQ(FightRig::rigOf(p).forces.size(), forces) << c.name;
     }
@@ -128,7 +128,7 @@ TEST(FightFairPlay, AHeldBlockGuardsFromOneBlockToTheNext) {
         int gaps = 0;
         for (int tick = 0; tick <= 120; ++tick) {  // two seconds at 60 ticks a second
             rig.tick(10.0f + static_cast<float>(tick) / 60.0f);
-            gaps += !p.blocking;
+            gaps += !p.any(ActionFlag::blocking);
         }
         EXPECT_EQ(gaps, 0) << c.name;
         const auto blocksPlayed = std::count_if(r.calls.begin(), r.calls.end(),
@@ -140,8 +140,8 @@ TEST(FightFairPlay, AHeldBlockGuardsFromOneBlockToTheNext) {
         in.setButton("block", false);
         in.setKey(rb::Key::D, false);
         rig.tick(12.6f);
-        EXPECT_FALSE(p.blocking) << c.name;
-        EXPECT_TRUE(p.idling) << c.name;
+        EXPECT_FALSE(p.any(ActionFlag::blocking)) << c.name;
+        EXPECT_TRUE(p.any(ActionFlag::idling)) << c.name;
     }
 }
 
@@ -170,18 +170,18 @@ TEST(FightFairPlay, ASpellNeverStrikesItsCaster) {
 TEST(FightFairPlay, TheSpellButtonIsHiddenOnceTheBoutIsDecided) {
     struct Case {
         const char* name;
-        bool PlayerScript::*flag;
+        ActionFlag::Mask flag;
         bool onFighter1;
     };
-    for (const Case c : {Case{"player won", &PlayerScript::winning, true}, Case{"player down", &PlayerScript::dying, true},
-                         Case{"opponent down", &PlayerScript::dying, false},
-                         Case{"opponent won", &PlayerScript::winning, false}}) {
+    for (const Case c : {Case{"player won", ActionFlag::winning, true}, Case{"player down", ActionFlag::dying, true},
+                         Case{"opponent down", ActionFlag::dying, false},
+                         Case{"opponent won", ActionFlag::winning, false}}) {
         FightRig rig;
         rig.placeAt(-2, 2);
         rig.one().confidence = 100;
         rig.director->update();
         ASSERT_TRUE(rig.director->spellButton->enabled()) << c.name;
-        (c.onFighter1 ? rig.one() : rig.two()).*c.flag = true;
+        (c.onFighter1 ? rig.one() : rig.two()).setFlags(c.flag, true);
         rig.director->update();
         EXPECT_FALSE(rig.director->spellButton->enabled()) << c.name;
         EXPECT_FALSE(rig.director->spellButton->gameObject().getComponent<rb::Image>()->enabled()) << c.name;

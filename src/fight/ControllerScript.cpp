@@ -7,6 +7,7 @@
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
+#include "fight/FightRules.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
 #include "platform/audio/AudioSource.h"
@@ -35,7 +36,6 @@ constexpr float kTooClose = 0.1f;         // fighters nearer than this are set a
 constexpr float kSetApartHalf = 0.2f;     // each side of fighter 1's former x
 constexpr float kSpellForce = 300.0f;
 constexpr float kBounceForce = 80.0f;
-constexpr int kFullConfidence = 100;
 constexpr int kScreenshotScale = 2;
 constexpr std::size_t kArenaSound = 8;
 const rb::Quat kNoRotation{1, 0, 0, 0};
@@ -184,8 +184,8 @@ void ControllerScript::fillBars() {
 
 void ControllerScript::offerSpell() {
     PlayerScript& one = fighter1();
-    const bool full = one.confidence >= kFullConfidence;
-    if (full) one.confidence = kFullConfidence;
+    const bool full = one.confidence >= FightRules::kFullConfidence;
+    if (full) one.confidence = FightRules::kFullConfidence;
     // Once a fighter is down or has won, a spell would do nothing: the button leaves.
     showSpellButton(full && !boutDecided());
 }
@@ -193,7 +193,7 @@ void ControllerScript::offerSpell() {
 bool ControllerScript::boutDecided() const {
     const PlayerScript& one = fighter1();
     const PlayerScript& two = fighter2();
-    return fightEnded || one.dying || one.winning || two.dying || two.winning;
+    return fightEnded || one.any(ActionFlag::down) || two.any(ActionFlag::down);
 }
 
 // The spell button's image, the button itself and its label ("SPELL") come and go together.
@@ -206,6 +206,12 @@ void ControllerScript::showSpellButton(bool on) {
 }
 
 // ---- services to the fighters ---------------------------------------------------------------------
+
+void ControllerScript::fightBegins(float now) {
+    timeSinceFightStart = now;
+    enable(controllsCanvas, true);
+    enable(mainCanvas, true);
+}
 
 float ControllerScript::getPlayerDistance() const {
     return glm::distance(player1->transform().position(), player2->transform().position());
@@ -229,8 +235,9 @@ void ControllerScript::bounceApart(float f, float g) {
     if (f < 0 || f > 1) return;
     PlayerScript& one = fighter1();
     PlayerScript& two = fighter2();
-    if (one.bouncing || two.bouncing) return;
-    one.bouncing = two.bouncing = true;
+    if (one.isBouncingAway() || two.isBouncingAway()) return;
+    one.setFlags(ActionFlag::bouncing, true);
+    two.setFlags(ActionFlag::bouncing, true);
     for (PlayerScript* p : {&one, &two}) {
         p->rig().setVelocity({0, 0, 0});
         p->rig().setAngularVelocity({0, 0, 0});

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data/GameSession.h"
+#include "fight/FightDirector.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -24,7 +25,7 @@ class EngineFightServices;
 class FightServices;
 class PlayerScript;
 
-class ControllerScript : public rb::Component {
+class ControllerScript : public rb::Component, public FightDirector {
 public:
     rb::GameObject* player1 = nullptr;
     rb::GameObject* player2 = nullptr;
@@ -60,15 +61,21 @@ public:
     void start() override;
     void update() override;
 
-    float getPlayerDistance() const;
-    rb::GameObject* castSpell(const rb::Vec3& location, bool facingRight);
-    void explode(const rb::Vec3& location);
+    // What the fighters ask of the director.
+    const rb::GameObject* playerOne() const override { return player1; }
+    float getPlayerDistance() const override;
+    float arenaMinX() const override { return minPlayerX; }
+    float arenaMaxX() const override { return maxPlayerX; }
+    rb::GameObject* castSpell(const rb::Vec3& location, bool facingRight) override;
+    void explode(const rb::Vec3& location) override;
+    void bounceApart() override {}
+    void fightBegins(float now) override;
+
     void fireSpell();
-    void bounceApart() {}
     void bounceApart(float f, float g);
     static rb::GameObject* FindDeepChild(rb::GameObject& aParent, const std::string& aName);
 
-    void gameOver();
+    void gameOver() override;
     void pauseGame();
     void unPauseGame();
     void submitScore();

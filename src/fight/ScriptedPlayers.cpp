@@ -14,7 +14,6 @@ constexpr int kMashEvery = 5;     // steps between presses of the masher and the
 constexpr int kJumpEvery = 45;    // steps between the jumper's jumps
 constexpr int kKickAfterJump = 8;  // steps after the jump its kick follows
 constexpr int kMixEvery = 6;      // steps between the random mix's choices
-constexpr int kFullConfidence = 100;
 
 // Keys pressed for one step: down now, up at the next step.
 class Taps {
@@ -102,9 +101,9 @@ public:
 
     void play(rb::Input& in, const PlayerScript& self, const PlayerScript& foe, int) override {
         taps_.releaseLast(in);
-        sight_.record(sightOf(foe));
+        sight_.record(sightOf(foe.state(), foe.transform().position().x));
         const FighterSight* seen = sight_.seen();
-        const Intent intent = seen ? tactics_.decide(sightOf(self), *seen, self.levelTime()) : Intent::Wait;
+        const Intent intent = seen ? tactics_.decide(sightOf(self.state(), self.transform().position().x), *seen, self.levelTime()) : Intent::Wait;
         const bool foeOnTheRight = foe.transform().position().x > self.transform().position().x;
         const rb::Key towards = foeOnTheRight ? rb::Key::RightArrow : rb::Key::LeftArrow;
         const rb::Key away = foeOnTheRight ? rb::Key::LeftArrow : rb::Key::RightArrow;
@@ -113,7 +112,7 @@ public:
         in.setKey(away, intent == Intent::Retreat);
         if (intent == Intent::Punch) taps_.tap(in, rb::Key::A);
         if (intent == Intent::Kick) taps_.tap(in, rb::Key::S);
-        if (intent == Intent::Cast && self.confidence >= kFullConfidence) taps_.tap(in, rb::Key::F);
+        if (intent == Intent::Cast && self.confidence >= FightRules::kFullConfidence) taps_.tap(in, rb::Key::F);
     }
 
 private:

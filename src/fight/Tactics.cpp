@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fight/FightRules.h"
+
 namespace {
 
 // Root-to-root distances (metres) at which the blows reach the body.
@@ -18,7 +20,6 @@ constexpr float kGuardEarlySeconds = 0.12f;  // an expected blow is guarded this
 constexpr float kGuardLateSeconds = 0.45f;   // ... and until this much after
 constexpr int kBusyBlows = 3;          // an opponent with this many blows in a row keeps swinging
 constexpr float kBusySeconds = 1.5f;   // ... each within this of the one before
-constexpr int kFullConfidence = 100;
 constexpr int kSpellDamageAtLeast = 20;
 
 }  // namespace
@@ -76,8 +77,8 @@ Intent Tactics::decide(const FighterSight& self, const FighterSight& foe, float 
     if (self.attacking()) return Intent::Wait;
     // The spell pays while the opponent neither casts nor jumps; best as the finishing blow or
     // when the opponent cannot answer with its own.
-    if (self.confidence >= kFullConfidence && !foe.spelling && !foe.jumping &&
-        (foe.health <= kSpellDamageAtLeast || foe.confidence < kFullConfidence || chance(0.05f)))
+    if (self.confidence >= FightRules::kFullConfidence && !foe.spelling && !foe.jumping &&
+        (foe.health <= kSpellDamageAtLeast || foe.confidence < FightRules::kFullConfidence || chance(0.05f)))
         return Intent::Cast;
     if (foe.reeling) return d > kPunchReach ? Intent::Approach : Intent::Wait;  // no blow lands on it now
     // Blows pass under a fighter in the air, while its kicks come down: keep out of their reach.
