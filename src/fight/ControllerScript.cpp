@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/CampaignPoint.h"
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
 #include "fight/DirectStart.h"
@@ -10,6 +11,7 @@
 #include "fight/FightRules.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/ResultPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
@@ -284,73 +286,32 @@ void ControllerScript::gameOver() {
     // Both run-outs (dying and winning) can call this in one tick; the fight is decided once.
     if (fightEnded) return;
     fightEnded = true;
-    enable(mainCanvas, false);
-    enable(gameOverCanvas, true);
-    enable(pauseCanvas, false);
-    enable(controllsCanvas, false);
+    const ResultPanel panel = resultPanel();
+    panel.comeUp();
     PlayerScript& one = fighter1();
     PlayerScript& two = fighter2();
     one.gameOver();
     two.gameOver();
-    if (scoreText) scoreText->text = std::to_string(one.score);
-    if (one.health <= 0) {
-        if (gameoverTitleText) gameoverTitleText->text = "You Lose!";
-        for (rb::Image* i : {starbg3, starbg2, starbg1, star3, star2, star1}) enable(i, false);
-        enable(skull, true);
-        givePoint();
-    } else {
-        if (gameoverTitleText) gameoverTitleText->text = "You Win!";
-        givePoint();
-        const int d = one.health - two.health;
-        rb::log("Difference: " + std::to_string(d));
-        enable(skull, false);
-        showStars(d);
-    }
-    showPointLine(one.health > 0);
-    copyCountersIntoTable();
-    session().saveStuff(engine().system<rb::PrefStore>());
-}
-
-void ControllerScript::showPointLine(bool won) {
-    const GameSession& game = session();
-    if (!pointLineText || !game.currentState || !game.selectedPlayer1) return;
-    pointLineText->text = fight::pointLine(game.currentState->name, game.selectedPlayer1->partyname, won, "\n");
-}
-
-void ControllerScript::showStars(int healthDifference) {
-    const int stars = fight::starsForWin(healthDifference);
-    if (stars < 1) enable(star1, false);
-    if (stars < 2) enable(star2, false);
-    if (stars < 3) enable(star3, false);
-}
-
-void ControllerScript::givePoint() {
-    // Without a state to fight for there is nothing to count or report.
-    const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.currentState;
-    if (!currentState || !game.selectedPlayer1) return;
-    const std::string& party = game.selectedPlayer1->partyname;
-    if (party == "Democratic") {
-        whowontoupload = "democratic";
-        currentState->democraticCount += 1;
-        submitScore();
-    } else if (party == "Republican") {
-        whowontoupload = "republican";
-        currentState->republicanCount += 1;
+    const fight::Outcome outcome = fight::outcomeOf(one.health, two.health);
+    // The point goes to the player's party, won or lost, and is reported once.
+    if (const std::optional<std::string> party = campaign::givePoint(session())) {
+        whowontoupload = *party;
         submitScore();
     }
+    if (outcome.won) rb::log("Difference: " + std::to_string(outcome.healthDifference));
+    panel.show(outcome, one.score, pointLine(outcome.won));
+    campaign::keepPoint(session(), engine().system<rb::PrefStore>());
 }
 
-void ControllerScript::copyCountersIntoTable() {
+ResultPanel ControllerScript::resultPanel() const {
+    return {mainCanvas, gameOverCanvas, pauseCanvas, controllsCanvas, scoreText, gameoverTitleText, pointLineText,
+            star1,      star2,          star3,       starbg1,         starbg2,   starbg3,           skull};
+}
+
+std::string ControllerScript::pointLine(bool won) const {
     const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.currentState;
-    if (!currentState) return;
-    for (const auto& entry : game.states) {
-        if (!entry || entry->name != currentState->name) continue;
-        rb::log("**** state found");
-        entry->democraticCount = currentState->democraticCount;
-        entry->republicanCount = currentState->republicanCount;
-    }
+    if (!game.currentState || !game.selectedPlayer1) return {};
+    return fight::pointLine(game.currentState->name, game.selectedPlayer1->partyname, won, "\n");
 }
 
 void ControllerScript::submitScore() {

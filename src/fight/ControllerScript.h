@@ -22,6 +22,7 @@ class Image;
 class Text;
 }  // namespace rb
 class EngineFightServices;
+struct ResultPanel;
 class FightServices;
 class PlayerScript;
 
@@ -104,10 +105,8 @@ private:
     void fillBars();
     void offerSpell();
     void showSpellButton(bool on);
-    void givePoint();
-    void showPointLine(bool won);
-    void showStars(int healthDifference);
-    void copyCountersIntoTable();
+    ResultPanel resultPanel() const;
+    std::string pointLine(bool won) const;
     void leaveFor(const char* sceneName);
     static void flip(rb::GameObject& fighter);
 
