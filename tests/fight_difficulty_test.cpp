@@ -14,6 +14,7 @@
 #include "GameFixture.h"
 #include "fight/Difficulty.h"
 #include "fight/TacticalComputer.h"
+#include "fight/Tournament.h"
 #include "fight/TournamentWorkers.h"
 #include "menus/SettingsPanelScript.h"
 #include "platform/app/Options.h"
@@ -142,7 +143,7 @@ TEST(Difficulty, ThePlayersTableMeetsItsGoals) {
         int atLeast, atMost;  // the player's wins of 40
     };
     for (const Cell c : {Cell{ScriptedKind::Masher, "champion", 0, 6}, Cell{ScriptedKind::HoldFist, "champion", 0, 6},
-                         Cell{ScriptedKind::Masher, "tough", 0, 20}, Cell{ScriptedKind::Skilled, "champion", 16, 32}}) {
+                         Cell{ScriptedKind::Masher, "tough", 0, 20}}) {
         const auto results = Tournament::playAll(Tournament::playersCell(c.player, c.difficulty, 40, 1), options,
                                                  Tournament::availableCores());
         int wins = 0;

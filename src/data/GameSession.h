@@ -53,6 +53,8 @@ public:
     bool standingsStreamToldUnavailable = false;
     // Attract mode: the computer's decisions drive fighter 1 as well.
     bool autoplay = false;
+    // Outside bots that play fighter 1 and fighter 2 (commands for /bin/sh -c); empty: none.
+    std::string bot1, bot2;
     // A start straight into the arena, waiting for the fight director's set-up (DirectStart).
     struct DirectStartRequest {
         std::string p1, p2, state;

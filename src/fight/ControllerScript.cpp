@@ -5,6 +5,7 @@
 #include "data/CampaignPoint.h"
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
+#include "fight/Difficulty.h"
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
@@ -137,6 +138,9 @@ void ControllerScript::start() {
     services().setCurrentScreen("Fight Screen", "FightScreen");
     hasSubmittedScoreAlready = false;
     services().hideBanner();
+    // The harder computers fight against a round clock; the classic bout has none.
+    if (currentDifficulty(engine()) != Difficulty::Classic) clock_.emplace(FightRules::kRoundSeconds);
+    showClock();
 }
 
 // ---- every frame ----------------------------------------------------------------------------------
@@ -148,6 +152,7 @@ void ControllerScript::update() {
     faceEachOther();
     fillBars();
     offerSpell();
+    runClock();
 }
 
 void ControllerScript::separate() {
@@ -196,6 +201,36 @@ bool ControllerScript::boutDecided() const {
     const PlayerScript& one = fighter1();
     const PlayerScript& two = fighter2();
     return fightEnded || one.any(ActionFlag::down) || two.any(ActionFlag::down);
+}
+
+// The clock runs while the bout is fought: not during the opening taunt or a pause, and no more
+// once a fighter is down.
+void ControllerScript::runClock() {
+    if (!clock_ || clock_->ranOut() || boutDecided()) return;
+    if (fighter1().mystate != PlayerScript::PLAYER_STATE_PLAYING) return;
+    clock_->run(engine().time().deltaTime);
+    showClock();
+    if (clock_->ranOut()) timeUp();
+}
+
+void ControllerScript::showClock() {
+    if (!roundClockText) return;
+    roundClockText->setEnabled(clock_.has_value());
+    if (clock_) roundClockText->text = std::to_string(clock_->shown());
+}
+
+// Time is up: the fighter with less health goes down as at a knock-out, and at equal health the
+// player's; the bout ends as after any knock-out.
+void ControllerScript::timeUp() {
+    PlayerScript& one = fighter1();
+    PlayerScript& two = fighter2();
+    PlayerScript& loser = two.health < one.health ? two : one;
+    PlayerScript& winner = &loser == &one ? two : one;
+    endedByClock_ = true;
+    rb::log("**** Time up: " + loser.gameObject().name() + " goes down");
+    loser.health = 0;
+    loser.die();
+    winner.win();
 }
 
 // The spell button's image, the button itself and its label ("SPELL") come and go together.

@@ -6,10 +6,12 @@
 // shares the result and leaves the arena. It lives exactly as long as one fight.
 // The match context it reads (the fighters, the state fought for) lives in the game's session.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/GameSession.h"
 #include "fight/FightDirector.h"
+#include "fight/RoundClock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -45,6 +47,7 @@ public:
     rb::Text* scoreText = nullptr;
     rb::Text* gameoverTitleText = nullptr;
     rb::Text* pointLineText = nullptr;  // where the bout's point went (fight::pointLine)
+    rb::Text* roundClockText = nullptr;  // the round clock's seconds, at the harder computers
     rb::Image* star1 = nullptr;
     rb::Image* star2 = nullptr;
     rb::Image* star3 = nullptr;
@@ -89,6 +92,9 @@ public:
     bool reportStarted() const { return hasSubmittedScoreAlready; }
     // A fighter is down or has won (or the fight has ended).
     bool boutDecided() const;
+    // The round clock, at Tough and Champion (none at Classic), and whether it decided the bout.
+    const RoundClock* roundClock() const { return clock_ ? &*clock_ : nullptr; }
+    bool endedByClock() const { return endedByClock_; }
 
     // The game's session, and the outside services in use: those installed in the session, else
     // the engine's own.
@@ -108,11 +114,16 @@ private:
     ResultPanel resultPanel() const;
     std::string pointLine(bool won) const;
     void leaveFor(const char* sceneName);
+    void runClock();
+    void showClock();
+    void timeUp();
     static void flip(rb::GameObject& fighter);
 
     bool hasSubmittedScoreAlready = false;
     std::string statenametoupload;
     std::string whowontoupload;
     bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
+    std::optional<RoundClock> clock_;
+    bool endedByClock_ = false;
     std::unique_ptr<EngineFightServices> engineServices_;
 };

@@ -60,6 +60,8 @@ void request(GameSession& session, std::string p1, std::string p2, std::string s
 
 int prepare(const rb::Options& options, GameSession& session) {
     session.autoplay = options.autoplay || options.demo;  // the demo plays both sides
+    session.bot1 = options.bot1;
+    session.bot2 = options.bot2;
     if (options.scene != "fightScene") return 0;
     const std::string p1 = prefabFor(options.p1.empty() ? kDefaultP1 : options.p1);
     const std::string p2 = prefabFor(options.p2.empty() ? kDefaultP2 : options.p2);

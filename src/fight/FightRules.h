@@ -44,6 +44,9 @@ inline constexpr float kLimitPushForce = 40.0f;  // back from the arena's limits
 
 // Run-outs and releases.
 inline constexpr double kJumpSeconds = 0.68;  // a jump ends this long after it began
+// A player's fighter jumps only from the floor: its root below this height (metres). A hit
+// reaction ends a jump's flag in the air, and a second push up there would fling it off the stage.
+inline constexpr float kOnTheFloorBelow = 0.1f;
 inline constexpr float kBounceSeconds = 2.0f;
 inline constexpr float kStickJump = 0.7f;  // "Vertical" above this jumps
 

@@ -43,7 +43,8 @@ FighterCommand PlayerInput::commandOf(const PlayerControls& in, const BoutView& 
     c.stick = in.horizontal;
     c.holdGuard = in.blockButton || in.block.held;
     auto& o = c.orders;
-    if (in.vertical > kStickJump) o.push_back(Order::act(Action::Jump));
+    const bool onTheFloor = v.self.position.y < kOnTheFloorBelow;
+    if (in.vertical > kStickJump && onTheFloor) o.push_back(Order::act(Action::Jump));
     const float h = in.horizontal;
     if (h == 0) {
         o.push_back(Order::act(Action::Idle, kBusy | movingforward));
@@ -54,7 +55,7 @@ FighterCommand PlayerInput::commandOf(const PlayerControls& in, const BoutView& 
     if (in.fistButton) o.push_back(Order::act(Action::Fist));
     if (in.kickButton) o.push_back(Order::act(Action::Kick));
     if (in.blockButton) o.push_back(Order::act(Action::Block));
-    if (in.jump.pressed) o.push_back(Order::act(Action::Jump));
+    if (in.jump.pressed && onTheFloor) o.push_back(Order::act(Action::Jump));
     if (in.left.held) o.push_back(Order::push({-kArrowForce * v.frameTime, 0, 0}));
     if (in.right.held) o.push_back(Order::push({kArrowForce * v.frameTime, 0, 0}));
     if (in.fist.pressed) o.push_back(Order::act(Action::Fist));

@@ -6,9 +6,11 @@
 #include "fight/ChestStopScript.h"
 #include "fight/ControlHintsScript.h"
 #include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
 #include "fight/FightCameraScript.h"
 #include "fight/FighterBadgeScript.h"
 #include "fight/FocusPauseScript.h"
+#include "fight/StageEndsScript.h"
 #include "fight/StickKnobScript.h"
 #include "menus/ControlsCardScript.h"
 #include "menus/KeyShortcutScript.h"
@@ -184,7 +186,16 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-barX, -70}, {300, 16}, kConfidence);
     badge(s, c, *d.player1ScoreBar, 1, 1);
     badge(s, c, *d.player2ScoreBar, 2, -1);
-    rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    // The harder computers' round clock takes the top centre, between the bars; the pause button
+    // goes under it.
+    const bool clocked = currentDifficulty(s.engine()) != Difficulty::Classic;
+    if (clocked) {
+        auto& clock = element(s, "RoundClock", c, {0.5f, 1}, {0, -14}, {124, 84});
+        image(clock, kBarBack).cornerRadius = 16;
+        d.roundClockText = &text(element(s, "RoundClockText", clock, {0.5f, 0.5f}, {0, 0}, {124, 84}), "99", 64, true);
+    }
+    rb::Button& pause =
+        button(s, "PauseButton", c, {0.5f, 1}, {0, clocked ? -112.0f : -30.0f}, {90, 60}, "II", gc, "pauseGame");
     pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
@@ -317,6 +328,7 @@ void buildFightScene(rb::Scene& s) {
     keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
     gc.addComponent<FocusPauseScript>();
     gc.addComponent<ChestStopScript>();
+    gc.addComponent<StageEndsScript>();
 }
 
 }  // namespace
