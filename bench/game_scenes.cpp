@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/GlContext.h"
 #include "platform/render/GlRenderer.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

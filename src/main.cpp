@@ -4,7 +4,7 @@
 #include "data/GameSession.h"
 #include "fight/DirectStart.h"
 #include "fight/Tournament.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 int main(int argc, char** argv) {
     const rb::Options options = rb::parseCommandLine(argc, argv);

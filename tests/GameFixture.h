@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/app/Runner.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace rbtest {
 
@@ -49,7 +50,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);  // the engine's own, fresh for every test
 };
 

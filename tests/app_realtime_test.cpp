@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
-#include "menus/SmoothCameraOrbit.h"
+#include "screens/selection/SmoothCameraOrbit.h"
 #include "platform/app/StepLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/UiSystem.h"

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameEngine.h"
 #include "CutProxy.h"
 #include "RealService.h"
 #include "TestEngine.h"
@@ -26,7 +27,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/ReportOutbox.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbtest::CutProxy;
 
@@ -48,7 +49,7 @@ struct GameRun {
     }
     // A bout for OHIO that the computer plays on both sides; the player's Marisol is a Democrat.
     void fightForOhio() {
-        session.autoplay = true;
+        session.run().autoplay = true;
         DirectStart::request(session, "Marisol", "Emmerich", "OHIO");
         ASSERT_TRUE(engine.loadSceneNow("fightScene"));
     }
@@ -84,7 +85,7 @@ struct GameRun {
     }
 
     rbtest::LogCapture log;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);
 };
 

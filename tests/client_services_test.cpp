@@ -4,14 +4,14 @@
 
 #include "ClientFixture.h"
 #include "data/ConstantsScript.h"
-#include "data/MainScreenController.h"
+#include "screens/main/MainScreenController.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/UiFocus.h"
 #include "platform/services/JavaBridge.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbtest::ClientEngine;
 

@@ -6,9 +6,9 @@
 #include <array>
 
 #include "GameFixture.h"
-#include "menus/StateFocusMark.h"
-#include "menus/TouchHandlerStateSelect.h"
-#include "menus/StateLookup.h"
+#include "screens/map/StateFocusMark.h"
+#include "screens/map/TouchHandlerStateSelect.h"
+#include "data/StateTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/services/InterstitialAd.h"
@@ -175,8 +175,8 @@ TEST_F(FocusTest, OnTheSelectionTheFocusGoesDownTheCandidatesAndThenToPlay) {
     EXPECT_EQ(focusedName(), "OsgoodButton") << "the loading panel passed, the focus stayed";
     press(rb::Key::Return);  // and the opponent
     rbtest::runFrames(engine, 20);
-    ASSERT_EQ(session.selectedPlayer1, session.availableCharacters[2]);
-    ASSERT_EQ(session.selectedPlayer2, session.availableCharacters[2]);
+    ASSERT_EQ(session.campaign().selectedPlayer1, session.campaign().availableCharacters[2]);
+    ASSERT_EQ(session.campaign().selectedPlayer2, session.campaign().availableCharacters[2]);
     EXPECT_EQ(focusedName(), "PlayButton") << "both chosen: the way forward has the focus";
 }
 
@@ -215,8 +215,8 @@ TEST_F(MapFocusTest, TheFocusStartsInTheMiddleAndStepsToTheNeighbourThatWay) {
 }
 
 TEST_F(MapFocusTest, TheStateFoughtForLastHasTheFocusWhenTheMapComesBack) {
-    session.currentState = std::make_shared<State>();
-    session.currentState->name = "TEXAS";
+    session.campaign().currentState = std::make_shared<State>();
+    session.campaign().currentState->name = "TEXAS";
     load("map");
     EXPECT_EQ(picker().focusedState(), "TEXAS");
     press(rb::Key::DownArrow);
@@ -253,8 +253,8 @@ TEST_F(MapFocusTest, EnterPicksTheFocusedStateAsATapOnItDoesAndASecondPressFight
     EXPECT_EQ(engine.scene()->find("BigMessage")->getComponent<rb::Text>()->text, "Clash in KANSAS");
     rbtest::runFrames(engine, 40);
     EXPECT_EQ(sceneName(), "charSelect");
-    ASSERT_TRUE(session.currentState);
-    EXPECT_EQ(session.currentState->name, "KANSAS") << "never a random state";
+    ASSERT_TRUE(session.campaign().currentState);
+    EXPECT_EQ(session.campaign().currentState->name, "KANSAS") << "never a random state";
 }
 
 TEST_F(MapFocusTest, ATapMovesTheFocusAndWhileZoomedInTheCameraFollowsIt) {

@@ -8,7 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/ResultPanelPlace.h"
+#include "screens/result/ResultPanelPlace.h"
 
 TEST(PointLine, NamesTheStateThePartyAndWhyALossCountsToo) {
     struct Case {

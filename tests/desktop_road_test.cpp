@@ -17,8 +17,8 @@
 
 #include "HttpTestServer.h"
 #include "data/GameSession.h"
-#include "menus/SelectPlayerSceneScript.h"
-#include "menus/TouchHandlerStateSelect.h"
+#include "screens/selection/SelectPlayerSceneScript.h"
+#include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/app/Runner.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -26,7 +26,7 @@
 #include "platform/services/Ads.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 
@@ -108,8 +108,8 @@ public:
         if (next_ == moves_.size()) {
             if (reported()) {
                 GameSession& s = GameSession::of(e);
-                player1 = s.selectedPlayer1 ? s.selectedPlayer1->name : "";
-                player2 = s.selectedPlayer2 ? s.selectedPlayer2->name : "";
+                player1 = s.campaign().selectedPlayer1 ? s.campaign().selectedPlayer1->name : "";
+                player2 = s.campaign().selectedPlayer2 ? s.campaign().selectedPlayer2->name : "";
                 if (const auto* line = component<rb::Text>(e, "PointLine")) pointLine = line->text;
                 e.requestQuit();
             }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "menus/SettingsPanelScript.h"
+#include "screens/settings/SettingsPanelScript.h"
 #include "platform/app/WindowPlacement.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/SettingsStore.h"

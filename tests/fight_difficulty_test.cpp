@@ -16,7 +16,7 @@
 #include "fight/TacticalComputer.h"
 #include "fight/Tournament.h"
 #include "fight/TournamentWorkers.h"
-#include "menus/SettingsPanelScript.h"
+#include "screens/settings/SettingsPanelScript.h"
 #include "platform/app/Options.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"

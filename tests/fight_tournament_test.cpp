@@ -9,7 +9,7 @@
 #include "TestEngine.h"
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 TEST(FightTournament, BoutPlaysToAKnockOutWithoutReporting) {
     registerGameScenes();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
-#include "menus/StateLabelLayout.h"
-#include "menus/StateLabels.h"
+#include "screens/map/StateLabelLayout.h"
+#include "screens/map/StateLabels.h"
 #include "platform/assets/ModelLabels.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/core/GameObject.h"

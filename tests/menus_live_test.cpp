@@ -10,15 +10,15 @@
 #include "MenusFixture.h"
 #include "data/LiveStandings.h"
 #include "data/WebServiceProtocol.h"
-#include "menus/LiveNewsTicker.h"
-#include "menus/LiveStandingsScript.h"
-#include "menus/MapScript.h"
-#include "menus/StateHighlightScript.h"
+#include "screens/map/LiveNewsTicker.h"
+#include "screens/map/LiveStandingsScript.h"
+#include "screens/map/MapScript.h"
+#include "screens/map/StateHighlightScript.h"
 #include "platform/render/MaterialFlash.h"
 #include "platform/render/Mesh.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/UiSystem.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 using rbdata::Leader;
 
@@ -46,12 +46,12 @@ TEST(LiveStandings, AnEventChangesTheTableAsAReplyAndTellsWhoseColourChanged) {
     };
     for (const LiveCase& c : cases) {
         GameSession session;
-        session.setupStates();
+        session.campaign().setupStates();
         for (const auto& [name, counts] : c.before) {
-            session.stateNamed(name)->democraticCount = counts.first;
-            session.stateNamed(name)->republicanCount = counts.second;
+            session.campaign().stateNamed(name)->democraticCount = counts.first;
+            session.campaign().stateNamed(name)->republicanCount = counts.second;
         }
-        const rbdata::LiveUpdate update = rbdata::applyLiveStandings(c.lines, session.states);
+        const rbdata::LiveUpdate update = rbdata::applyLiveStandings(c.lines, session.campaign().states);
         std::vector<std::string> news;
         for (const auto& change : update.changes) news.push_back(rbdata::newsLine(*change.state, change.after));
         EXPECT_EQ(news, c.news) << c.what;
@@ -61,8 +61,8 @@ TEST(LiveStandings, AnEventChangesTheTableAsAReplyAndTellsWhoseColourChanged) {
 
 TEST(LiveStandings, AMalformedLineKeepsWhatCameBeforeIt) {
     GameSession session;
-    session.setupStates();
-    const rbdata::LiveUpdate update = rbdata::applyLiveStandings("TEXAS,1,0\nOHIO,x,1\nIOWA,1,0", session.states);
+    session.campaign().setupStates();
+    const rbdata::LiveUpdate update = rbdata::applyLiveStandings("TEXAS,1,0\nOHIO,x,1\nIOWA,1,0", session.campaign().states);
     EXPECT_FALSE(update.outcome.complete);
     ASSERT_EQ(update.changes.size(), 1u);
     EXPECT_EQ(update.changes[0].state->name, "TEXAS");
@@ -94,17 +94,17 @@ protected:
             rb::GameObject& root = s.createObject("USMap");
             for (const char* n : {"TEXAS", "OHIO", "MICHIGAN1", "MICHIGAN2"})
                 s.createObject(n, &root).addComponent<rb::MeshRenderer>();
-            map = &root.addComponent<MapScript>();
+            map = &root.addComponent<MapScript>(session);
             rb::GameObject& ui = s.createObject("Canvas");
             map->sct = &s.createObject("Republican", &ui).addComponent<rb::Text>();
             map->sch = &s.createObject("Democratic", &ui).addComponent<rb::Text>();
-            live = &s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+            live = &s.createObject("LiveStandings").addComponent<LiveStandingsScript>(session);
             live->map = map;
             rb::GameObject& plate = s.createObject("LiveNewsPlate", &ui);
             live->newsPlate = &plate.addComponent<rb::Image>();
             live->newsPlate->color.a = 0.9f;
             live->newsText = &s.createObject("LiveNews", &plate).addComponent<rb::Text>();
-            highlight = &s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+            highlight = &s.createObject("StateHighlight").addComponent<StateHighlightScript>(session);
             highlight->mapRoot = &root;
             live->highlight = highlight;
         });
@@ -164,13 +164,13 @@ TEST_F(LiveMapTest, AChangedStateIsPaintedAnewPulsesOnceAndIsTold) {
 TEST_F(LiveMapTest, TheStateBeingFoughtForKeepsItsMarkAndTakesItsNewColour) {
     setCounts("TEXAS", 0, 1);
     loadMap();
-    session.currentState = state("TEXAS");
+    session.campaign().currentState = state("TEXAS");
     rbtest::runFrames(engine, 2);
     ASSERT_EQ(highlight->marked(), state("TEXAS").get());
     live->applyEvent("TEXAS,0,1");  // Republican now
     rbtest::runFrames(engine, 2);
     EXPECT_EQ(highlight->marked(), state("TEXAS").get());
-    session.currentState = state("OHIO");
+    session.campaign().currentState = state("OHIO");
     rbtest::runFrames(engine, 1);
     const rb::Color c = renderer("TEXAS").color;  // what the map painted, the mark taken off
     EXPECT_FLOAT_EQ(c.g, 58 * kChannel);
@@ -229,7 +229,7 @@ TEST_F(LiveServiceTest, AWinPostedToTheServiceRepaintsTheShownMap) {
     const rb::Color texas = colourOf("TEXAS");
     EXPECT_FLOAT_EQ(texas.r, 65.0f / 255.0f);
     EXPECT_GE(texas.b, 0.8f);
-    EXPECT_EQ(c.session.stateNamed("TEXAS")->democraticCount, 1);
+    EXPECT_EQ(c.session.campaign().stateNamed("TEXAS")->democraticCount, 1);
     EXPECT_FALSE(c.loggedStart("Standings stream unavailable"));
 }
 
@@ -241,8 +241,8 @@ TEST(LiveServiceOlder, WithoutAStreamTheMapIsAsBeforeAndTriesAgainQuietly) {
     rbtest::ClientEngine c{rbtest::freshDataDir("live_older"), older.base()};
     c.engine.addSystem(std::make_unique<rb::UiSystem>());
     c.engine.addSystem(std::make_unique<rb::PhysicsSystem>());
-    c.session.setupStates();
-    c.session.stateNamed("OHIO")->democraticCount = 2;
+    c.session.campaign().setupStates();
+    c.session.campaign().stateNamed("OHIO")->democraticCount = 2;
     registerGameScenes();
     c.engine.loadSceneNow("map");
     auto* live = c.engine.scene()->find("LiveStandings")->getComponent<LiveStandingsScript>();

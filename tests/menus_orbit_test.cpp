@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"
-#include "menus/SmoothCameraOrbit.h"
+#include "screens/selection/SmoothCameraOrbit.h"
 
 namespace {
 

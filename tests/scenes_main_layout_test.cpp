@@ -5,7 +5,7 @@
 #include "MenusFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
-#include "scenes/GameScenes.h"
+#include "screens/GameScenes.h"
 
 namespace {
 

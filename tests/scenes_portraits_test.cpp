@@ -7,8 +7,8 @@
 #include "FightRig.h"
 #include "MenusFixture.h"
 #include "platform/assets/ModelLoader.h"
-#include "scenes/GameScenes.h"
-#include "scenes/ResultPortrait.h"
+#include "screens/GameScenes.h"
+#include "screens/result/ResultPortrait.h"
 
 namespace {
 
@@ -44,9 +44,9 @@ TEST(ResultPortrait, ShowsTheWinnersFaceOnlyOnceTheResultIsUp) {
     } cases[] = {{40, "RigFighter"}, {0, "RigOpponent"}};
     for (const Case& k : cases) {
         rbtest::FightRig rig(2, "RigFighter", "RigFighter");
-        rig.session.selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
+        rig.session.campaign().selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
         rb::Scene& s = *rig.engine.scene();
-        auto& shown = s.createObject("WinnerPortrait").addComponent<ResultPortrait>();
+        auto& shown = s.createObject("WinnerPortrait").addComponent<ResultPortrait>(rig.session);
         shown.director = rig.director;
         shown.resultCanvas = rig.director->gameOverCanvas;
         shown.portrait = &s.createObject("Face").addComponent<rb::Image>();

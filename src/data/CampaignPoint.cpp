@@ -5,7 +5,8 @@
 
 namespace campaign {
 
-std::optional<std::string> givePoint(GameSession& game) {
+std::optional<std::string> givePoint(GameSession& session) {
+    const GameSession::Campaign& game = session.campaign();
     const std::shared_ptr<State>& currentState = game.currentState;
     if (!currentState || !game.selectedPlayer1) return std::nullopt;
     const std::string& party = game.selectedPlayer1->partyname;
@@ -20,7 +21,8 @@ std::optional<std::string> givePoint(GameSession& game) {
     return std::nullopt;
 }
 
-void keepPoint(GameSession& game, rb::PrefStore* store) {
+void keepPoint(GameSession& session, rb::PrefStore* store) {
+    GameSession::Campaign& game = session.campaign();
     if (const std::shared_ptr<State>& currentState = game.currentState) {
         for (const auto& entry : game.states) {
             if (!entry || entry->name != currentState->name) continue;

@@ -41,19 +41,19 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
     co_await rb::WaitFor{*request};
     const std::string data = logOutcome(*request);
     if (data.empty()) co_return;
-    const StandingsOutcome outcome = applyStandings(data, session.states);
+    const StandingsOutcome outcome = applyStandings(data, session.campaign().states);
     if (!outcome.complete) {
         rb::log(outcome.error);
         co_return;
     }
-    session.saveStuff(store);
-    rb::log("<>" + std::to_string(session.states.size()));
+    session.campaign().saveStuff(store);
+    rb::log("<>" + std::to_string(session.campaign().states.size()));
 }
 
 std::string registrationUrlNow() { return registrationUrl(rb::webServiceBaseUrl(), deviceValues()); }
 
 std::string pushTokenUrlNow(const GameSession& session) {
-    return pushTokenUrl(rb::webServiceBaseUrl(), session.pushtoken, deviceValues().uniqueIdentifier);
+    return pushTokenUrl(rb::webServiceBaseUrl(), session.campaign().pushtoken, deviceValues().uniqueIdentifier);
 }
 
 std::string startReportUrlNow() { return startReportUrl(rb::webServiceBaseUrl(), deviceValues().uniqueIdentifier); }

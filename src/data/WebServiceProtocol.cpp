@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "data/StateTable.h"
+
 namespace rbdata {
 namespace {
 
@@ -38,12 +40,6 @@ std::string join(std::string_view a, std::string_view b) {
 
 std::string serviceUrl(std::string_view base, std::string_view file) {
     return join(join(base, kServicePath), file);
-}
-
-std::shared_ptr<State> findState(std::span<const std::shared_ptr<State>> states, std::string_view name) {
-    for (const auto& s : states)
-        if (s && s->name == name) return s;
-    return nullptr;
 }
 
 }  // namespace

@@ -63,15 +63,13 @@ PlayerScript& ControllerScript::fighter2() const { return *player2->getComponent
 
 // ---- set-up ---------------------------------------------------------------------------------------
 
-ControllerScript::ControllerScript() = default;
+ControllerScript::ControllerScript(GameSession& session) : session_(session) {}
 ControllerScript::~ControllerScript() = default;
-
-GameSession& ControllerScript::session() const { return GameSession::of(*this); }
 
 FightServices& ControllerScript::services() {
     GameSession& game = session();
-    if (game.fightServices) return *game.fightServices;
-    if (!engineServices_) engineServices_ = std::make_unique<EngineFightServices>(game);
+    if (FightServices* installed = game.installedFightServices()) return *installed;
+    if (!engineServices_) engineServices_ = std::make_unique<EngineFightServices>(engine(), game);
     return *engineServices_;
 }
 
@@ -94,8 +92,8 @@ void ControllerScript::registerButtonMethods() {
 void ControllerScript::copyFighters() {
     rb::Scene& scene = gameObject().scene();
     const GameSession& game = session();
-    player1 = scene.instantiate(game.selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
-    player2 = scene.instantiate(game.selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
+    player1 = scene.instantiate(game.campaign().selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
+    player2 = scene.instantiate(game.campaign().selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
     currentlevel = scene.instantiate("WhiteHouseBig", kArenaPosition, rb::quatFromEuler({0, kArenaHeading, 0}));
     player1->transform().rotate({0, 90, 0});
     player2->transform().rotate({0, 270, 0});
@@ -345,12 +343,13 @@ ResultPanel ControllerScript::resultPanel() const {
 
 std::string ControllerScript::pointLine(bool won) const {
     const GameSession& game = session();
-    if (!game.currentState || !game.selectedPlayer1) return {};
-    return fight::pointLine(game.currentState->name, game.selectedPlayer1->partyname, won, "\n");
+    const GameSession::Campaign& c = game.campaign();
+    if (!c.currentState || !c.selectedPlayer1) return {};
+    return fight::pointLine(c.currentState->name, c.selectedPlayer1->partyname, won, "\n");
 }
 
 void ControllerScript::submitScore() {
-    const std::shared_ptr<State>& currentState = session().currentState;
+    const std::shared_ptr<State>& currentState = session().campaign().currentState;
     statenametoupload = currentState ? currentState->name : std::string();
     if (hasSubmittedScoreAlready) return;
     startTask(submitter());

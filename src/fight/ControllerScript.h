@@ -59,7 +59,7 @@ public:
     float maxPlayerX = 7.0f;
     float minPlayerX = -7.0f;
 
-    ControllerScript();
+    explicit ControllerScript(GameSession& session);
     ~ControllerScript() override;
     void awake() override;
     void start() override;
@@ -98,7 +98,7 @@ public:
 
     // The game's session, and the outside services in use: those installed in the session, else
     // the engine's own.
-    GameSession& session() const;
+    GameSession& session() const { return session_; }
     FightServices& services();
 
 private:
@@ -126,4 +126,5 @@ private:
     std::optional<RoundClock> clock_;
     bool endedByClock_ = false;
     std::unique_ptr<EngineFightServices> engineServices_;
+    GameSession& session_;  // outlives the arena
 };

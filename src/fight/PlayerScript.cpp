@@ -28,7 +28,7 @@ bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 }  // namespace
 
-PlayerScript::PlayerScript() = default;
+PlayerScript::PlayerScript(const GameSession& session) : session_(session) {}
 PlayerScript::~PlayerScript() = default;
 
 // ---- life -----------------------------------------------------------------------------------------
@@ -118,7 +118,6 @@ void PlayerScript::castFromTheHand() {
 
 // ---- what the fighter knows -----------------------------------------------------------------------
 
-const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
 float PlayerScript::levelTime() const { return engine().time().levelTime; }
 float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 PlayerScript& PlayerScript::other() const { return *otherPlayer->getComponent<PlayerScript>(); }
@@ -175,7 +174,7 @@ void PlayerScript::gameOver() {
 // ---- queries --------------------------------------------------------------------------------------
 
 bool PlayerScript::isFemale() const {
-    const auto& who = playernumber == 1 ? session().selectedPlayer1 : session().selectedPlayer2;
+    const auto& who = playernumber == 1 ? session().campaign().selectedPlayer1 : session().campaign().selectedPlayer2;
     return who && who->isFemale;
 }
 
@@ -203,7 +202,7 @@ CommandSource& PlayerScript::controls() {
         if (!computer) computer = makeComputer(currentDifficulty(engine()));
         return *computer;
     }
-    if (session().autoplay) {
+    if (session().run().autoplay) {
         if (!classicComputer) classicComputer = std::make_unique<ClassicComputer>();
         return *classicComputer;
     }

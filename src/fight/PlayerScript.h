@@ -49,7 +49,7 @@ public:
     // fighter 2 the computer of the chosen difficulty.
     void useControls(std::unique_ptr<CommandSource> source);
 
-    PlayerScript();
+    explicit PlayerScript(const GameSession& session);
     ~PlayerScript() override;
 
     void awake() override;
@@ -102,7 +102,7 @@ public:
 
 private:
     // The game's session: the match context, attract mode and the bots of this run.
-    const GameSession& session() const;
+    const GameSession& session() const { return session_; }
     bool perform(Action a);
     void play(const FighterEvents& events);
     void castFromTheHand();
@@ -142,4 +142,5 @@ private:
     long ticksDecided_ = 0;
     int putBacks_ = 0;
     rb::Transform* rightHandBone = nullptr;
+    const GameSession& session_;  // outlives the arena
 };

@@ -18,9 +18,9 @@ namespace Tournament {
 
 std::vector<std::string> candidates() {
     GameSession roster;
-    roster.buildRoster();
+    roster.campaign().buildRoster();
     std::vector<std::string> names;
-    for (const auto& c : roster.availableCharacters) names.push_back(c->prefabname);
+    for (const auto& c : roster.campaign().availableCharacters) names.push_back(c->prefabname);
     return names;
 }
 
@@ -43,9 +43,9 @@ BoutResult playOut(const Bout& bout, const rb::Options& options, ScriptedPlayer*
     // sides. Everything a bout changes is its own engine's and session's.
     NullFightServices quiet;  // outlives the engine and its session
     auto session = std::make_unique<GameSession>();
-    session->fightServices = &quiet;
-    session->autoplay = bout.attract();
-    session->bot1 = bout.bot;
+    session->installFightServices(&quiet);
+    session->run().autoplay = bout.attract();
+    session->run().bot1 = bout.bot;
     // No state is fought for: the bout gives no point and sends no report.
     DirectStart::request(*session, bout.p1, bout.p2, "");
     rb::Engine engine;

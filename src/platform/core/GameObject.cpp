@@ -43,6 +43,8 @@ void GameObject::attachTo(GameObject* newParent) {
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = newParent;
     (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
+    ++scene_.hierarchyVersion_;
+    scene_.transformsMoved();
 }
 
 }  // namespace rb

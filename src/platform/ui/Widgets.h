@@ -87,6 +87,10 @@ public:
     void bind(GameObject& target, std::string method) { onClick.push_back({&target, std::move(method)}); }
     // Fires the bound methods, as a click does.
     void click();
+
+    // It joins the interface's controls when it wakes and leaves them when it ends.
+    void awake() override;
+    void onDestroy() override;
 };
 
 // A hold button that feeds a virtual button ("fist", "kick", "block") while a pointer holds it.
@@ -94,6 +98,9 @@ class HoldButton : public Component {
 public:
     std::string virtualButton;
     bool held = false;
+
+    void awake() override;
+    void onDestroy() override;
 };
 
 // A stick that feeds the virtual axes "Horizontal" and "Vertical" from a pointer dragged on it.
@@ -103,6 +110,9 @@ public:
     std::string verticalAxis = "Vertical";
     Vec2 value{0, 0};  // -1..1 each
     bool held = false;  // a finger or the pointer is on it
+
+    void awake() override;
+    void onDestroy() override;
 };
 
 }  // namespace rb

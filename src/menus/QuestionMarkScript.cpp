@@ -1,5 +1,0 @@
-#include "menus/QuestionMarkScript.h"
-
-#include "platform/core/Transform.h"
-
-void QuestionMarkScript::update() { transform().rotate({0, kDegreesPerTick, 0}); }

@@ -1,7 +1,0 @@
-#include "scenes/SceneLink.h"
-
-#include "platform/core/Engine.h"
-
-void SceneLink::awake() {
-    registerMethod(method, [this] { engine().loadScene(scene); });
-}

@@ -1,0 +1,7 @@
+#include "screens/shared/SceneLink.h"
+
+#include "platform/core/Engine.h"
+
+void SceneLink::awake() {
+    registerMethod(method, [this] { engine().loadScene(scene); });
+}
