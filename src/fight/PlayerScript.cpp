@@ -1,6 +1,7 @@
 #include "fight/PlayerScript.h"
 
 #include "data/GameSession.h"
+#include "fight/BotSource.h"
 #include "fight/ClassicComputer.h"
 #include "fight/Difficulty.h"
 #include "fight/EngineFighterRig.h"
@@ -57,6 +58,12 @@ void PlayerScript::start() {
     sounds.playSceneSound(SceneSound::kArena);
     setFlags(taunting, true);
     if (gameControllerScript && gameControllerScript->playerOne() == &gameObject()) taunt();
+    // An outside bot starts now, so that it is ready when the taunt has run out.
+    if (gameControllerScript && !ownControls) {
+        const GameSession::RunFlags& run = session().run();
+        const std::string& bot = playernumber == 1 ? run.bot1 : run.bot2;
+        if (!bot.empty()) ownControls = std::make_unique<BotSource>(bot, playernumber, !run.realTime);
+    }
 }
 
 void PlayerScript::useControls(std::unique_ptr<CommandSource> source) { ownControls = std::move(source); }
