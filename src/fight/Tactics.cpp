@@ -6,27 +6,27 @@
 
 namespace {
 
-// Root-to-root distances (metres) at which the blows reach the body.
-constexpr float kPunchReach = 1.45f;   // a punch of ours lands from here in
-constexpr float kKickFrom = 1.75f, kKickTo = 2.25f;  // a medium kick of ours
-constexpr float kFoePunchReach = 1.65f;  // a seen punch is a threat within this
-constexpr float kFoeKickReach = 2.75f;   // a seen kick is a threat within this
-constexpr float kSafeDistance = 1.9f;    // out of a punch's reach, with room
-constexpr float kMarginMetres = 0.1f;
-constexpr float kBlowDangerSeconds = 0.45f;  // a blow is over this long after it began
-constexpr float kSameRhythmSeconds = 0.2f;   // two periods this close are one rhythm
-constexpr float kLongestRhythm = 2.5f;       // slower than this is no rhythm to read
-constexpr float kGuardEarlySeconds = 0.12f;  // an expected blow is guarded this much before it
-constexpr float kGuardLateSeconds = 0.45f;   // ... and until this much after
-constexpr int kBusyBlows = 3;          // an opponent with this many blows in a row keeps swinging
-constexpr float kBusySeconds = 1.5f;   // ... each within this of the one before
+// Root-to-root distances (metres) at which blows reach the other fighter.
+constexpr float kPunchReach = 1.55f;      // a punch lands from here in
+constexpr float kKickReach = 2.75f;       // a kick, of one kind or another, from here in
+constexpr float kFoePunchReach = 1.7f;    // a seen punch is a threat within this
+constexpr float kFoeKickReach = 2.9f;     // a seen kick is a threat within this
+constexpr float kCloseIn = 1.35f;         // where it steps in to, to punch
+constexpr float kKickLengthFrom = 1.85f;  // out of a punch's reach, in a kick's
+constexpr float kKickLengthTo = 2.35f;
+constexpr float kBlowDangerSeconds = 0.55f;  // a blow can land until this long after it began
+constexpr float kNeverLandsSeconds = 0.2f;   // a blow replaced sooner than this never lands
+constexpr int kSpamBlows = 2;                // so many of those in a row: the player is only flailing
+constexpr int kBusyBlows = 3;                // a player with this many blows in a row keeps swinging
+constexpr float kBusySeconds = 1.5f;         // ... each within this of the one before
+constexpr float kPunishSeconds = 0.7f;       // an opening lasts this long
+constexpr float kKickInsteadOfPunch = 0.35f;  // within a punch's reach, it kicks this often
 constexpr int kSpellDamageAtLeast = 20;
 
 }  // namespace
 
-TacticsStyle TacticsStyle::tough() { return {16, 0.6f, 1.0f, 2.0f, 0.55f, 0.4f, 4}; }
-TacticsStyle TacticsStyle::champion() { return {12, 0.95f, 0.6f, 1.3f, 0.9f, 0.6f, 3}; }
-TacticsStyle TacticsStyle::skilledPlayer() { return {12, 0.97f, 0.5f, 1.1f, 0.95f, 0.6f, 3}; }
+TacticsStyle TacticsStyle::tough() { return {16, 0.65f, 0.55f, 1.0f, 2.0f, 2.6f}; }
+TacticsStyle TacticsStyle::champion() { return {12, 0.88f, 0.9f, 0.6f, 1.3f, 2.0f}; }
 
 Tactics::Tactics(const TacticsStyle& style, std::uint32_t seed) : style_(style), rng_(seed) {
     if (style_.reactionSteps < 10) style_.reactionSteps = 10;
@@ -35,69 +35,64 @@ Tactics::Tactics(const TacticsStyle& style, std::uint32_t seed) : style_(style),
 bool Tactics::chance(float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < p; }
 float Tactics::between(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
+// A new blow of the player's: how soon it followed the last, and whether to guard it.
 void Tactics::noteBlow(const FighterSight& foe, float now) {
-    recentBlows_ = lastBlowStart_ > 0 && now - lastBlowStart_ < kBusySeconds ? recentBlows_ : 0;
+    if (lastBlowStart_ > 0 && now - lastBlowStart_ > kBusySeconds) recentBlows_ = 0;
     if (!foe.attacking() || foe.blowStart == lastBlowStart_) return;
+    const bool replaced = lastBlowStart_ > 0 && foe.blowStart - lastBlowStart_ < kNeverLandsSeconds;
+    quickReplacements_ = replaced ? quickReplacements_ + 1 : 0;
     ++recentBlows_;
-    const float period = foe.blowStart - lastBlowStart_;
-    repeats_ = (lastBlowStart_ > 0 && std::fabs(period - lastPeriod_) < kSameRhythmSeconds) ? repeats_ + 1 : 0;
-    lastPeriod_ = period;
     lastBlowStart_ = foe.blowStart;
     guardThisBlow_ = chance(style_.guardChance);
 }
 
-// The opponent has struck in one rhythm often enough: the next blow is due about now.
-bool Tactics::expectsBlow(float now, float distance) const {
-    if (repeats_ < style_.readAfter || lastPeriod_ > kLongestRhythm || distance > kFoeKickReach) return false;
-    float due = lastBlowStart_ + lastPeriod_;
-    while (due + kGuardLateSeconds < now) due += lastPeriod_;
-    return now >= due - kGuardEarlySeconds && now <= due + kGuardLateSeconds;
+// A blow of the player's that can still land here; one flailing player's blows are replaced
+// before they ever could.
+bool Tactics::threatened(const FighterSight& foe, float d, float now) const {
+    if (!foe.attacking() || quickReplacements_ >= kSpamBlows) return false;
+    const float reach = foe.kicking ? kFoeKickReach : kFoePunchReach;
+    return d < reach && now - foe.blowStart < kBlowDangerSeconds;
 }
 
-Intent Tactics::strike(float distance, float now) {
+// The player swung and cannot have hit: out of reach, or the blow is spent.
+bool Tactics::opening(const FighterSight& foe, float d, float now) const {
+    if (!foe.attacking()) return false;
+    const float reach = foe.kicking ? kFoeKickReach : kFoePunchReach;
+    return d >= reach || now - foe.blowStart >= kBlowDangerSeconds || quickReplacements_ >= kSpamBlows;
+}
+
+Intent Tactics::strike(float d, float now) {
     nextAttack_ = now + between(style_.attackMinSeconds, style_.attackMaxSeconds);
-    retreatRolled_ = retreating_ = false;
-    return distance <= kPunchReach ? Intent::Punch : Intent::Kick;
+    lastStrike_ = now;
+    punishUntil_ = 0;
+    return d <= kPunchReach && !chance(kKickInsteadOfPunch) ? Intent::Punch : Intent::Kick;
 }
 
 Intent Tactics::decide(const FighterSight& self, const FighterSight& foe, float now) {
     if (self.down() || foe.down()) return Intent::Wait;
     const float d = std::fabs(self.x - foe.x);
     noteBlow(foe, now);
-    const bool inReach = d < (foe.kicking ? kFoeKickReach : kFoePunchReach);
-    const bool threatened = foe.attacking() && inReach && now - foe.blowStart < kBlowDangerSeconds;
-    if ((threatened && guardThisBlow_) || expectsBlow(now, d)) {
-        wasGuarding_ = true;
+    if (threatened(foe, d, now) && guardThisBlow_) {
+        guarding_ = true;
         return Intent::Guard;
     }
-    // The blow we guarded is over: strike back while the opponent recovers.
-    const bool punish = wasGuarding_ && !foe.blocking && !foe.reeling && d <= kKickTo;
-    wasGuarding_ = false;
-    if (punish && chance(style_.counterChance)) return strike(d, now);
-    if (self.attacking()) return Intent::Wait;
-    // The spell pays while the opponent neither casts nor jumps; best as the finishing blow or
-    // when the opponent cannot answer with its own.
+    // The guarded blow is spent, or the player missed: answer while it recovers.
+    if ((guarding_ || opening(foe, d, now)) && punishUntil_ < now && chance(style_.punishChance))
+        punishUntil_ = now + kPunishSeconds;
+    guarding_ = false;
+    if (self.attacking() || self.reeling) return Intent::Wait;
     if (self.confidence >= FightRules::kFullConfidence && !foe.spelling && !foe.jumping &&
         (foe.health <= kSpellDamageAtLeast || foe.confidence < FightRules::kFullConfidence || chance(0.05f)))
         return Intent::Cast;
-    if (foe.reeling) return d > kPunchReach ? Intent::Approach : Intent::Wait;  // no blow lands on it now
-    // Blows pass under a fighter in the air, while its kicks come down: keep out of their reach.
-    if (foe.jumping) return d < kFoeKickReach + kMarginMetres ? Intent::Retreat : Intent::Wait;
-    // Against an opponent that keeps swinging, fight from a kick's length, out of its punches.
-    const bool keepAway = recentBlows_ >= kBusyBlows;
-    const float far = keepAway ? kKickTo - 0.05f : kPunchReach;
-    const float near = keepAway ? kKickFrom + 0.05f : 0.0f;
-    const bool ready = now >= nextAttack_;
-    if (ready && !foe.blocking && d <= kPunchReach && !keepAway) return strike(d, now);
-    if (ready && !foe.blocking && d >= kKickFrom && d <= kKickTo) return strike(d, now);
-    if (!ready && !keepAway) {
-        if (!retreatRolled_) {
-            retreating_ = chance(style_.retreatChance);
-            retreatRolled_ = true;
-        }
-        if (retreating_ && d < kSafeDistance) return Intent::Retreat;
-        if (retreating_) return Intent::Wait;
-    }
-    if (d < near) return Intent::Retreat;
-    return d > far ? Intent::Approach : Intent::Wait;
+    if (foe.reeling) return d > kCloseIn ? Intent::Approach : Intent::Wait;  // no blow lands on it now
+    const bool punishing = now < punishUntil_;
+    const bool restless = now - lastStrike_ > style_.pressureSeconds;
+    const bool ready = punishing || restless || now >= nextAttack_;
+    // Against a player who keeps swinging, fight from a kick's length, out of its punches.
+    const bool keepAway = recentBlows_ >= kBusyBlows && !punishing;
+    const bool guardUp = foe.blocking && !restless && !punishing;
+    if (ready && !guardUp && d <= (keepAway ? kKickLengthTo : kKickReach) && !foe.jumping) return strike(d, now);
+    if (keepAway && d < kKickLengthFrom) return Intent::Retreat;
+    const float wanted = keepAway ? kKickLengthTo : kCloseIn;
+    return d > wanted ? Intent::Approach : Intent::Wait;
 }
