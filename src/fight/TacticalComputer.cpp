@@ -42,6 +42,7 @@ FighterCommand TacticalComputer::carryOut(const BoutView& v, Intent intent) {
         case Intent::Retreat:
             if (busy && !self.any(blocking)) break;
             o.push_back(Order::act(Action::Backward));
+            o.push_back(Order::push({-towards * kStepForce * v.frameTime, 0, 0}));
             break;
         case Intent::Wait:
             if (!busy && !self.any(jumping | movingforward | movingbackward | reeling))

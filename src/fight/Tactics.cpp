@@ -11,22 +11,22 @@ constexpr float kPunchReach = 1.55f;      // a punch lands from here in
 constexpr float kKickReach = 2.75f;       // a kick, of one kind or another, from here in
 constexpr float kFoePunchReach = 1.7f;    // a seen punch is a threat within this
 constexpr float kFoeKickReach = 2.9f;     // a seen kick is a threat within this
-constexpr float kCloseIn = 1.35f;         // where it steps in to, to punch
+constexpr float kCloseIn = 1.35f;         // where it waits for a reeling player to recover
 constexpr float kKickLengthFrom = 1.85f;  // out of a punch's reach, in a kick's
 constexpr float kKickLengthTo = 2.35f;
-constexpr float kBlowDangerSeconds = 0.55f;  // a blow can land until this long after it began
+constexpr float kBlowDangerSeconds = 0.45f;  // a blow can land until this long after it began
 constexpr float kNeverLandsSeconds = 0.2f;   // a blow replaced sooner than this never lands
 constexpr int kSpamBlows = 2;                // so many of those in a row: the player is only flailing
-constexpr int kBusyBlows = 3;                // a player with this many blows in a row keeps swinging
-constexpr float kBusySeconds = 1.5f;         // ... each within this of the one before
 constexpr float kPunishSeconds = 0.7f;       // an opening lasts this long
 constexpr float kKickInsteadOfPunch = 0.35f;  // within a punch's reach, it kicks this often
 constexpr int kSpellDamageAtLeast = 20;
+constexpr float kSpentSeconds = 0.4f;   // its own blow has landed or missed by then
+constexpr float kCoverSeconds = 0.35f;  // it covers up this long after a blow of its own
 
 }  // namespace
 
-TacticsStyle TacticsStyle::tough() { return {16, 0.65f, 0.55f, 1.0f, 2.0f, 2.6f}; }
-TacticsStyle TacticsStyle::champion() { return {12, 0.88f, 0.9f, 0.6f, 1.3f, 2.0f}; }
+TacticsStyle TacticsStyle::tough() { return {16, 0.65f, 0.55f, 1.0f, 2.0f, 2.6f, 0.5f}; }
+TacticsStyle TacticsStyle::champion() { return {14, 0.8f, 0.9f, 0.6f, 1.3f, 2.0f, 0.7f}; }
 
 Tactics::Tactics(const TacticsStyle& style, std::uint32_t seed) : style_(style), rng_(seed) {
     if (style_.reactionSteps < 10) style_.reactionSteps = 10;
@@ -35,13 +35,12 @@ Tactics::Tactics(const TacticsStyle& style, std::uint32_t seed) : style_(style),
 bool Tactics::chance(float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < p; }
 float Tactics::between(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
 
-// A new blow of the player's: how soon it followed the last, and whether to guard it.
-void Tactics::noteBlow(const FighterSight& foe, float now) {
-    if (lastBlowStart_ > 0 && now - lastBlowStart_ > kBusySeconds) recentBlows_ = 0;
+// A new blow of the player's: whether it replaced the last before that could land, and whether to
+// guard it.
+void Tactics::noteBlow(const FighterSight& foe) {
     if (!foe.attacking() || foe.blowStart == lastBlowStart_) return;
     const bool replaced = lastBlowStart_ > 0 && foe.blowStart - lastBlowStart_ < kNeverLandsSeconds;
     quickReplacements_ = replaced ? quickReplacements_ + 1 : 0;
-    ++recentBlows_;
     lastBlowStart_ = foe.blowStart;
     guardThisBlow_ = chance(style_.guardChance);
 }
@@ -61,18 +60,23 @@ bool Tactics::opening(const FighterSight& foe, float d, float now) const {
     return d >= reach || now - foe.blowStart >= kBlowDangerSeconds || quickReplacements_ >= kSpamBlows;
 }
 
-Intent Tactics::strike(float d, float now) {
+// A punch only answers an opening from close by; otherwise it kicks, which reaches from any
+// distance it fights at.
+Intent Tactics::strike(float d, float now, bool punishing) {
     nextAttack_ = now + between(style_.attackMinSeconds, style_.attackMaxSeconds);
     lastStrike_ = now;
     punishUntil_ = 0;
-    return d <= kPunchReach && !chance(kKickInsteadOfPunch) ? Intent::Punch : Intent::Kick;
+    return punishing && d <= kPunchReach && !chance(kKickInsteadOfPunch) ? Intent::Punch : Intent::Kick;
 }
 
 Intent Tactics::decide(const FighterSight& self, const FighterSight& foe, float now) {
     if (self.down() || foe.down()) return Intent::Wait;
     const float d = std::fabs(self.x - foe.x);
-    noteBlow(foe, now);
-    if (threatened(foe, d, now) && guardThisBlow_) {
+    noteBlow(foe);
+    // A fighter in the air kicks down from above, sooner than a reaction could answer: while it
+    // is up and in reach, the guard stays up.
+    const bool airborneThreat = foe.jumping && d < kFoeKickReach;
+    if ((threatened(foe, d, now) && guardThisBlow_) || airborneThreat) {
         guarding_ = true;
         return Intent::Guard;
     }
@@ -80,7 +84,19 @@ Intent Tactics::decide(const FighterSight& self, const FighterSight& foe, float 
     if ((guarding_ || opening(foe, d, now)) && punishUntil_ < now && chance(style_.punishChance))
         punishUntil_ = now + kPunishSeconds;
     guarding_ = false;
+    // Its own blow has had its chance: it covers up while the player is close enough to punish.
+    const bool spent = self.attacking() && now - self.blowStart > kSpentSeconds;
+    // A blow into a guard is always covered after, since the guard can drop into a punch at once.
+    if (self.attacking() && self.blowStart != coveredBlow_) {
+        coveredBlow_ = self.blowStart;
+        coverThisBlow_ = foe.blocking || chance(style_.coverChance);
+    }
+    if (spent && coverThisBlow_ && d < kFoePunchReach && !foe.reeling) {
+        coverUntil_ = now + kCoverSeconds;
+        return Intent::Guard;
+    }
     if (self.attacking() || self.reeling) return Intent::Wait;
+    if (now < coverUntil_ && d < kFoePunchReach && !foe.reeling && !foe.blocking) return Intent::Guard;
     if (self.confidence >= FightRules::kFullConfidence && !foe.spelling && !foe.jumping &&
         (foe.health <= kSpellDamageAtLeast || foe.confidence < FightRules::kFullConfidence || chance(0.05f)))
         return Intent::Cast;
@@ -88,11 +104,12 @@ Intent Tactics::decide(const FighterSight& self, const FighterSight& foe, float 
     const bool punishing = now < punishUntil_;
     const bool restless = now - lastStrike_ > style_.pressureSeconds;
     const bool ready = punishing || restless || now >= nextAttack_;
-    // Against a player who keeps swinging, fight from a kick's length, out of its punches.
-    const bool keepAway = recentBlows_ >= kBusyBlows && !punishing;
+    // A guarding player can drop its guard and punch faster than it could be seen: it is kept at a
+    // kick's length, and only kicked from there.
+    if (foe.blocking && d < kKickLengthFrom) return Intent::Retreat;
     const bool guardUp = foe.blocking && !restless && !punishing;
-    if (ready && !guardUp && d <= (keepAway ? kKickLengthTo : kKickReach) && !foe.jumping) return strike(d, now);
-    if (keepAway && d < kKickLengthFrom) return Intent::Retreat;
-    const float wanted = keepAway ? kKickLengthTo : kCloseIn;
-    return d > wanted ? Intent::Approach : Intent::Wait;
+    if (ready && !guardUp && d <= kKickReach && !foe.jumping) return strike(d, now, punishing);
+    // It fights from a kick's length, out of the player's punches.
+    if (d < kKickLengthFrom) return Intent::Retreat;
+    return d > kKickLengthTo ? Intent::Approach : Intent::Wait;
 }

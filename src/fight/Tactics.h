@@ -1,11 +1,12 @@
 #pragma once
 // How the harder computers fight: from their own state now and what they saw of the player a
-// reaction time ago, one intent a tick. They take the fight to the player: close in to striking
-// range and strike on a rhythm of their own, never standing off for long; guard a blow they have
-// seen coming while it can still land (blows replaced before they could land are no threat);
-// answer a guarded or missed blow while the player recovers; fight from a kick's length against a
-// player who keeps swinging; strike into a guard now and then rather than wait on it; and cast
-// when the spell is full. Tough and Champion are this with their own style.
+// reaction time ago, one intent a tick. They take the fight to the player: walk in to a kick's
+// length (out of the player's punches, which land from closer) and strike on a rhythm of their
+// own, into a guard too rather than stand off; guard a blow they have seen coming while it can
+// still land (blows replaced before they could land are no threat, and a fighter in the air is
+// guarded against while it is up); answer a guarded or missed blow while the player recovers;
+// cover up after a blow of their own, always after one into a guard; and cast when the spell is
+// full. Tough and Champion are this with their own style.
 #include <cstdint>
 #include <random>
 
@@ -18,6 +19,7 @@ struct TacticsStyle {
     float attackMinSeconds;  // between its own blows, when nothing calls for one sooner
     float attackMaxSeconds;
     float pressureSeconds;   // the longest it goes without striking while the player is in reach
+    float coverChance;       // after a blow of its own at an open player, it covers up while close
 
     static TacticsStyle tough();
     static TacticsStyle champion();
@@ -34,10 +36,10 @@ public:
     const TacticsStyle& style() const { return style_; }
 
 private:
-    void noteBlow(const FighterSight& foe, float now);
+    void noteBlow(const FighterSight& foe);
     bool threatened(const FighterSight& foe, float distance, float now) const;
     bool opening(const FighterSight& foe, float distance, float now) const;
-    Intent strike(float distance, float now);
+    Intent strike(float distance, float now, bool punishing);
     bool chance(float p);
     float between(float lo, float hi);
 
@@ -45,10 +47,12 @@ private:
     std::mt19937 rng_;
     float lastBlowStart_ = 0;  // of the player's blow seen last
     int quickReplacements_ = 0;  // the player's blows in a row replaced before they could land
-    int recentBlows_ = 0;        // the player's blows in a row, each soon after the last
     bool guardThisBlow_ = false;
     bool guarding_ = false;
     float punishUntil_ = 0;
     float nextAttack_ = 0;
     float lastStrike_ = 0;
+    float coverUntil_ = 0;
+    float coveredBlow_ = -1;  // the start of its own blow the cover was rolled for
+    bool coverThisBlow_ = false;
 };
