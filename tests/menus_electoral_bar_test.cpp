@@ -98,7 +98,6 @@ protected:
 };
 
 TEST_F(ElectoralBar, FollowsTheStandingsAsTheyChange) {
-    GameSession& session = GameSession::of(engine);
     session.campaign().setupStates();
     session.campaign().stateNamed("CALIFORNIA")->democraticCount = 1;
     loadMap();

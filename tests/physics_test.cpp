@@ -238,7 +238,7 @@ TEST_P(PhysicsFilterTest, FilteredPairNeverReportsWhileOthersDo) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFilterTest,
                          ::testing::Values(Filtering{"ignored", true, false}, Filtering{"layers", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, SolidBodyLandingReportsOneCollisionToEachSide) {
     rbtest::loadScene(e, "landing", [](rb::Scene& s) {

@@ -286,11 +286,7 @@ void ControllerScript::bounceApart(float f, float g) {
 }
 
 rb::GameObject* ControllerScript::FindDeepChild(rb::GameObject& aParent, const std::string& aName) {
-    for (rb::GameObject* child : aParent.children())
-        if (child->name().find(aName) != std::string::npos) return child;
-    for (rb::GameObject* child : aParent.children())
-        if (rb::GameObject* found = FindDeepChild(*child, aName)) return found;
-    return nullptr;
+    return aParent.findByNamePart(aName, rb::GameObject::Search::ChildrenFirst);
 }
 
 // ---- pause ----------------------------------------------------------------------------------------

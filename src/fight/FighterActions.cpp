@@ -19,7 +19,13 @@ constexpr std::int32_t kNoVariants = -1;
 int draw(int from, int to) { return rb::Random::range(from, to + 1); }
 std::string variant(const char* prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
-FighterEvent logLine(std::string text) { return {FighterEvent::Kind::Log, std::move(text)}; }
+FighterEvent event(FighterEvent::Kind kind, std::string text = {}) {
+    FighterEvent e;
+    e.kind = kind;
+    e.text = std::move(text);
+    return e;
+}
+FighterEvent logLine(std::string text) { return event(FighterEvent::Kind::Log, std::move(text)); }
 
 void logIdle(S&, const ActionContext&, FighterEvents& out) { out.push_back(logLine("**SETTING idle")); }
 void logForward(S&, const ActionContext&, FighterEvents& out) {
@@ -28,7 +34,7 @@ void logForward(S&, const ActionContext&, FighterEvents& out) {
 }
 // A punch starts one variant at once and blends into a second.
 void firstFist(S&, const ActionContext&, FighterEvents& out) {
-    out.push_back({FighterEvent::Kind::Play, variant("fist ", draw(0, maxFists))});
+    out.push_back(event(FighterEvent::Kind::Play, variant("fist ", draw(0, maxFists))));
 }
 void logFist(S&, const ActionContext&, FighterEvents& out) { out.push_back(logLine("Fist 8")); }
 std::string kickByDistance(const ActionContext& c, FighterEvents& out) {
@@ -39,14 +45,14 @@ std::string kickByDistance(const ActionContext& c, FighterEvents& out) {
     return state;
 }
 void pushUp(S&, const ActionContext&, FighterEvents& out) {
-    FighterEvent e{FighterEvent::Kind::Push};
+    FighterEvent e = event(FighterEvent::Kind::Push);
     e.force = {0, kJumpForceUp, 0};
     out.push_back(e);
 }
 // The projectile leaves the right hand; the spell's scene sound plays.
 void castFromTheHand(S&, const ActionContext&, FighterEvents& out) {
-    out.push_back({FighterEvent::Kind::CastSpell});
-    FighterEvent sound{FighterEvent::Kind::SceneSound};
+    out.push_back(event(FighterEvent::Kind::CastSpell));
+    FighterEvent sound = event(FighterEvent::Kind::SceneSound);
     sound.index = SceneSound::kSpellCast;
     out.push_back(sound);
     out.push_back(logLine("******ANIMATIONG: spell " + std::to_string(draw(0, maxSpell))));
@@ -111,12 +117,12 @@ ActionOutcome FighterActions::perform(FighterState& s, Action a, const ActionCon
     const std::string state = e.chooseState              ? e.chooseState(context, out.events)
                               : e.maxVariant != kNoVariants ? variant(e.animation, draw(0, e.maxVariant))
                                                             : std::string(e.animation);
-    FighterEvent animate{e.start == Start::AtOnce ? FighterEvent::Kind::Play : FighterEvent::Kind::CrossFade, state};
+    FighterEvent animate = event(e.start == Start::AtOnce ? FighterEvent::Kind::Play : FighterEvent::Kind::CrossFade, state);
     animate.seconds = e.start == Start::AtOnce ? 0.0f : e.blendSeconds;
     out.events.push_back(std::move(animate));
     s.*e.stamp = context.now;
     if (e.sound) {
-        FighterEvent sound{FighterEvent::Kind::Sound};
+        FighterEvent sound = event(FighterEvent::Kind::Sound);
         sound.sound = *e.sound;
         out.events.push_back(sound);
     }
@@ -126,5 +132,5 @@ ActionOutcome FighterActions::perform(FighterState& s, Action a, const ActionCon
 
 FighterEvents FighterActions::keepStepping(FighterState& s, Action step, float now) {
     s.*entry(step).stamp = now;
-    return {{FighterEvent::Kind::Play, entry(step).animation}};
+    return {event(FighterEvent::Kind::Play, entry(step).animation)};
 }

@@ -69,10 +69,8 @@ void PlayerScript::start() {
 void PlayerScript::useControls(std::unique_ptr<CommandSource> source) { ownControls = std::move(source); }
 
 rb::Transform* PlayerScript::SearchHierarchyForBone(rb::Transform& current, const std::string& name) {
-    if (contains(current.gameObject().name(), name.c_str())) return &current;
-    for (rb::GameObject* child : current.gameObject().children())
-        if (rb::Transform* found = SearchHierarchyForBone(child->transform(), name)) return found;
-    return nullptr;
+    rb::GameObject* found = current.gameObject().findByNamePart(name, rb::GameObject::Search::DepthFirst);
+    return found ? &found->transform() : nullptr;
 }
 
 // ---- actions --------------------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-// The browser's event stream: an EventSource, which reads the stream and keeps the last event id
+// The browser's event-stream connection: an EventSource, which reads the stream and keeps the last event id
 // itself. Its events wait on the page's side until the game takes them, once a frame.
 //
 // An EventSource that has brought events reconnects by itself once when it loses the stream (with
@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "platform/services/EventStream.h"
+#include "platform/services/EventStreamConnection.h"
 #include "platform/services/EventStreamRetry.h"
 
 namespace {
@@ -64,30 +64,29 @@ constexpr int kErrorShift = 2;
 }  // namespace
 
 namespace rb {
+namespace {
 
-struct EventStream::Impl {
-    Impl(std::string u, const Options& o) : url(std::move(u)), retry(o.name, o.firstRetrySeconds, o.longestRetrySeconds, o.quiet) {}
-    ~Impl() { close(); }
+class WebEventStreamConnection : public EventStreamConnection {
+public:
+    WebEventStreamConnection(std::string u, EventStreamRetry& r) : url(std::move(u)), retry(r) {}
+    ~WebEventStreamConnection() override { close(); }
 
-    void connect() {
-        retry.retrying();
+    void connect() override {
         broughtEvents = false;
-        ++attempts;
         source = rb_event_stream_open(url.c_str());
     }
-    void close() {
-        if (source) rb_event_stream_close(source);
-        source = 0;
-    }
-    void read(std::vector<std::string>& out) {
+    bool connected() const override { return source != 0; }
+    bool isOpen() const override { return source && (state & kOpenBit); }
+    void read(std::vector<std::string>& out) override {
         char* taken = rb_event_stream_take(source);
         const auto j = nlohmann::json::parse(taken, nullptr, false);
         std::free(taken);
+        const std::size_t before = out.size();
         if (j.is_object()) {
             for (const auto& e : j["events"]) out.push_back(e.get<std::string>());
             lastId = j["id"].get<std::string>();
         }
-        if (!out.empty()) {
+        if (out.size() > before) {
             broughtEvents = true;
             retry.gotEvents();
         }
@@ -98,6 +97,13 @@ struct EventStream::Impl {
         else if (failures >= 2 || (failures >= 1 && !broughtEvents))
             lose("no connection");
     }
+    const std::string& lastEventId() const override { return lastId; }
+
+private:
+    void close() {
+        if (source) rb_event_stream_close(source);
+        source = 0;
+    }
     void lose(const std::string& why) {
         close();
         state = 0;
@@ -105,33 +111,17 @@ struct EventStream::Impl {
     }
 
     std::string url;
-    EventStreamRetry retry;
+    EventStreamRetry& retry;
     int source = 0;  // the page's number for its EventSource
     int state = 0;
     bool broughtEvents = false;
-    int attempts = 0;
     std::string lastId;
 };
 
-EventStream::EventStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-EventStream::~EventStream() = default;
+}  // namespace
 
-std::unique_ptr<EventStream> EventStream::open(std::string url, Options options) {
-    auto impl = std::make_unique<Impl>(std::move(url), options);
-    impl->connect();
-    return std::unique_ptr<EventStream>(new EventStream(std::move(impl)));
+std::unique_ptr<EventStreamConnection> EventStreamConnection::make(std::string url, EventStreamRetry& retry) {
+    return std::make_unique<WebEventStreamConnection>(std::move(url), retry);
 }
-
-std::vector<std::string> EventStream::takeEvents() {
-    std::vector<std::string> out;
-    if (!impl_->source && impl_->retry.due()) impl_->connect();
-    if (impl_->source) impl_->read(out);
-    return out;
-}
-
-bool EventStream::isOpen() const { return impl_->source && (impl_->state & kOpenBit); }
-int EventStream::attempts() const { return impl_->attempts; }
-bool EventStream::toldUnavailable() const { return impl_->retry.toldUnavailable(); }
-const std::string& EventStream::lastEventId() const { return impl_->lastId; }
 
 }  // namespace rb
