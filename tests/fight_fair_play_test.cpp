@@ -188,3 +188,42 @@ TEST(FightFairPlay, TheSpellButtonIsHiddenOnceTheBoutIsDecided) {
         EXPECT_FALSE(rig.director->spellButton->gameObject().getComponent<rb::Image>()->enabled()) << c.name;
     }
 }
+
+TEST(FightFairPlay, TheHeldBlockKeyGuardsFromWhateverMomentItIsHeld) {
+    // Pressed during the opening taunt and held: the guard goes up at the bout's first step.
+    {
+        FightRig rig;
+        rig.placeAt(-1, 1);
+        PlayerScript& p = rig.one();
+        FightRig::rigOf(p).length = 1.0f;  // the taunt
+        rig.engine.input().setKey(rb::Key::D, true);
+        rig.setTime(0.5f);
+        p.update();
+        ASSERT_EQ(p.mystate, PlayerScript::PLAYER_STATE_TAUNTING);
+        rig.engine.input().endFrame();  // held from here on, no longer pressed
+        rig.setTime(1.01f);
+        p.update();  // the taunt runs out
+        ASSERT_EQ(p.mystate, PlayerScript::PLAYER_STATE_PLAYING);
+        rig.setTime(1.02f);
+        p.update();
+        EXPECT_TRUE(p.isBlocking());
+    }
+    // Held through a spell, which ends the guard: the guard comes back with the spell's end.
+    {
+        PlayingRig rig;
+        PlayerScript& p = rig.one();
+        FightRig::rigOf(p).length = 0.5f;
+        rig.engine.input().setKey(rb::Key::D, true);
+        rig.tick(10.0f);
+        ASSERT_TRUE(p.isBlocking());
+        rig.engine.input().endFrame();
+        p.confidence = 100;
+        rig.director->fireSpell();  // the spell button
+        ASSERT_TRUE(p.isSpelling());
+        ASSERT_FALSE(p.isBlocking());
+        rig.tick(10.6f);  // the cast has run out
+        EXPECT_FALSE(p.isSpelling());
+        rig.tick(10.62f);
+        EXPECT_TRUE(p.isBlocking());
+    }
+}

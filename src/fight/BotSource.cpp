@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/services/ChildProcess.h"
 
@@ -35,8 +36,8 @@ nlohmann::json fighterJson(const FighterView& v) {
 
 }  // namespace
 
-BotSource::BotSource(std::string command, int playernumber, bool waits)
-    : command_(std::move(command)), playernumber_(playernumber), waits_(waits) {
+BotSource::BotSource(std::string command, int playernumber, bool waits, double silentSeconds)
+    : command_(std::move(command)), playernumber_(playernumber), waits_(waits), silentSeconds_(silentSeconds) {
     std::string error;
     child_ = rb::ChildProcess::start(command_, error);
     if (!child_) giveUp("could not be started (" + error + ")");
@@ -92,14 +93,14 @@ void BotSource::giveUp(const std::string& why) {
 // wait, if any.
 std::optional<unsigned> BotSource::answer(long step) {
     std::string line;
-    const double wait = waits_ ? kSilentSeconds : kWindowWaitSeconds;
+    const double wait = waits_ ? silentSeconds_ : kWindowWaitSeconds;
     const rb::ChildProcess::Read first = child_->readLine(line, wait);
     if (first == rb::ChildProcess::Read::Closed) {
         giveUp("exited");
         return std::nullopt;
     }
     if (first == rb::ChildProcess::Read::Timeout) {
-        if (waits_ || step - lastAnswerStep_ > kWindowSilentSteps) giveUp("was silent for 5 s");
+        if (waits_ || step - lastAnswerStep_ > kWindowSilentSteps) giveUp("was silent for " + rb::formatFloat(static_cast<float>(waits_ ? silentSeconds_ : kSilentSeconds)) + " s");
         return std::nullopt;
     }
     std::optional<unsigned> keys = keysOf(line);
@@ -112,10 +113,10 @@ std::optional<unsigned> BotSource::answer(long step) {
     return keys;
 }
 
-PlayerControls BotSource::controlsOf(unsigned keys) const {
+PlayerControls BotSource::controlsOf(unsigned keys, unsigned keysBefore) {
     PlayerControls c;
     const auto key = [&](Key k) {
-        return PlayerControls::Key{(keys & bit(k)) != 0, (keys & bit(k)) != 0 && (heldBefore_ & bit(k)) == 0};
+        return PlayerControls::Key{(keys & bit(k)) != 0, (keys & bit(k)) != 0 && (keysBefore & bit(k)) == 0};
     };
     c.left = key(Key::Left);
     c.right = key(Key::Right);
@@ -124,7 +125,6 @@ PlayerControls BotSource::controlsOf(unsigned keys) const {
     c.kick = key(Key::S);
     c.block = key(Key::D);
     c.spell = key(Key::F);
-    // The movement keys feed the stick's axes, as the arrows do.
     c.horizontal = (c.right.held ? 1.0f : 0.0f) - (c.left.held ? 1.0f : 0.0f);
     c.vertical = c.jump.held ? 1.0f : 0.0f;
     return c;
@@ -136,11 +136,11 @@ FighterCommand BotSource::decide(const BoutView& view) {
     if (alive_) {
         // Before the bout's 15th step it sees the bout's first.
         const Seen& then = seen_.front();
-        const double wait = waits_ ? kSilentSeconds : 0.0;
-        if (!child_->writeLine(lineFor(view.step, view.self, then.foe, then.distance), wait)) giveUp("stopped reading its input");
+        const double wait = waits_ ? silentSeconds_ : 0.0;
+        if (!child_->writeLine(lineFor(view.step, view.self, then.foe, then.distance), wait)) giveUp("exited");
         else if (const std::optional<unsigned> keys = answer(view.step)) held_ = *keys;
     }
-    const PlayerControls controls = controlsOf(held_);
+    const PlayerControls controls = controlsOf(held_, heldBefore_);
     heldBefore_ = held_;
     return PlayerInput::commandOf(controls, view);
 }

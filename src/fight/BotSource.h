@@ -33,8 +33,9 @@ public:
     // The keys a bot may hold, by their names in its answers.
     enum class Key { Left, Right, Up, A, S, D, F };
 
-    // `playernumber` names the bot in the log; `waits`: headless (every answer waited for).
-    BotSource(std::string command, int playernumber, bool waits);
+    // `playernumber` names the bot in the log; `waits`: headless (every answer waited for, up to
+    // `silentSeconds`).
+    BotSource(std::string command, int playernumber, bool waits, double silentSeconds = kSilentSeconds);
     ~BotSource() override;
 
     FighterCommand decide(const BoutView& view) override;
@@ -48,6 +49,9 @@ public:
     // A fighter's action as the bot reads it: "idle", "walk", "jump", "fist", "kick", "block",
     // "spell", "hit" or "down".
     static const char* actionName(const FighterState& state);
+    // The controls a bot's keys make, as the keyboard's would: the movement keys feed the stick's
+    // axes; a key held now and not in the step before is pressed.
+    static PlayerControls controlsOf(unsigned keys, unsigned keysBefore);
 
 private:
     struct Seen {
@@ -55,12 +59,12 @@ private:
         float distance = 0;
     };
     void giveUp(const std::string& why);
-    PlayerControls controlsOf(unsigned keys) const;
     std::optional<unsigned> answer(long step);
 
     std::string command_;
     int playernumber_;
     bool waits_;
+    double silentSeconds_;
     std::unique_ptr<rb::ChildProcess> child_;
     bool alive_ = true;
     std::deque<Seen> seen_;   // the last kSightDelaySteps + 1 steps, oldest first
