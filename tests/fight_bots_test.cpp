@@ -66,6 +66,7 @@ TEST(FightBots, ALineShowsTheBotItselfNowAndTheOtherFifteenStepsLate) {
 }
 
 TEST(FightBots, ABotPlaysByThePlayersRulesAndTheSameBoutEveryTime) {
+    registerGameScenes();
     rb::Options options;
     options.headless = true;
     options.dataDir = std::filesystem::temp_directory_path() / ("rb-bot-bouts-" + std::to_string(::getpid()));
