@@ -137,7 +137,10 @@ FighterCommand BotSource::decide(const BoutView& view) {
         // Before the bout's 15th step it sees the bout's first.
         const Seen& then = seen_.front();
         const double wait = waits_ ? silentSeconds_ : 0.0;
-        if (!child_->writeLine(lineFor(view.step, view.self, then.foe, then.distance), wait)) giveUp("exited");
+        using Write = rb::ChildProcess::Write;
+        const Write written = child_->writeLine(lineFor(view.step, view.self, then.foe, then.distance), wait);
+        if (written == Write::Closed) giveUp("exited");
+        else if (written == Write::Full) giveUp("stopped reading its input");
         else if (const std::optional<unsigned> keys = answer(view.step)) held_ = *keys;
     }
     const PlayerControls controls = controlsOf(held_, heldBefore_);

@@ -125,12 +125,13 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string& command, st
 ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ChildProcess::~ChildProcess() = default;
 
-bool ChildProcess::writeLine(std::string_view text, double timeoutSeconds) {
-    if (impl_->toChild < 0) return false;
+ChildProcess::Write ChildProcess::writeLine(std::string_view text, double timeoutSeconds) {
+    if (impl_->toChild < 0) return Write::Closed;
     std::string line(text);
     line += '\n';
     const Clock::time_point deadline = deadlineIn(timeoutSeconds);
     std::size_t done = 0;
+    Write failed = Write::Closed;
     while (done < line.size()) {
         const ssize_t n = ::write(impl_->toChild, line.data() + done, line.size() - done);
         if (n > 0) {
@@ -141,11 +142,15 @@ bool ChildProcess::writeLine(std::string_view text, double timeoutSeconds) {
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;  // EPIPE: it stopped reading
         pollfd p{impl_->toChild, POLLOUT, 0};
         const int left = millisecondsLeft(deadline);
-        if (left == 0 || ::poll(&p, 1, left) <= 0 || (p.revents & (POLLERR | POLLHUP))) break;
+        const int ready = left == 0 ? 0 : ::poll(&p, 1, left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready > 0 && !(p.revents & (POLLERR | POLLHUP))) continue;
+        failed = ready == 0 ? Write::Full : Write::Closed;
+        break;
     }
-    if (done == line.size()) return true;
-    closeFd(impl_->toChild);  // a line cut short would garble every line after it
-    return false;
+    if (done == line.size()) return Write::Written;
+    closeFd(impl_->toChild);
+    return failed;
 }
 
 ChildProcess::Read ChildProcess::readLine(std::string& line, double timeoutSeconds) {

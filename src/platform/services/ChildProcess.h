@@ -18,9 +18,14 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Writes `line` and a newline, waiting at most `timeoutSeconds` while the pipe is full. False
-    // when the program no longer reads (it closed its input or ended) or the time ran out.
-    bool writeLine(std::string_view line, double timeoutSeconds);
+    enum class Write {
+        Written,
+        Full,    // the pipe stayed full for the whole time: the program does not read
+        Closed,  // the program closed its input or ended
+    };
+    // Writes `line` and a newline, waiting at most `timeoutSeconds` while the pipe is full. After
+    // anything but Written the pipe is closed: a line cut short would garble every line after it.
+    Write writeLine(std::string_view line, double timeoutSeconds);
 
     enum class Read {
         Line,     // `line` holds the next whole line, without its newline

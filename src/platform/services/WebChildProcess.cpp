@@ -13,7 +13,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const std::string&, std::strin
 ChildProcess::ChildProcess(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ChildProcess::~ChildProcess() = default;
 
-bool ChildProcess::writeLine(std::string_view, double) { return false; }
+ChildProcess::Write ChildProcess::writeLine(std::string_view, double) { return Write::Closed; }
 
 ChildProcess::Read ChildProcess::readLine(std::string&, double) { return Read::Closed; }
 
