@@ -180,11 +180,12 @@ void ControllerScript::faceEachOther() {
 void ControllerScript::fillBars() {
     const PlayerScript& one = fighter1();
     const PlayerScript& two = fighter2();
-    if (player1ScoreBar) player1ScoreBar->fillAmount = static_cast<float>(one.health) / 100.0f;
-    if (player2ScoreBar) player2ScoreBar->fillAmount = static_cast<float>(two.health) / 100.0f;
-    rb::log("Changing confidence to " + rb::formatFloat(static_cast<float>(one.confidence) / 100.0f));
-    if (player1Confidence) player1Confidence->fillAmount = static_cast<float>(one.confidence) / 100.0f;
-    if (player2Confidence) player2Confidence->fillAmount = static_cast<float>(two.confidence) / 100.0f;
+    constexpr float kHealthBar = FightRules::kFullHealth, kConfidenceBar = FightRules::kFullConfidence;
+    if (player1ScoreBar) player1ScoreBar->fillAmount = static_cast<float>(one.health) / kHealthBar;
+    if (player2ScoreBar) player2ScoreBar->fillAmount = static_cast<float>(two.health) / kHealthBar;
+    rb::log("Changing confidence to " + rb::formatFloat(static_cast<float>(one.confidence) / kConfidenceBar));
+    if (player1Confidence) player1Confidence->fillAmount = static_cast<float>(one.confidence) / kConfidenceBar;
+    if (player2Confidence) player2Confidence->fillAmount = static_cast<float>(two.confidence) / kConfidenceBar;
 }
 
 void ControllerScript::offerSpell() {
