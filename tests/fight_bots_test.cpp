@@ -5,6 +5,7 @@
 // goes on to its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -166,4 +167,29 @@ TEST(FightBots, AnActionNameForEveryState) {
     EXPECT_FALSE(BotSource::keysOf(R"({"key":["A"]})"));
     EXPECT_FALSE(BotSource::keysOf(R"(["A"])"));
     EXPECT_FALSE(BotSource::keysOf(R"({"keys":["A", 3]})"));
+}
+
+TEST(FightBots, InAWindowAStepWaitsOnlyBrieflyAndKeepsTheLastAnswer) {
+    // The first answer comes at once, every later one a long while after its line.
+    BotSource bot("read l; echo '{\"keys\":[\"D\"]}'; while read l; do sleep 2; echo '{\"keys\":[]}'; done", 1, false);
+    BoutView v;
+    v.self.position = {-1, 0, 0};
+    v.other.position = {1, 0, 0};
+    v.distance = 2;
+    v.frameTime = rbtest::kFrame;
+    const auto started = std::chrono::steady_clock::now();
+    bool guarding = false;
+    while (!guarding && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+        ++v.step;
+        guarding = bot.decide(v).holdGuard;
+    }
+    ASSERT_TRUE(guarding);
+    // Ten steps more: none waits for the slow answers, and the guard stays held.
+    const auto tenSteps = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) {
+        ++v.step;
+        EXPECT_TRUE(bot.decide(v).holdGuard);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - tenSteps, std::chrono::seconds(1));
+    EXPECT_TRUE(bot.alive());
 }
