@@ -1,11 +1,7 @@
 #include "fight/TacticalComputer.h"
 
-namespace {
-
 using namespace ActionFlag;
-using namespace FightRules;
-
-}  // namespace
+using FightRules::kStepForce;
 
 TacticalComputer::TacticalComputer(const TacticsStyle& style, std::uint32_t seed)
     : tactics_(style, seed), sight_(tactics_.style().reactionSteps) {}
