@@ -70,6 +70,49 @@ TEST(LiveStandings, AMalformedLineKeepsWhatCameBeforeIt) {
     EXPECT_EQ(update.changes[0].after, Leader::Democratic);
 }
 
+TEST(PendingWins, TheOutboxsWinReportsAreWinsAndNothingElseIs) {
+    const std::vector<std::string> urls = {
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=PENNSYLVANIA&party=democratic&fighttime=31.5&playerid=DEVICEID:a&reportid=0f",
+        "http://h/webapps/games/rallybrawl/reportappstarted.php?uniqueplayerid=a",
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=NEW-YORK&party=republican&fighttime=9&playerid=DEVICEID:a",
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=OHIO&party=green&fighttime=9&playerid=DEVICEID:a"};
+    const std::vector<rbdata::PendingWin> wins = rbdata::pendingWins(urls);
+    ASSERT_EQ(wins.size(), 2u);
+    EXPECT_EQ(wins[0].state, "PENNSYLVANIA");
+    EXPECT_TRUE(wins[0].democratic);
+    EXPECT_EQ(wins[1].state, "NEW-YORK");
+    EXPECT_FALSE(wins[1].democratic);
+}
+
+TEST(PendingWins, WaitingWinsAreAddedToTheServicesLinesOnceAndOnlyThere) {
+    GameSession session;
+    session.campaign().setupStates();
+    auto& states = session.campaign().states;
+    session.campaign().stateNamed("TEXAS")->republicanCount = 5;  // not in the lines: kept as it is
+    const std::vector<rbdata::PendingWin> waiting = {{"PENNSYLVANIA", true}, {"PENNSYLVANIA", true}, {"TEXAS", false}};
+    // The service has nothing for Pennsylvania yet: both waiting wins stay painted.
+    rbdata::LiveUpdate update = rbdata::applyLiveStandings("PENNSYLVANIA,0,0\nOHIO,1,1", states, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 2);
+    EXPECT_EQ(session.campaign().stateNamed("OHIO")->republicanCount, 1);
+    EXPECT_EQ(session.campaign().stateNamed("TEXAS")->republicanCount, 5);
+    ASSERT_EQ(update.changes.size(), 2u) << "Ohio and Pennsylvania, in table order";
+    EXPECT_EQ(update.changes[1].state->name, "PENNSYLVANIA");
+    EXPECT_EQ(update.changes[1].after, Leader::Democratic);
+    ASSERT_EQ(update.service.size(), 2u);
+    EXPECT_EQ(update.service[0].democratic, 0) << "the service's own counts, kept apart";
+    // The same line again, and a state named twice, count each waiting win once.
+    rbdata::applyLiveStandings("PENNSYLVANIA,0,0\nPENNSYLVANIA,1,0", states, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 3);
+    // Delivered, they wait no more: the service's count alone.
+    update = rbdata::applyLiveStandings("PENNSYLVANIA,2,0", states, {});
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 2);
+    EXPECT_TRUE(update.changes.empty());
+    // A standings reply takes them the same way.
+    const rbdata::StandingsOutcome reply = rbdata::applyStandings("TEXAS,0,0", states);
+    rbdata::addPendingWins(reply, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("TEXAS")->republicanCount, 1);
+}
+
 TEST(LiveNewsTicker, OneLineASecondAndNewsThatComesFasterIsSummedUp) {
     LiveNewsTicker t;
     EXPECT_EQ(t.next(0), std::nullopt);

@@ -4,9 +4,11 @@
 #include <random>
 
 #include "data/GameSession.h"
+#include "data/LiveStandings.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace rbdata {
 namespace {
@@ -42,6 +44,8 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
     const std::string data = logOutcome(*request);
     if (data.empty()) co_return;
     const StandingsOutcome outcome = applyStandings(data, session.campaign().states);
+    // The player's wins the service has not had yet stay counted.
+    if (const rb::ReportOutbox* outbox = rb::reportOutbox()) addPendingWins(outcome, pendingWins(outbox->waitingUrls()));
     if (!outcome.complete) {
         rb::log(outcome.error);
         co_return;

@@ -209,9 +209,7 @@ void UiSystem::settleFocus(Scene& scene, const std::vector<Button*>& buttons) {
 }
 
 void UiSystem::moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavDirection d) {
-    // A wide cone first, so that a button half a row off still counts as beside; then anything on
-    // that side of the screen.
-    constexpr float kConeDegrees = 60, kSideDegrees = 89.9f;
+    // The nearest button in that direction's cone; none there leaves the focus where it is.
     const Vec2 screen = scene.engine().screenSize();
     auto centre = [&](const Button& b) {
         const Rect r = b.gameObject().getComponent<RectTransform>()->screenRect(screen);
@@ -225,9 +223,7 @@ void UiSystem::moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavD
             points.push_back(centre(*b));
         }
     const Vec2 from = centre(*focus_);
-    auto next = nearestInDirection(from, points, d, kConeDegrees);
-    if (!next) next = nearestInDirection(from, points, d, kSideDegrees);
-    if (next) focus_ = targets[*next];
+    if (const auto next = nearestInDirection(from, points, d, kFocusConeDegrees)) focus_ = targets[*next];
 }
 
 void UiSystem::setFocus(Button* b) {

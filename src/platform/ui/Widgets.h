@@ -93,6 +93,12 @@ public:
     void onDestroy() override;
 };
 
+// Marks an element that the frame counter and the notices drawn over the interface must leave in
+// view, as they leave the controls (the campaign map's electoral bar and its line of news). Its
+// place counts while its parent shows, the element itself shown or not, so that a line that comes
+// and goes never lands on a notice.
+class KeepClear : public Component {};
+
 // A hold button that feeds a virtual button ("fist", "kick", "block") while a pointer holds it.
 class HoldButton : public Component {
 public:

@@ -38,9 +38,12 @@ const rb::Color kHealth{0.85f, 0.15f, 0.12f, 1};
 const rb::Color kConfidence{0.98f, 0.78f, 0.15f, 1};
 const rb::Color kBarBack{0.1f, 0.1f, 0.12f, 0.7f};
 const rb::Color kPanel{0.05f, 0.08f, 0.2f, 0.85f};
+const rb::Color kResultPanel{0.05f, 0.08f, 0.2f, 1};  // opaque: the arena never shows through the result
 const rb::Color kGold{1, 0.82f, 0.2f, 1};
 const rb::Color kStarBack{0.3f, 0.3f, 0.35f, 1};
 const rb::Color kCaption{1, 1, 1, 0.75f};
+const rb::Color kHintText{1, 1, 1, 0.95f};
+const rb::Color kHintPlate{0.07f, 0.09f, 0.15f, 0.72f};  // dark enough for the words over the white fence
 constexpr float kCaptionSize = 20;
 constexpr float kBadgeSize = 66;     // the portrait beside the bars, reference pixels
 constexpr float kBadgeMargin = 30;   // from the screen's side
@@ -153,12 +156,16 @@ rb::Image& bar(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb
     return img;
 }
 
-// A small caption under a control naming its key or pad button.
+// A small caption under a control naming its key or pad button, on a dark plate of its own.
 void caption(rb::Scene& s, ControlHintsScript& hints, rb::GameObject& control, rb::Vec2 offset, rb::Vec2 size,
              const std::string& key, const std::string& pad) {
+    rb::GameObject& plate = element(s, control.name() + "HintPlate", control, {0.5f, 0.5f}, offset, size);
+    rb::Image& back = image(plate, kHintPlate);
+    back.cornerRadius = size.y * 0.5f;
+    back.raycastTarget = false;
     rb::Text& t = text(element(s, control.name() + "Hint", control, {0.5f, 0.5f}, offset, size), key, kCaptionSize);
-    t.color = kCaption;
-    hints.hints.push_back({&t, key, pad});
+    t.color = kHintText;
+    hints.hints.push_back({&t, key, pad, &back});
 }
 
 // A fighter's portrait beside its bars and its name on its health bar; `side` is 1 on the left, -1 on the right.
@@ -272,7 +279,7 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.gameOverCanvas = c.getComponent<rb::Canvas>();
     const rb::Vec2 kPanelSize{460, 640};
     auto& panel = element(s, "ResultPanel", c, {1, 0.5f}, {-ResultPanelPlace::kMargin, 0}, kPanelSize);
-    image(panel, kPanel).cornerRadius = 24;
+    image(panel, kResultPanel).cornerRadius = 24;
     d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -24}, {420, 80}), "", 68, true);
     rb::Image** stars[] = {&d.star1, &d.star2, &d.star3};
     rb::Image** backs[] = {&d.starbg1, &d.starbg2, &d.starbg3};
@@ -296,12 +303,15 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     text(element(s, "ScoreLabel", panel, {0.5f, 1}, {90, -228}, {200, 32}), "Score", 22).color = kCaption;
     d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 1}, {90, -270}, {200, 56}), "0", 44);
     // Where the point went, in the state's own name.
-    d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -388}, {400, 70}), "", 22);
-    const rb::Vec2 kWide{400, 76}, kHalf{192, 68};
-    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 148}, kWide}, "Fight again", gc, "restartFight")
+    d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -380}, {400, 70}), "", 22);
+    // The pair stands further under the wide button than their centres stand apart, so that by
+    // keys Up from either reaches it while Left and Right stay in the row.
+    const rb::Vec2 kWide{400, 68}, kHalf{192, 68};
+    constexpr float kWideY = 156, kPairY = 40, kPairX = 104;
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, kWideY}, kWide}, "Fight again", gc, "restartFight")
         .defaultFocus = true;
-    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-104, 58}, kHalf}, "Share", gc, "share");
-    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {104, 58}, kHalf}, "Map", gc, "goHome");
+    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-kPairX, kPairY}, kHalf}, "Share", gc, "share");
+    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {kPairX, kPairY}, kHalf}, "Map", gc, "goHome");
     auto& place = c.addComponent<ResultPanelPlace>();
     place.director = &d;
     place.resultCanvas = d.gameOverCanvas;

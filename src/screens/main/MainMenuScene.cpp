@@ -57,7 +57,8 @@ rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
 void addInterface(rb::Scene& s, rb::GameObject& screen, MainScreenController& controller) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     canvas.getComponent<rb::Canvas>()->matchWidthOrHeight = kFollowHeight;
-    rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {900, 100}}, "RALLYBRAWL", kTitleSize);
+    rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {560, 96}}, "RALLYBRAWL", kTitleSize);
+    title.gameObject().addComponent<rb::KeepClear>();  // notices stand off the game's name
     title.title = true;
     menuui::button(s, canvas, "PlayButton", {{0.5f, 0}, {0, 146}, {300, 76}}, "PLAY", screen, "gotoMapScreen");
     menuui::button(s, canvas, "PrivacyButton", {{1, 0}, {-130, 150}, {220, 56}}, "Privacy", screen,

@@ -62,6 +62,7 @@ rb::Text& number(rb::Scene& s, rb::GameObject& plate, const std::string& name, f
 
 ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas, GameSession& session) {
     rb::GameObject& plate = menuui::panel(s, canvas, "ElectoralBar", {}, kPlate);
+    plate.addComponent<rb::KeepClear>();  // notices stay off it
     plate.getComponent<rb::Image>()->cornerRadius = kPlateCorner;
     stretch(*plate.getComponent<rb::RectTransform>(), {0, 1}, {1, 1}, {-2 * kInsetFromSides, kPlateHeight},
             {0, -kTopMargin - kPlateHeight / 2});

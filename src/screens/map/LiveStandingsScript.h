@@ -6,9 +6,19 @@
 // tells what happened, at most one line a second (LiveNewsTicker). Without a stream (an older
 // service, no network) the map stays as it was painted and the stream tries again quietly.
 // Leaving the map closes the stream.
+//
+// The player's own wins still in the outbox are added to every line the service sends, so a win
+// fought while the service was away stays painted. When the stream connects (or connects again)
+// the outbox sends at once. A report delivered while the service's line for its state came in (so
+// that line may hold it already) sets that state to the service's counts with the wins that still
+// wait; otherwise the map keeps what it shows until the service's next line for the state.
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 #include <string_view>
 
+#include "data/LiveStandings.h"
 #include "data/State.h"
 #include "screens/map/LiveNewsTicker.h"
 #include "platform/core/Component.h"
@@ -53,12 +63,25 @@ public:
     const rb::EventStream* stream() const { return stream_.get(); }
 
 private:
+    // A report on its way, and whether the service's line for its state came in meanwhile.
+    struct Sending {
+        std::string url;
+        std::string state;
+        bool lineCame = false;
+    };
+    void followOutbox();
+    void settleDelivered(const Sending& report, const std::vector<std::string>& waiting);
+    std::vector<rbdata::PendingWin> waitingWins() const;
+    void paintChange(State& state);
     void pulse(const State& state);
     void showNews(float now);
     void setNewsAlpha(float alpha);
     void placeNews();
 
     std::unique_ptr<rb::EventStream> stream_;
+    bool streamWasOpen_ = false;
+    std::vector<Sending> sending_;
+    std::map<std::string, rbdata::ServiceLine> serviceLines_;  // the service's last counts, by state
     LiveNewsTicker ticker_;
     float shownAt_ = 0;
     bool showing_ = false;

@@ -141,6 +141,7 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
 void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     rb::GameObject& pill = menuui::panel(s, canvas, "WaitingResults", kWaitingPlace, kLegendBack);
     pill.getComponent<rb::Image>()->cornerRadius = kWaitingPlace.size.y * 0.5f;
+    pill.addComponent<rb::KeepClear>();  // notices stay off it
     map.waitingPanel = &pill;
     map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
                                     kWaitingTextSize);
@@ -153,6 +154,7 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
     auto& image = *plate.getComponent<rb::Image>();
     image.cornerRadius = kNewsCorner;
     image.raycastTarget = false;
+    plate.addComponent<rb::KeepClear>();  // where the news comes, notices never stand
     rb::Text& line = menuui::text(s, plate, "LiveNews", {{0.5f, 0.5f}, {0, 0}, kNewsTextSize}, "", kNewsSize);
     line.color = kLegendText;
     live.newsText = &line;
@@ -170,6 +172,7 @@ void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandl
     key.setEnabled(false);
     map.txtstate = &key;
     rb::Text& title = menuui::text(s, canvas, "StateTitleShown", titleAt, "Select a state!", kTitleSize);
+    title.gameObject().addComponent<rb::KeepClear>();  // notices leave the state's name in view
     title.title = true;
     map.shownTitle = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.

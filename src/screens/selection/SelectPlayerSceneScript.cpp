@@ -84,6 +84,23 @@ void SelectPlayerSceneScript::start() {
         music->play();
     }
     session_.menuServices().requestBanner();
+    if (const rb::SettingsStore* store = rb::settingsStore()) focusCandidate(store->settings().lastOwnFighter);
+}
+
+void SelectPlayerSceneScript::focusCandidate(const std::string& prefab) const {
+    auto* ui = engine().system<rb::UiSystem>();
+    const auto& roster = session_.campaign().availableCharacters;
+    for (std::size_t i = 0; ui && i < roster.size() && i < firstPickMarks.size(); ++i) {
+        if (!roster[i] || roster[i]->prefabname != prefab || !firstPickMarks[i]) continue;
+        // The candidate's mark lies on its button.
+        if (rb::GameObject* plate = firstPickMarks[i]->parent())
+            if (auto* button = plate->getComponent<rb::Button>()) ui->setFocus(button);
+        return;
+    }
+}
+
+void SelectPlayerSceneScript::remember(std::string rb::Settings::*field, std::string value) const {
+    if (rb::SettingsStore* store = rb::settingsStore()) store->rememberLastMatch(field, std::move(value));
 }
 
 void SelectPlayerSceneScript::update() {
@@ -144,6 +161,7 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
     session_.menuServices().logEvent("Player1 Selected " + std::string(candidate));
     GameSession& session = session_;
     session.campaign().selectedPlayer1 = rosterEntry(session, rosterIndex);
+    if (const auto& own = session.campaign().selectedPlayer1) remember(&rb::Settings::lastOwnFighter, own->prefabname);
     player1 = placeModel(rosterIndex, kOwnFighterSpot, kOwnFighterTurn);
     menustate = MENU_STATE_SELECTING_PLAYER2;
     setTextOf(title, "Select Your Opponent");
@@ -151,6 +169,7 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
     if (rosterIndex < firstPickMarks.size()) show(firstPickMarks[rosterIndex], true);
     show(confettee1, true);
     show(loadingScreen, false);
+    if (const rb::SettingsStore* store = rb::settingsStore()) focusCandidate(store->settings().lastOpponent);
 }
 
 void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_view candidate,
@@ -159,6 +178,7 @@ void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_
     const float began = engine().time().levelTime;
     GameSession& session = session_;
     session.campaign().selectedPlayer2 = rosterEntry(session, rosterIndex);
+    if (const auto& opponent = session.campaign().selectedPlayer2) remember(&rb::Settings::lastOpponent, opponent->prefabname);
     player2 = placeModel(rosterIndex, kOpponentSpot, kOpponentTurn);
     setTextOf(title, "We are ready!");
     menustate = MENU_STATE_READY;
@@ -181,6 +201,7 @@ rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, con
 }
 
 void SelectPlayerSceneScript::letsPlay() {
+    if (const auto& state = session_.campaign().currentState) remember(&rb::Settings::lastState, state->name);
     show(loadingScreen, true);
     menus::playSound(sounds, kButtonSound);
     session_.menuServices().dropBanner();

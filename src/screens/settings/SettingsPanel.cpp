@@ -26,12 +26,14 @@ rb::Text& label(rb::Scene& s, rb::GameObject& panel, const std::string& name, fl
     return menuui::text(s, panel, name, {{0.5f, 0.5f}, {x, y}, {300, kRowHeight}}, t, kRowSize);
 }
 
-// A row with "-" and "+" buttons on either side of the value.
+// A row with "-" and "+" buttons on either side of the value, no further out than a row is high,
+// so that by keys Down from either reaches the row below rather than its neighbour.
+constexpr float kStepSpread = 66;
 rb::Text& stepRow(rb::Scene& s, rb::GameObject& panel, rb::GameObject& holder, const std::string& name, float y,
                   const std::string& title, const char* down, const char* up) {
     label(s, panel, name + "Label", kLabelX, y, title).align = rb::Text::Align::Left;
-    menuui::button(s, panel, name + "Down", {{0.5f, 0.5f}, {kValueX - 110, y}, kSmallButton}, "-", holder, down);
-    menuui::button(s, panel, name + "Up", {{0.5f, 0.5f}, {kValueX + 110, y}, kSmallButton}, "+", holder, up);
+    menuui::button(s, panel, name + "Down", {{0.5f, 0.5f}, {kValueX - kStepSpread, y}, kSmallButton}, "-", holder, down);
+    menuui::button(s, panel, name + "Up", {{0.5f, 0.5f}, {kValueX + kStepSpread, y}, kSmallButton}, "+", holder, up);
     return label(s, panel, name + "Value", kValueX, y, "");
 }
 
