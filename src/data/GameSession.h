@@ -77,6 +77,11 @@ public:
     struct RunFlags {
         // Attract mode: the computer's decisions drive fighter 1 as well.
         bool autoplay = false;
+        // Outside bots that play fighter 1 and fighter 2 (commands for /bin/sh -c); empty: none.
+        std::string bot1, bot2;
+        // The game steps on a window's clock: a bot's answer is waited for 2 ms a step, not for
+        // every step (headless).
+        bool realTime = false;
         // A start straight into the arena, waiting for the fight director's set-up (DirectStart).
         struct DirectStartRequest {
             std::string p1, p2, state;

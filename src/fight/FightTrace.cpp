@@ -13,16 +13,6 @@
 
 namespace FightTrace {
 
-FighterState traceState(const PlayerScript& p) {
-    const bool flags[] = {p.isFisting(),  p.isKicking(),     p.isIdle(),      p.isBlocking(),      p.isDying(),
-                          p.isHitBody(),  p.isHitHead(),     p.isForwarding(), p.isMovingBack(),   p.isTaunting(),
-                          p.isSpelling(), p.isjumping(),     p.isWinning(),   p.isBouncingAway()};
-    FighterState s{p.health, p.confidence, 0};
-    for (std::size_t i = 0; i < std::size(flags); ++i)
-        if (flags[i]) s.actionFlags |= 1u << i;
-    return s;
-}
-
 namespace {
 
 // The arena's fight director (the scene's first object), or null.
@@ -35,10 +25,10 @@ void addFighter(rb::StateHash& hash, const rb::GameObject* fighter) {
     const PlayerScript* p = fighter ? fighter->getComponent<PlayerScript>() : nullptr;
     hash.add(p != nullptr);
     if (!p) return;
-    const FighterState s = traceState(*p);
+    const FighterState& s = p->state();
     hash.add(s.health);
     hash.add(s.confidence);
-    hash.add(s.actionFlags);
+    hash.add(static_cast<std::uint32_t>(s.flags & ActionFlag::kActions));
 }
 
 }  // namespace
@@ -60,7 +50,7 @@ std::optional<rb::Session::Bout> boutIn(rb::Scene& scene, const GameSession& ses
     if (game.currentState) bout.state = game.currentState->name;
     bout.difficulty = difficultyKey(currentDifficulty(scene.engine()));
     bout.over = director->fightOver();
-    bout.computerOnBothSides = session.run().autoplay;
+    bout.drivenFromOutside = session.run().autoplay || !session.run().bot1.empty() || !session.run().bot2.empty();
     return bout;
 }
 
@@ -73,6 +63,8 @@ std::string watch(GameSession& session, const rb::Session::Bout& bout) {
     if (!difficultyFromKey(bout.difficulty)) return "The replay names a difficulty this game does not know.";
     DirectStart::request(session, bout.p1, bout.p2, bout.state);
     session.run().autoplay = false;
+    session.run().bot1.clear();  // the replay's input against the computer of its difficulty, no bot
+    session.run().bot2.clear();
     session.run().watching = true;
     return {};
 }

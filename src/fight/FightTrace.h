@@ -1,8 +1,7 @@
 #pragma once
 // What the engine's trace and replays read of a bout (GameSession answers the engine with these):
-// each fighter's traced state through one const query, the bout a scene holds, and the setting
-// up of a watched replay's bout.
-#include <cstdint>
+// each fighter's health, confidence and action flags (read through its one const query, state()),
+// the bout a scene holds, and the setting up of a watched replay's bout.
 #include <optional>
 #include <string>
 
@@ -13,18 +12,8 @@ class Scene;
 class StateHash;
 }  // namespace rb
 class GameSession;
-class PlayerScript;
 
 namespace FightTrace {
-
-// The part of a fighter the trace hashes: health, confidence and the fourteen action flags, one
-// bit each in the order the fighter declares them.
-struct FighterState {
-    std::int32_t health = 0;
-    std::int32_t confidence = 0;
-    std::uint32_t actionFlags = 0;
-};
-FighterState traceState(const PlayerScript& fighter);
 
 // The arena's two fighters, fighter 1 first.
 void addFighters(rb::StateHash& hash, rb::Scene& scene);

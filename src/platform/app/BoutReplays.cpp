@@ -141,8 +141,9 @@ void BoutReplays::finish(Engine& engine, const Session::Bout& bout) {
     current_.finalHash = simulationHash(engine);
     finished_ = current_;
     if (recordTo_.empty()) return;
-    if (bout.computerOnBothSides) {
-        log(LogLevel::Warning, "Replay " + recordTo_.string() + " not written: the computer fought both sides");
+    if (bout.drivenFromOutside) {
+        log(LogLevel::Warning, "Replay " + recordTo_.string() +
+                                   " not written: the computer or an outside bot fought for a side, not a player's input");
         return;
     }
     std::string error;

@@ -148,6 +148,10 @@ Options parseCommandLine(int argc, char** argv) {
                    "The computer's difficulty for this run: classic (the default), tough or champion (the selection "
                    "screen and Settings keep a choice)")
         ->check(CLI::IsMember({"classic", "tough", "champion"}));
+    app.add_option("--bot1", o.bot1,
+                   "Fighter 1 is played by an outside bot: CMD runs through /bin/sh -c and speaks JSON lines "
+                   "(see docs/bots.md); with --tournament, one more player of its table");
+    app.add_option("--bot2", o.bot2, "Fighter 2 is played by an outside bot instead of the computer");
     app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
     app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;

@@ -27,6 +27,7 @@ struct Options {
     bool demo = false;                     // walk the whole road by itself
     int tournament = 0;                    // bouts per pairing of the balance report; 0: none
     std::string difficulty;                // the computer's for this run (classic, tough, champion); empty: the settings'
+    std::string bot1, bot2;                // outside bots for fighter 1 and fighter 2 (commands for /bin/sh -c)
     bool fullscreen = false;
     bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;

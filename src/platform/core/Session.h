@@ -31,7 +31,9 @@ public:
     struct Bout {
         std::string p1, p2, state, difficulty;
         bool over = false;
-        bool computerOnBothSides = false;  // attract mode: no player's input to keep
+        // Something a replay does not keep drives a fighter (the computer on the player's side in
+        // attract mode, an outside bot): the bout cannot be played again from its input.
+        bool drivenFromOutside = false;
     };
     // Nothing for a scene that holds no bout. Asked as the scene loads (the names may still be
     // empty then) and after each step.
