@@ -36,9 +36,13 @@ void BoutReplays::sceneLoaded(Scene& scene) {
     lastAxis_.clear();
     if (!inBout_) return;
     // The bout draws from a generator of its own start: the menus before it may have drawn any
-    // number of times, and its replay must not depend on them.
-    const std::uint32_t seed = watched_ ? watched_->seed : static_cast<std::uint32_t>(engine.random()());
-    engine.random().seed(seed);
+    // number of times, and its replay must not depend on them. A generator nothing has drawn from
+    // since it was seeded (a start straight into the arena, the tournament's bouts) keeps its seed,
+    // so such a bout draws what it always drew.
+    const std::uint32_t seed = watched_                  ? watched_->seed
+                               : engine.randomUntouched() ? engine.randomSeed()
+                                                          : static_cast<std::uint32_t>(engine.random()());
+    engine.seedRandom(seed);
     current_ = Replay{};
     current_.seed = seed;
     if (!watched_) keepHeldInput(engine.input());

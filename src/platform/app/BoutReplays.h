@@ -1,8 +1,8 @@
 #pragma once
 // A run's bouts as replays (docs/replays.md). When a scene that holds a bout loads, the engine's
-// random generator starts afresh from a seed of the bout's own (drawn from the generator, or the
-// replay's when one is watched), so the bout is a function of its seed, its fighters, state and
-// difficulty and its input by step alone. While it runs, the input that reaches the game is kept
+// random generator starts afresh from a seed of the bout's own (the replay's when one is watched;
+// else the generator's own seed when nothing has drawn from it yet, or a seed drawn from it), so
+// the bout is a function of its seed, its fighters, state and difficulty and its input by step. While it runs, the input that reaches the game is kept
 // by bout step: keys (as the default bindings name the actions the player's keys stood for),
 // virtual axes and buttons, pads' clicks, the window's focus, and what the pointer and fingers did
 // through the interface (the sticks' axes, the held buttons, the buttons a release clicked), never

@@ -82,7 +82,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     }
     auto engine = std::make_unique<Engine>();
     engine->setSession(std::move(session));
-    if (options_.seeded) engine->random().seed(options_.seed);
+    if (options_.seeded) engine->seedRandom(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     engine->setCanQuit(false);  // only the page's tab can end the program
     installSystems(*engine, options_);

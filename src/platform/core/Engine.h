@@ -59,6 +59,14 @@ public:
     Input& input() { return input_; }
     // The engine's random generator (Random draws from the one of this thread's engine).
     std::mt19937& random() { return random_; }
+    // Seeds the engine's generator and remembers the seed.
+    void seedRandom(std::uint32_t seed) {
+        random_.seed(seed);
+        randomSeed_ = seed;
+    }
+    std::uint32_t randomSeed() const { return randomSeed_; }
+    // Nothing has drawn from the generator since it was last seeded.
+    bool randomUntouched() const { return random_ == std::mt19937(randomSeed_); }
     Scene* scene() const { return scene_.get(); }
 
     // The game-wide state of this run, kept for the engine's life. An engine starts with a plain
@@ -132,6 +140,7 @@ private:
     Time time_;
     Input input_;
     std::mt19937 random_{Random::kDefaultSeed};
+    std::uint32_t randomSeed_ = Random::kDefaultSeed;
     std::unique_ptr<Session> session_ = std::make_unique<Session>();  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
