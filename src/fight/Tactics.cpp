@@ -32,8 +32,11 @@ Tactics::Tactics(const TacticsStyle& style, std::uint32_t seed) : style_(style),
     if (style_.reactionSteps < 10) style_.reactionSteps = 10;
 }
 
-bool Tactics::chance(float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng_) < p; }
-float Tactics::between(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+// Mapped by hand from the generator's 32 bits, not by a standard distribution, whose numbers
+// differ between standard libraries: a bout replays alike on the desktop and in the browser.
+float Tactics::unit() { return static_cast<float>(static_cast<double>(rng_()) / 4294967296.0); }  // [0, 1)
+bool Tactics::chance(float p) { return unit() < p; }
+float Tactics::between(float lo, float hi) { return lo + (hi - lo) * unit(); }
 
 // A new blow of the player's: whether it replaced the last before that could land, and whether to
 // guard it.

@@ -40,6 +40,7 @@ private:
     bool threatened(const FighterSight& foe, float distance, float now) const;
     bool opening(const FighterSight& foe, float distance, float now) const;
     Intent strike(float distance, float now, bool punishing);
+    float unit();  // [0, 1), the same numbers with every standard library
     bool chance(float p);
     float between(float lo, float hi);
 
