@@ -34,6 +34,7 @@ void BoutReplays::sceneLoaded(Scene& scene) {
     boutSteps_ = 0;
     nextPress_ = 0;
     lastAxis_.clear();
+    finishedFile_.reset();
     if (!inBout_) return;
     // The bout draws from a generator of its own start: the menus before it may have drawn any
     // number of times, and its replay must not depend on them. A generator nothing has drawn from
@@ -144,20 +145,23 @@ void BoutReplays::finish(Engine& engine, const Session::Bout& bout) {
     current_.steps = static_cast<std::uint32_t>(boutSteps_);
     current_.finalHash = simulationHash(engine);
     finished_ = current_;
+    std::string error;
+    if (!bout.drivenFromOutside) {
+        try {
+            finishedFile_ = encodeReplay(current_);
+        } catch (const ReplayError& e) {
+            error = e.what();
+        }
+    }
     if (recordTo_.empty()) return;
     if (bout.drivenFromOutside) {
         log(LogLevel::Warning, "Replay " + recordTo_.string() +
                                    " not written: the computer or an outside bot fought for a side, not a player's input");
         return;
     }
-    std::string error;
-    try {
-        if (writeFileAtomically(recordTo_, encodeReplay(current_), error)) {
-            log(LogLevel::Info, "Replay written to " + recordTo_.string() + " (" + std::to_string(current_.steps) + " steps)");
-            return;
-        }
-    } catch (const ReplayError& e) {
-        error = e.what();
+    if (finishedFile_ && writeFileAtomically(recordTo_, *finishedFile_, error)) {
+        log(LogLevel::Info, "Replay written to " + recordTo_.string() + " (" + std::to_string(current_.steps) + " steps)");
+        return;
     }
     log(LogLevel::Warning, "Replay " + recordTo_.string() + " not written: " + error);
 }

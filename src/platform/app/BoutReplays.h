@@ -48,6 +48,9 @@ public:
     long boutSteps() const { return inBout_ ? boutSteps_ : 0; }
     // The last bout's replay, once it finished.
     const std::optional<Replay>& finished() const { return finished_; }
+    // The file of the bout of the scene now loaded, once it finished, when the players' input
+    // fought it (no computer or bot for a side) and it fits a replay file; none before its end.
+    const std::optional<std::string>& finishedFile() const { return finishedFile_; }
 
 private:
     void add(ReplayEvent::Kind kind, std::string name = {}, float value = 0);
@@ -64,6 +67,7 @@ private:
     Replay current_;
     std::map<std::string, float, std::less<>> lastAxis_;  // as last kept, so a still stick adds nothing
     std::optional<Replay> finished_;
+    std::optional<std::string> finishedFile_;
     std::optional<bool> verdict_;
 };
 
