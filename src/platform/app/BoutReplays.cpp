@@ -25,9 +25,17 @@ std::optional<Key> keyAsDefaultBinding(Key pressed, const KeyBindings& bound) {
     return pressed;                                       // the game's own keys (Esc, Enter, P, ...)
 }
 
+void BoutReplays::hold(bool on) {
+    on = on && watching();
+    if (on == held_) return;
+    held_ = on;
+    if (holdListener_) holdListener_(held_);
+}
+
 void BoutReplays::sceneLoaded(Scene& scene) {
     Engine& engine = scene.engine();
     if (verdict_) watched_.reset();  // the replay has been watched: what follows is played
+    held_ = false;
     const std::optional<Session::Bout> bout = engine.session().boutIn(scene);
     inBout_ = bout.has_value();
     boutFinished_ = false;
@@ -63,6 +71,14 @@ void BoutReplays::keepHeldInput(const Input& in) {
         if (const float v = in.deviceAxis(axis); v != 0) add(Kind::Axis, axis, v);
     for (const char* button : {"fist", "kick", "block"})
         if (in.getButton(button)) add(Kind::ButtonDown, button);
+}
+
+void BoutReplays::releaseHeldInput(Input& in) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Key::Count); ++k)
+        if (in.getKey(static_cast<Key>(k))) in.setKey(static_cast<Key>(k), false);
+    for (const char* axis : {"Horizontal", "Vertical"}) in.setAxis(axis, 0);
+    for (const char* button : {"fist", "kick", "block"})
+        if (in.getButton(button)) in.setButton(button, false);
 }
 
 void BoutReplays::listenToPointer(Scene& scene) {
@@ -119,8 +135,11 @@ void BoutReplays::afterStep(Engine& engine) {
     ++boutSteps_;
     if (watched_) {
         if (boutSteps_ < static_cast<long>(watched_->steps)) return;
-        // Whatever the verdict, the replay has no input left: the rest is the player's.
+        // Whatever the verdict, the replay has no input left: the rest is the player's, who holds
+        // nothing of what the replay held.
         boutFinished_ = true;
+        held_ = false;
+        releaseHeldInput(engine.input());
         const std::uint64_t hash = simulationHash(engine);
         verdict_ = hash == watched_->finalHash;
         if (*verdict_)

@@ -11,6 +11,7 @@
 // against that hash at the same step.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +33,13 @@ public:
     // A watched replay plays now: its last step has not run yet. From then on the player has the
     // game again (the result's buttons), and the next bout is one of their own.
     bool watching() const { return watched_.has_value() && !verdict_; }
+    // The watcher's pause: while held no step runs (the runners skip them), the screen stands,
+    // and nothing of the bout changes. A hold ends at a word of the watcher's, or with the replay.
+    bool held() const { return held_ && watching(); }
+    void hold(bool on);
+    void toggleHold() { hold(!held_); }
+    // Told each time the hold changes, between frames (the watching mark follows it); null: no one.
+    void onHoldChanged(std::function<void(bool held)> listener) { holdListener_ = std::move(listener); }
 
     // Live or scripted input, applied before the next step.
     void applied(const ScriptEvent& e);
@@ -55,6 +63,7 @@ public:
 private:
     void add(ReplayEvent::Kind kind, std::string name = {}, float value = 0);
     void keepHeldInput(const Input& in);
+    static void releaseHeldInput(Input& in);
     void listenToPointer(Scene& scene);
     void finish(Engine& engine, const Session::Bout& bout);
 
@@ -69,6 +78,8 @@ private:
     std::optional<Replay> finished_;
     std::optional<std::string> finishedFile_;
     std::optional<bool> verdict_;
+    bool held_ = false;
+    std::function<void(bool)> holdListener_;
 };
 
 // Reads the replay `file` for watching and hands its bout to the game's session. Throws
