@@ -193,6 +193,10 @@ Replay replayToWatch(const std::filesystem::path& file, Session& session) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) throw ReplayError("The replay cannot be read.");
+    return replayToWatch(std::string_view(bytes), session);
+}
+
+Replay replayToWatch(std::string_view bytes, Session& session) {
     Replay replay = decodeReplay(bytes);
     (void)replayInput(replay);  // every key known
     if (const std::string why = session.watch({replay.p1, replay.p2, replay.state, replay.difficulty, false}); !why.empty())

@@ -86,6 +86,8 @@ private:
 // ReplayError with a sentence for the player when the file cannot be read, is no replay of this
 // version, or names a bout this game cannot set up.
 Replay replayToWatch(const std::filesystem::path& file, Session& session);
+// The same for a replay's bytes (downloaded by its link).
+Replay replayToWatch(std::string_view bytes, Session& session);
 
 // The input events of a replay as the input script applies them, stamped with the bout's step
 // (the ones the interface fires itself, a pointer's presses, stay with the replay). Throws
