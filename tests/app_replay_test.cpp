@@ -197,6 +197,32 @@ TEST_F(ReplayRun, ABoutGoesUpAsItEndsAndPlaysBackFromItsLink) {
     EXPECT_NE(missing.output.find("The web service has no such replay"), std::string::npos) << missing.output;
 }
 
+// A bout after the first (Fight again), as every bout reached through the menus, loads at the end
+// of a step rather than before the run's first: its replay counts its steps from the step after
+// that, and plays back as it was fought.
+TEST_F(ReplayRun, ABoutLoadedAtAStepsEndPlaysBackStepForStep) {
+    constexpr long kSecondBoutAt = 2000;  // the first bout's result shows long before
+    std::istringstream bout(readFile(fs::path(RB_SOURCE_DIR) / "tests/fixtures/replay-bout.script"));
+    std::vector<std::pair<long, std::string>> events;
+    for (std::string line; std::getline(bout, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t space = line.find(' ');
+        events.emplace_back(std::stol(line.substr(0, space)), line.substr(space));
+    }
+    std::ofstream twice(dir_ / "twice.script");
+    for (const auto& [frame, event] : events)
+        if (frame < kSecondBoutAt - 100) twice << frame << event << '\n';
+    twice << kSecondBoutAt << " key up RightArrow\n" << kSecondBoutAt + 1 << " click FightAgainButton\n";
+    for (const auto& [frame, event] : events) twice << kSecondBoutAt + 1 + frame << event << '\n';
+    twice.close();
+    const std::string fought = fight((dir_ / "twice.script").string(), "second");
+    std::size_t written = 0;
+    for (std::size_t at = 0; (at = fought.find("Replay written to", at)) != std::string::npos; ++at) ++written;
+    ASSERT_EQ(written, 2u) << "both bouts end within the script";
+    const auto watched = game("--replay " + (dir_ / "second.rbr").string(), "watched-second");
+    EXPECT_EQ(watched.status, 0) << watched.output;
+}
+
 TEST_F(ReplayRun, KeysThePlayerBoundAreKeptAsTheDefaultKeysOfTheirActions) {
     fight();
     // The same bout with the fist on J: the player presses J where the fixture presses A.

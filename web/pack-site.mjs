@@ -37,7 +37,7 @@ for (const name of ['rallybrawl.js', 'rallybrawl.wasm', 'rallybrawl.data']) {
   write(files[name], bytes);
 }
 const page = {};
-for (const name of ['page.js', 'page.css']) {
+for (const name of ['page.js', 'watch.js', 'page.css']) {
   const bytes = readFileSync(join(pageDir, name));
   page[name] = hashedName(name, bytes);
   write(page[name], bytes);
@@ -45,6 +45,7 @@ for (const name of ['page.js', 'page.css']) {
 const html = readFileSync(join(pageDir, 'index.html'), 'utf8')
   .replace('@files@', JSON.stringify(files))
   .replace('@page.js@', page['page.js'])
+  .replace('@watch.js@', page['watch.js'])
   .replace('@page.css@', page['page.css']);
 write('index.html', Buffer.from(html));
 

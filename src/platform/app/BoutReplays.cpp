@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/app/SimulationTrace.h"
 #include "platform/core/Log.h"
@@ -38,6 +39,9 @@ void BoutReplays::sceneLoaded(Scene& scene) {
     held_ = false;
     const std::optional<Session::Bout> bout = engine.session().boutIn(scene);
     inBout_ = bout.has_value();
+    // A scene asked for during a step loads at that step's end: the step was the scene before's,
+    // and the bout's first step is the next one, as for a scene loaded before any step.
+    loadedInStep_ = stepping_;
     boutFinished_ = false;
     boutSteps_ = 0;
     nextPress_ = 0;
@@ -122,6 +126,7 @@ void BoutReplays::applied(const ScriptEvent& e) {
 }
 
 void BoutReplays::beforeStep(Engine& engine) {
+    stepping_ = true;
     if (!watched_ || !inBout_ || boutFinished_) return;
     UiSystem* ui = engine.system<UiSystem>();
     const auto step = static_cast<std::uint32_t>(boutSteps_ + 1);
@@ -131,6 +136,8 @@ void BoutReplays::beforeStep(Engine& engine) {
 }
 
 void BoutReplays::afterStep(Engine& engine) {
+    stepping_ = false;
+    if (std::exchange(loadedInStep_, false)) return;
     if (!inBout_ || boutFinished_ || !engine.scene()) return;
     ++boutSteps_;
     if (watched_) {

@@ -43,7 +43,9 @@ public:
 
     // Live or scripted input, applied before the next step.
     void applied(const ScriptEvent& e);
-    // Before each game step: a watched replay's presses of that step wait for the interface.
+    // Before each game step: a watched replay's presses of that step wait for the interface. The
+    // runners call both around every step, so that a scene loaded at a step's end starts its
+    // bout's count with the step after.
     void beforeStep(Engine& engine);
     // After each game step: a finished bout is written, a watched one checked at its last step.
     void afterStep(Engine& engine);
@@ -71,6 +73,8 @@ private:
     std::optional<Replay> watched_;
     std::size_t nextPress_ = 0;  // the watched replay's next event to look at for presses
     bool inBout_ = false;
+    bool stepping_ = false;      // between beforeStep and afterStep
+    bool loadedInStep_ = false;  // the scene loaded at the end of the step now ending
     bool boutFinished_ = false;
     long boutSteps_ = 0;
     Replay current_;

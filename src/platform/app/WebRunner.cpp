@@ -67,7 +67,8 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
         std::fprintf(stderr, "rallybrawl: no WebGL2 context: %s\n", error.c_str());
         return;
     }
-    // A replay to watch (the page wrote it into the file system): its bout and its input.
+    // A replay to watch (the page wrote it into the file system): its bout and its input. One the
+    // game cannot watch is told to the page, which says so, and the game starts on its own road.
     std::optional<Replay> watched;
     if (!options_.replay.empty()) {
         try {
@@ -77,7 +78,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
         } catch (const ReplayError& e) {
             std::fprintf(stderr, "rallybrawl: %s\n", e.what());
             setPageReplayProblem(e.what());
-            return;
+            options_.replay.clear();
         }
     }
     auto engine = std::make_unique<Engine>();
