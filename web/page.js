@@ -1,18 +1,26 @@
-// The page around the game: checks for WebGL2, shows loading progress, mounts IndexedDB as the
-// game's data folder and writes it back when the game saves or the page is hidden, offers full
-// screen, and exposes window.rallybrawl for tests and tools (read-only views of the game).
+// The page around the game: checks for WebGL2, downloads the game with its progress shown (and any
+// failure told, with a Retry), mounts IndexedDB as the game's data folder and writes it back when
+// the game saves or the page is hidden, offers full screen, registers the service worker that keeps
+// the site for offline starts, and exposes window.rallybrawl for tests and tools (read-only views
+// of the game).
 (function () {
   'use strict';
   const files = window.RALLYBRAWL_FILES || {};
+  const sizes = window.RALLYBRAWL_SIZES || {};
   const $ = (id) => document.getElementById(id);
   const kDataDir = '/data';
-  // Page address options the game takes (?seed=7&mute): a repeatable run, a silent one.
-  const kQueryOptions = { seed: true, mute: false };
 
-  function showProblem(text) {
+  // `retry`: a function that goes on from where the start stopped (a Retry button shows).
+  function showProblem(text, retry) {
     $('loading').hidden = true;
     $('problem-text').textContent = text;
     $('problem').hidden = false;
+    $('retry').hidden = !retry;
+    $('retry').onclick = retry ? () => {
+      $('problem').hidden = true;
+      $('loading').hidden = false;
+      retry();
+    } : null;
   }
 
   function hasWebGL2() {
@@ -29,15 +37,25 @@
     return;
   }
 
+  // Page address options the game takes (?seed=7&mute): a repeatable run, a silent one. Each
+  // returns the program's arguments for a value, or a reason it is refused; a refused value is
+  // left out with a warning, and the game starts without it.
+  const kMaxSeed = 4294967295;  // the seed is 32 bits
+  const kQueryOptions = {
+    seed: (v) => (/^[0-9]{1,10}$/.test(v) && Number(v) <= kMaxSeed ? ['--seed', v]
+      : `not a whole number from 0 to ${kMaxSeed}`),
+    mute: (v) => (/^(|1|true|yes|on)$/i.test(v) ? ['--mute'] : /^(0|false|no|off)$/i.test(v) ? []
+      : 'takes no value (or 1 / 0)'),
+  };
   function argumentsFromQuery() {
     const args = [];
     const query = new URLSearchParams(window.location.search);
-    for (const [name, takesValue] of Object.entries(kQueryOptions)) {
+    for (const [name, parse] of Object.entries(kQueryOptions)) {
       if (!query.has(name)) continue;
       const value = query.get(name);
-      if (takesValue && !/^[0-9]{1,10}$/.test(value)) continue;
-      args.push('--' + name);
-      if (takesValue) args.push(value);
+      const taken = parse(value);
+      if (typeof taken === 'string') console.warn(`rallybrawl: ignored ?${name}=${value}: ${taken}`);
+      else args.push(...taken);
     }
     return args;
   }
@@ -128,11 +146,6 @@
   // A touch screen held upright: the turn card covers the game (page.css), which pauses a bout.
   const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
 
-  function showProgress(text) {
-    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
-  }
-
   // The full-screen button sits in a corner and steps aside whenever a control of the game is
   // shown under it (the interstitial's close button shares that corner).
   const kFullscreenCheckMs = 250;
@@ -156,6 +169,14 @@
     Module.canvas.focus();
     placeFullscreenButton();
     setInterval(placeFullscreenButton, kFullscreenCheckMs);
+    keepForOffline();
+  }
+
+  // The service worker (sw.js) keeps this version of the site for starts without a network. It is
+  // registered once the game runs, so its copy never slows the first download.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('rallybrawl: no offline copy: ' + e.message));
   }
 
   window.Module = {
@@ -163,10 +184,14 @@
     arguments: argumentsFromQuery(),
     locateFile: (path) => files[path] || path,
     preRun: [mountData],
-    setStatus: showProgress,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => showProblem('The game stopped: ' + what),
+    // The program ends only when it cannot start (it prints why to the console).
+    quit: (status, toThrow) => {
+      if (status) showProblem(`The game could not start (status ${status}).`);
+      throw toThrow;
+    },
     rbSyncData: writeData,
     rbUpright: () => upright.matches,
     rbFirstFrame: firstFrame,
@@ -191,8 +216,88 @@
   document.addEventListener('gesturestart', (e) => e.preventDefault());
   document.addEventListener('dblclick', (e) => e.preventDefault());
 
-  const script = document.createElement('script');
-  script.src = files['rallybrawl.js'] || 'rallybrawl.js';
-  script.onerror = () => showProblem('The game could not be downloaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // The downloads: the program (js), its code (wasm) and its packed assets (data), all at once.
+  // One that fails, or brings nothing for kStallMs, shows the error card with its reason; Retry
+  // goes on with those not yet whole. The bar counts bytes against the sizes the site was packed
+  // with (a gzipped transfer's length says nothing of the bytes it brings).
+  const kStallMs = 15000;
+  const kProgram = ['rallybrawl.js', 'rallybrawl.wasm', 'rallybrawl.data'];
+  const downloaded = {};
+  const received = {};
+
+  function showBytes() {
+    let got = 0;
+    let all = 0;
+    for (const name of kProgram) {
+      all += sizes[name] || 0;
+      got += Math.min(received[name] || 0, sizes[name] || 0);
+    }
+    if (all > 0) $('loading-bar').style.width = Math.round((100 * got) / all) + '%';
+  }
+
+  class DownloadError extends Error {}
+
+  async function download(name) {
+    const url = files[name] || name;
+    const abort = new AbortController();
+    let stalled = false;
+    let timer = 0;
+    const waitForBytes = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        stalled = true;
+        abort.abort();
+      }, kStallMs);
+    };
+    received[name] = 0;
+    waitForBytes();
+    try {
+      const response = await fetch(url, { signal: abort.signal, credentials: 'same-origin' });
+      if (!response.ok) throw new DownloadError(`${name}: the server answered ${response.status} ${response.statusText}`.trim());
+      const reader = response.body.getReader();
+      const chunks = [];
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        received[name] += value.length;
+        showBytes();
+        waitForBytes();
+      }
+      const bytes = new Uint8Array(received[name]);
+      let at = 0;
+      for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+      }
+      return bytes;
+    } catch (e) {
+      if (e instanceof DownloadError) throw e;
+      throw new DownloadError(stalled ? `${name}: nothing arrived for ${kStallMs / 1000} s`
+        : `${name}: the connection failed (${navigator.onLine ? 'no answer' : 'offline'})`);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // Downloads what is missing; the program starts once all three are here.
+  async function startGame() {
+    const missing = kProgram.filter((name) => !downloaded[name]);
+    const results = await Promise.allSettled(missing.map(async (name) => {
+      downloaded[name] = await download(name);
+    }));
+    const failed = results.filter((r) => r.status === 'rejected').map((r) => r.reason.message);
+    if (failed.length) {
+      showProblem('The game could not be downloaded: ' + failed.join('; ') + '. Check the connection and retry.', startGame);
+      return;
+    }
+    Module.wasmBinary = downloaded['rallybrawl.wasm'].buffer;
+    const data = downloaded['rallybrawl.data'].buffer;
+    Module.getPreloadedPackage = () => data;
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([downloaded['rallybrawl.js']], { type: 'text/javascript' }));
+    script.onerror = () => showProblem('The game could not be started. Reload the page.');
+    document.body.appendChild(script);
+  }
+  startGame();
 })();

@@ -15,6 +15,7 @@
 #include "platform/app/WebPageHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
 
 namespace rb {
 namespace {
@@ -99,6 +100,9 @@ void WebRunner::pollEvents() {
 
 void WebRunner::windowEvent(int event) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
+    // A hidden page draws no frames: the quality ladder must not take that gap for a slow frame.
+    if (event == SDL_WINDOWEVENT_HIDDEN || event == SDL_WINDOWEVENT_SHOWN)
+        if (auto* renderer = engine_->system<GlRenderer>()) renderer->framesPaused();
     // Each change is told in turn: a page hidden and shown again within one frame (the browser
     // draws no frames while it is hidden) still pauses the bout.
     if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) {

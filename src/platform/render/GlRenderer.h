@@ -59,6 +59,9 @@ public:
     int quality() const { return ladder_.quality(); }
     // For tools: draws at rung `rung` of the profile's ladder from now on (negative: as frames allow).
     void holdRung(int rung) { ladder_.hold(rung); }
+    // The frames stood still (the page was hidden): the gap before the next one is no verdict on
+    // how fast they are drawn.
+    void framesPaused() { ladder_.pause(); }
     SkyLook sky;
 
 private:

@@ -1,0 +1,46 @@
+// The game's service worker: keeps one version of the site (the page, the program, its packed
+// assets, the icons and the manifest) in the browser's cache, so the game starts and plays with no
+// network after one visit. web/pack-site.mjs fills in the version and the file list.
+//
+// The site is served from the cache first: a start never waits on a slow network. The browser
+// looks for a new sw.js at each start; a new version is cached whole while the old one plays, then
+// takes over, and the start after that runs it. The web service's own requests (results, standings,
+// the live stream) are left to the network: the game keeps what it could not send.
+'use strict';
+
+const kVersion = '@version@';
+const kFiles = @files@;
+const kCache = 'rallybrawl-' + kVersion;
+const kPrefix = 'rallybrawl-';
+const kPage = 'index.html';
+
+// The site's files by path from the worker's folder ('' and 'index.html' are the page).
+const scope = new URL('./', self.location).pathname;
+const sitePaths = new Set(kFiles.map((f) => scope + f));
+sitePaths.add(scope);
+
+self.addEventListener('install', (event) => {
+  // Fetched afresh (the HTTP cache may hold an older page), all or nothing: a version missing a
+  // file is never installed.
+  event.waitUntil(caches.open(kCache)
+    .then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'reload' }))))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  // The page that is running has its program in memory: older versions can go.
+  event.waitUntil(caches.keys().then((keys) => Promise.all(
+    keys.filter((k) => k.startsWith(kPrefix) && k !== kCache).map((k) => caches.delete(k)))));
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.origin !== self.location.origin) return;
+  // The page's address may carry options (?seed=7): it is the same page.
+  const isPage = request.mode === 'navigate' && (url.pathname === scope || url.pathname === scope + kPage);
+  if (!isPage && !sitePaths.has(url.pathname)) return;
+  const key = isPage ? scope + kPage : url.pathname;
+  event.respondWith(caches.open(kCache).then((cache) => cache.match(key)).then((hit) => hit || fetch(request)));
+});
