@@ -230,6 +230,33 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The pieces that are not scenery thrown flat onto the ground along the sun (quality
+// kProjectedShadows): a little above it, so that the ground's own depth never hides them. Drawn
+// with a multiplying blend and a stencil that darkens each pixel once, however many faces land on it.
+inline constexpr const char* kProjectedShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;       // direction the light travels, pointing down
+uniform float uGroundY;     // the shadows' plane
+void main() {
+    if (pieceTexel(8).y < 0.5) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    vec3 world = (pieceModel() * vec4(aPosition, 1.0)).xyz;
+    float above = max(world.y - uGroundY, 0.0);
+    world += uSunDir * (above / max(-uSunDir.y, 0.05));
+    world.y = uGroundY;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kProjectedShadowFragment = R"(
+uniform vec3 uShade;  // the ground's colour in the shade over its colour in the sun, per channel
+out vec4 fragColor;
+void main() { fragColor = vec4(uShade, 1.0); }
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
