@@ -17,6 +17,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/QualityDetail.h"
 #include "platform/render/SceneShaders.h"
+#include "platform/render/SkyDome.h"
 #include "platform/render/UiPainter.h"
 
 namespace rb {
@@ -95,7 +96,7 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
       ui_(std::make_unique<UiPainter>()),
       meshShader_(meshShaderSource(""), std::string(shaders::kSurfaceLight) + shaders::kMeshFragment),
       shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
-      skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
+      skyShader_(shaders::kSkyVertex, std::string(shaders::kSkyColour) + shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
       stretchShader_(shaders::kStretchVertex, shaders::kStretchFragment),
       projectedShadowShader_(std::string(shaders::kPieceFetch) + shaders::kProjectedShadowVertex,
@@ -303,7 +304,8 @@ void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const GlShader& meshShader = meshShaderFor(options.quality, options.cornerLighting);
     const bool projected = options.quality >= quality::kProjectedShadows && groundHeight_ && !movingCasters_->empty();
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir, meshShader, projected);
+    for (const Camera* cam : list.cameras)
+        drawCamera(list, *cam, size, shadow, sunDir, meshShader, projected, options.cornerLighting);
 }
 
 bool GlRenderer::sceneKey(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality) {
@@ -422,7 +424,7 @@ const GlShader& GlRenderer::meshShaderFor(int quality, bool cornerLighting) {
 }
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
-                            const Vec3& sunDir, const GlShader& meshShader, bool projectedShadows) {
+                            const Vec3& sunDir, const GlShader& meshShader, bool projectedShadows, bool cornerLighting) {
     const Mat4 viewProj = viewProjection(cam, size);
     glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -459,7 +461,7 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     }
     // The sky after the opaque meshes: it shades only the pixels they left uncovered.
     if (cam.clearsBackground) {
-        drawSky(viewProj, sunDir);
+        drawSky(viewProj, sunDir, cornerLighting);
         meshShader.use();
         glEnable(GL_CULL_FACE);
     }
@@ -509,7 +511,12 @@ Mat4 GlRenderer::viewProjection(const Camera& cam, Vec2 size) const {
     return cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
 }
 
-void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir) {
+void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir, bool byCorners) {
+    if (byCorners) {
+        if (!skyDome_) skyDome_ = std::make_unique<SkyDome>();
+        stats_.drawCalls += skyDome_->draw(viewProj, sky.top, sky.horizon, sky.ground, sunDir);
+        return;
+    }
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);  // the far plane, where nothing was drawn
     glDepthMask(GL_FALSE);

@@ -20,6 +20,7 @@ namespace rb {
 class GlScreenCapture;
 class MeshBatch;
 class OffscreenTarget;
+class SkyDome;
 class UiPainter;
 
 struct FrameStats {
@@ -84,12 +85,13 @@ private:
     // (Re)allocates the shadow map at `texels` a side.
     void sizeShadowMap(int texels);
     void drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow, const Vec3& sunDir,
-                    const GlShader& meshShader, bool projectedShadows);
+                    const GlShader& meshShader, bool projectedShadows, bool cornerLighting);
     // The meshes' program at `quality`: lit a pixel at a time, or a corner at a time (built on first use).
     const GlShader& meshShaderFor(int quality, bool cornerLighting);
     // The 3D part: shadow map, then every camera, into `fbo` of `size` pixels.
     void drawScene(const RenderList& list, const Vec3& sunDir, unsigned fbo, Vec2 size, const FrameOptions& options);
-    void drawSky(const Mat4& viewProj, const Vec3& sunDir);
+    // The sky worked out a pixel at a time, or `byCorners` as a dome of coloured corners.
+    void drawSky(const Mat4& viewProj, const Vec3& sunDir, bool byCorners);
     Mat4 viewProjection(const Camera& cam, Vec2 size) const;
     // What the 3D part is drawn from, flattened into numbers (into nextSceneKey_), or false when it
     // holds particles, which live from frame to frame.
@@ -110,6 +112,7 @@ private:
         projectedShadowShader_;
     std::unordered_map<const MeshData*, MeshBounds> bounds_;
     std::unique_ptr<MeshBatch> opaque_, transparent_;  // drawn in two or four calls a camera
+    std::unique_ptr<SkyDome> skyDome_;                  // made when first drawn
     // The opaque pieces that are not scenery: what casts shadows from quality::kMovingShadowsOnly on.
     std::unique_ptr<MeshBatch> movingCasters_;
     std::optional<float> groundHeight_;  // the top of the pieces marked as ground this frame, if any
