@@ -73,11 +73,18 @@
   const rallybrawl = {
     firstFrameMs: null,  // ms after navigation when the game drew its first frame
     dataWrites: 0,       // finished writes of the data folder to IndexedDB
-    // The shown, active controls: [{name, kind, x, y, width, height}] in CSS pixels from the page's
-    // top-left; kind is "button", "hold" or "stick".
-    buttons: () => ask('_rb_buttons_json'),
+    // The shown, active controls: [{name, kind, x, y, width, height, drawn, card}] in CSS pixels from
+    // the page's top-left: the touch target, the rectangle drawn ({x, y, width, height}) and the
+    // card it lies on (or null); kind is "button", "hold" or "stick".
+    buttons: () => ask('_rb_buttons_json').map((b) => {
+      const box = Module.canvas.getBoundingClientRect();
+      if (b.drawn) Object.assign(b.drawn, { x: b.drawn.x + box.left, y: b.drawn.y + box.top });
+      return b;
+    }),
     // The texts drawn now: [{name, text, x, y, width, height}], rectangles as buttons() gives them.
     texts: () => ask('_rb_texts_json'),
+    // The cards shown now (dialogs, the result): [{name, x, y, width, height}].
+    cards: () => ask('_rb_cards_json'),
     // What is drawn over the whole interface and takes every tap on it: [{name, x, y, width,
     // height}], name "Banner" or "Interstitial".
     overlays: () => ask('_rb_overlays_json'),
@@ -145,21 +152,38 @@
 
   // A touch screen held upright: the turn card covers the game (page.css), which pauses a bout.
   const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  // A finger is the main pointer (the game leaves out what needs a keyboard until a key is pressed).
+  const coarse = window.matchMedia('(pointer: coarse)');
 
-  // The full-screen button sits in a corner and steps aside whenever a control of the game is
-  // shown under it (the interstitial's close button shares that corner).
+  // The safe area's insets (env(safe-area-inset-*): rounded corners, notches, system bars) as
+  // fractions of the page's size, [left, right, top, bottom], read from a probe (page.css).
+  let safeInsets = null;
+  function readSafeInsets() {
+    const style = getComputedStyle($('safe-area'));
+    const px = ['paddingLeft', 'paddingRight', 'paddingTop', 'paddingBottom'].map((k) => parseFloat(style[k]) || 0);
+    const w = Math.max(1, window.innerWidth);
+    const h = Math.max(1, window.innerHeight);
+    safeInsets = [px[0] / w, px[1] / w, px[2] / h, px[3] / h];
+  }
+  window.addEventListener('resize', () => { safeInsets = null; });
+
+  // The full-screen button sits by the right edge inside the safe area (page.css) and steps aside
+  // whenever a control of the game, its touch target or a card would be under it or within
+  // kControlGap of it (the interstitial's close button shares that corner; the result stands there).
   const kFullscreenCheckMs = 250;
+  const kControlGap = 8;  // CSS pixels between controls
   function placeFullscreenButton() {
     const button = $('fullscreen');
     if (!document.fullscreenEnabled || document.fullscreenElement) {
       button.hidden = true;
       return;
     }
-    const r = button.getBoundingClientRect();
-    const covered = button.hidden === false && r.width > 0
-      ? rallybrawl.buttons().some((b) => b.x < r.right && b.x + b.width > r.left && b.y < r.bottom && b.y + b.height > r.top)
-      : false;
     button.hidden = false;
+    const r = button.getBoundingClientRect();
+    const near = (b) => b.x < r.right + kControlGap && b.x + b.width > r.left - kControlGap &&
+      b.y < r.bottom + kControlGap && b.y + b.height > r.top - kControlGap;
+    const covered = r.width > 0 && (rallybrawl.buttons().some(near) || rallybrawl.cards().some(near) ||
+      rallybrawl.overlays().some(near));
     button.style.visibility = covered ? 'hidden' : 'visible';
   }
 
@@ -194,6 +218,11 @@
     },
     rbSyncData: writeData,
     rbUpright: () => upright.matches,
+    rbTouchFirst: () => coarse.matches,
+    rbSafeInsets: () => {
+      if (!safeInsets) readSafeInsets();
+      return safeInsets;
+    },
     rbFirstFrame: firstFrame,
     rbPixelRatio: pixelRatio,
   };

@@ -12,6 +12,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/services/Ads.h"
 #include "platform/services/BannerView.h"
+#include "platform/ui/Cards.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -39,16 +40,20 @@ bool drawnText(const GameObject& o) {
     return true;
 }
 
-// Adds the control of kind T on `o` when a tap on its centre would reach it now.
+// Adds the control of kind T on `o` when a tap on its centre would reach it now: its touch target,
+// the rectangle drawn, and the card it lies on.
 template <class T>
 bool addIfShown(nlohmann::json& out, Scene& scene, const UiSystem& ui, const GameObject& o, const char* kind, Vec2 screen,
                 float scale) {
     const T* c = o.getComponent<T>();
     const auto* rt = o.getComponent<RectTransform>();
     if (!c || !rt || !ui.reachable(scene, *c)) return false;
-    nlohmann::json entry = cssRect(rt->screenRect(screen), screen, scale);
+    nlohmann::json entry = cssRect(controlTarget(scene.engine(), *rt), screen, scale);
     entry["name"] = o.name();
     entry["kind"] = kind;
+    entry["drawn"] = cssRect(rt->screenRect(screen), screen, scale);
+    const GameObject* card = cardUnder(o);
+    entry["card"] = card ? nlohmann::json(card->name()) : nlohmann::json(nullptr);
     out.push_back(std::move(entry));
     return true;
 }
@@ -75,7 +80,19 @@ std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screen, flo
         nlohmann::json close = cssRect(a->closeButtonRect(screen), screen, scale);
         close["name"] = "InterstitialClose";
         close["kind"] = "button";
+        close["drawn"] = cssRect(a->closeButtonRect(screen), screen, scale);
+        close["card"] = nullptr;
         out.push_back(std::move(close));
+    }
+    return out.dump();
+}
+
+std::string shownCardsJson(Scene& scene, Vec2 screen, float scale) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const GameObject* card : shownCards(scene, screen)) {
+        nlohmann::json entry = cssRect(card->getComponent<RectTransform>()->screenRect(screen), screen, scale);
+        entry["name"] = card->name();
+        out.push_back(std::move(entry));
     }
     return out.dump();
 }
@@ -137,6 +154,12 @@ EMSCRIPTEN_KEEPALIVE const char* rb_buttons_json() {
 EMSCRIPTEN_KEEPALIVE const char* rb_texts_json() {
     if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
     rb::gReply = rb::shownTextsJson(*rb::engine().scene(), rb::engine().screenSize(), cssPerPixel());
+    return rb::gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rb_cards_json() {
+    if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
+    rb::gReply = rb::shownCardsJson(*rb::engine().scene(), rb::engine().screenSize(), cssPerPixel());
     return rb::gReply.c_str();
 }
 

@@ -33,6 +33,15 @@ EM_JS(void, rb_first_frame_drawn, (), {
 EM_JS(int, rb_page_upright, (), {
     return Module.rbUpright && Module.rbUpright() ? 1 : 0;
 });
+// The page's safe-area insets (env(safe-area-inset-*)) as fractions of its size: left, right, top,
+// bottom into `out`.
+EM_JS(void, rb_page_safe_insets, (float* out), {
+    const f = Module.rbSafeInsets ? Module.rbSafeInsets() : [0, 0, 0, 0];
+    for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = f[i];
+});
+EM_JS(int, rb_page_touch_first, (), {
+    return Module.rbTouchFirst && Module.rbTouchFirst() ? 1 : 0;
+});
 // clang-format on
 
 std::string pageOrigin() {
@@ -72,6 +81,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     if (options_.seeded) engine->random().seed(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     engine->setCanQuit(false);  // only the page's tab can end the program
+    engine->setWindowSizable(false);  // the page sizes the canvas
     installSystems(*engine, options_);
     if (!engine->loadSceneNow(options_.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options_.scene.c_str());
@@ -93,6 +103,7 @@ void WebRunner::pollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
+        if (ev.type == SDL_KEYDOWN) keyPressed_ = true;
         if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_->queue(std::move(e));
     }
@@ -132,9 +143,18 @@ void WebRunner::pollGamepads() {
         if (auto click = clickForCalls(*engine_->scene(), calls)) loop_->queue(std::move(*click));
 }
 
-void WebRunner::frame() {
-    // The drawing buffer follows the canvas's CSS size (resizes, rotation).
+void WebRunner::followPage() {
+    // The drawing buffer follows the canvas's CSS size (resizes, rotation), the controls keep
+    // inside its safe area, and a finger is the main pointer until a key is pressed.
     engine_->setScreenSize(context_->drawableSize());
+    float insets[4] = {0, 0, 0, 0};
+    rb_page_safe_insets(insets);
+    engine_->setSafeInsets({insets[0], insets[1], insets[2], insets[3]});
+    engine_->setTouchFirst(!keyPressed_ && rb_page_touch_first());
+}
+
+void WebRunner::frame() {
+    followPage();
     pollEvents();
     followPlayersEyes();
     pollGamepads();

@@ -16,8 +16,20 @@ bool isInteractive(const Component& c) {
     return true;
 }
 
+Rect controlTarget(const Engine& engine, const RectTransform& rt) {
+    return touchTarget(rt.screenRect(engine.screenSize()), engine.pixelsPerPoint());
+}
+
 template <class T>
 T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
+    // A control drawn under the point wins; else one whose touch target (grown to a finger's size)
+    // holds it.
+    if (T* drawn = topmostAt<T>(scene, point, false)) return drawn;
+    return topmostAt<T>(scene, point, true);
+}
+
+template <class T>
+T* UiSystem::topmostAt(Scene& scene, Vec2 point, bool byTarget) const {
     // Later in hierarchy order draws on top; canvases with a higher sorting order above them.
     T* best = nullptr;
     int bestOrder = -1000000;
@@ -26,7 +38,7 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
         T* t = o.getComponent<T>();
         if (!t || !isInteractive(*t)) return;
         auto* rt = o.getComponent<RectTransform>();
-        if (!rt || !rt->screenRect(screen).contains(point)) return;
+        if (!rt || !(byTarget ? controlTarget(scene.engine(), *rt) : rt->screenRect(screen)).contains(point)) return;
         const Canvas* cv = rt->canvas();
         const int order = cv ? cv->sortingOrder : 0;
         if (order >= bestOrder) {
@@ -112,7 +124,7 @@ void UiSystem::routePointer(Scene& scene) {
             pressedButtons_.erase(it);
             b->pressed = false;
             auto* rt = b->gameObject().getComponent<RectTransform>();
-            if (isInteractive(*b) && rt && rt->screenRect(screen).contains(t.position)) b->click();
+            if (isInteractive(*b) && rt && controlTarget(scene.engine(), *rt).contains(t.position)) b->click();
         }
         if (auto it = heldButtons_.find(t.fingerId); it != heldButtons_.end()) {
             in.setButton(it->second->virtualButton, false);
@@ -192,7 +204,8 @@ void UiSystem::routeFocus(Scene& scene) {
     Input& in = scene.engine().input();
     keysCaptured_ = captureKeys_ || scene.engine().overlayTakesKeys();
     if (in.pointerMoved()) focusVisible_ = false;
-    const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in);
+    // A finger on the on-screen stick feeds the same axes as a pad's stick: that is no key press.
+    const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in, sticks_.empty());
     nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};
     const bool wasHidden = !focusVisible_;
     // A key shows the focus, a full-screen card's included (it rings its own close button).

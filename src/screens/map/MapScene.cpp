@@ -102,7 +102,9 @@ rb::GameObject& addSounds(rb::Scene& s) {
 }
 
 void addPlate(rb::Scene& s, rb::GameObject& canvas, const std::string& name, const menuui::Placement& at) {
-    menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>()->cornerRadius = kPlateCorner;
+    auto& plate = *menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>();
+    plate.cornerRadius = kPlateCorner;
+    plate.card = true;
 }
 
 // A small caption inside a plate that names the party its number counts.
@@ -120,6 +122,7 @@ void addPartyCaption(rb::Scene& s, rb::GameObject& canvas, const std::string& na
 void addLegend(rb::Scene& s, rb::GameObject& canvas) {
     const menuui::Placement at{{0, 1}, {130, -134}, kLegendSize};  // under the Republican plate, beside the map
     rb::GameObject& legend = menuui::panel(s, canvas, "MapLegend", at, kLegendBack);
+    legend.getComponent<rb::Image>()->card = true;
     legend.getComponent<rb::Image>()->cornerRadius = 10;
     struct Entry {
         const char* name;
@@ -200,7 +203,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     back.method = "gotoMainScreen";
     back.scene = "mainMenu";
     links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
-    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen").navigable =
+    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 266}, {150, 60}}, "Back", links, "gotoMainScreen").navigable =
         false;
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
