@@ -6,6 +6,7 @@
 #include "data/LiveStandings.h"
 #include "data/WebServiceProtocol.h"
 #include "screens/map/MapScript.h"
+#include "screens/map/StandingsAgeScript.h"
 #include "screens/map/StateHighlightScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -55,6 +56,7 @@ void LiveStandingsScript::applyEvent(std::string_view lines) {
     GameSession& session = GameSession::of(*this);
     const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session.states);
     if (!update.outcome.complete) rb::log(update.outcome.error);
+    else if (age) age->standingsArrived();
     for (const rbdata::LeaderChange& change : update.changes) {
         // The mark of the state being fought for holds the colours it took; it takes the new ones.
         if (highlight && highlight->marked() == change.state.get()) highlight->unmark();

@@ -16,6 +16,7 @@
 #include "platform/ui/Widgets.h"
 
 class MapScript;
+class StandingsAgeScript;
 class StateHighlightScript;
 namespace rb {
 class GameObject;
@@ -33,6 +34,7 @@ public:
 
     MapScript* map = nullptr;                   // scene data
     StateHighlightScript* highlight = nullptr;  // scene data; may be null
+    StandingsAgeScript* age = nullptr;          // scene data; may be null: told when events come
     rb::Text* newsText = nullptr;               // scene data: the line
     rb::Image* newsPlate = nullptr;             // scene data: the line's parent, shown with it
     // Scene data, may be null: another line at the bottom of the map; while it shows, the plate

@@ -8,6 +8,7 @@
 
 #include "screens/map/LiveStandingsScript.h"
 #include "screens/map/MapScript.h"
+#include "screens/map/StandingsAgeScript.h"
 #include "screens/map/StateFocusMark.h"
 #include "screens/map/StateHighlightScript.h"
 #include "screens/map/StateLabels.h"
@@ -52,6 +53,8 @@ const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, a
 const rb::Color kTied{1, 1, 0, 1};
 // Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
 const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
+// Where the line that the standings are old stands, over the waiting results when they show.
+const menuui::Placement kStandingsAgePlace{{0.5f, 0}, {0, 128}, {600, 32}};
 constexpr float kWaitingTextSize = 17;
 // The line about live changes: above the banner, between the zoom and the fight buttons (and
 // above the waiting results while they show).
@@ -150,6 +153,20 @@ void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     map.waitingText->color = kLegendText;
 }
 
+// Hidden while the web service answers: since when the standings are.
+void addStandingsAge(rb::Scene& s, rb::GameObject& canvas, MapScript& map, LiveStandingsScript& live) {
+    rb::GameObject& pill = menuui::panel(s, canvas, "StandingsAge", kStandingsAgePlace, kLegendBack);
+    pill.getComponent<rb::Image>()->cornerRadius = kStandingsAgePlace.size.y * 0.5f;
+    auto& age = s.createObject("StandingsAgeCheck").addComponent<StandingsAgeScript>();
+    age.map = &map;
+    age.plate = &pill;
+    age.line = &menuui::text(s, pill, "StandingsAgeText", {{0.5f, 0.5f}, {0, 0}, kStandingsAgePlace.size}, "",
+                             kWaitingTextSize);
+    age.line->color = kLegendText;
+    age.keepAbove = map.waitingPanel;
+    live.age = &age;
+}
+
 // Hidden until the live standings have news; taps go through it to the map.
 void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live) {
     rb::GameObject& plate = menuui::panel(s, canvas, "LiveNewsPlate", kNewsPlace, kPlateColour);
@@ -184,6 +201,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     addLegend(s, canvas);
     addElectoralBar(s, canvas);
     addWaitingLine(s, canvas, map);
+    addStandingsAge(s, canvas, map, live);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -242,7 +260,7 @@ void registerMapScene() {
         s.createObject("StateFocusMark").addComponent<StateFocusMark>().picker = &picker;  // over the names
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
                                   "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
-                                  "WaitingResults", "LiveNewsPlate"})
+                                  "WaitingResults", "StandingsAge", "LiveNewsPlate"})
             labels.keepClear.push_back(s.find(piece));
     });
 }
