@@ -40,9 +40,10 @@ struct Bout {
     void restart() {
         engine.reset();  // one engine at a time: the old one goes first
         engine = std::make_unique<rb::Engine>();
+        engine->setSession(std::make_unique<GameSession>());
         GameSession& session = GameSession::of(*engine);
-        session.fightServices = &quiet;
-        session.autoplay = true;
+        session.installFightServices(&quiet);
+        session.run().autoplay = true;
         rb::installSystems(*engine, options_);
         rb::Random::seed(seed++);
         DirectStart::request(session, "Marisol", "Emmerich", "");

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/GameSession.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
@@ -79,6 +81,7 @@ Split coldLoad() {
         options.headless = true;
         options.dataDir = std::filesystem::temp_directory_path() / "rb_content_load_bench";
         rb::Engine engine;
+        engine.setSession(std::make_unique<GameSession>());
         rb::installSystems(engine, options);
         engine.loadSceneNow("contentLoad");
         const bool written = write(fds[1], &gSplit, sizeof gSplit) == static_cast<ssize_t>(sizeof gSplit);

@@ -44,14 +44,15 @@ struct Fixture {
         o.server = "http://127.0.0.1:9";
         std::filesystem::create_directories(o.dataDir);
         eng = std::make_unique<rb::Engine>();
+        eng->setSession(std::make_unique<GameSession>());
         eng->setScreenSize({1280, 720});
         rb::installSystems(*eng, o);
         const auto t0 = std::chrono::steady_clock::now();
         registerGameScenes();
         registerMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         GameSession& session = GameSession::of(*eng);
-        session.setupStates();
-        session.buildRoster();
+        session.campaign().setupStates();
+        session.campaign().buildRoster();
         coldMs = firstFrameMs();
     }
     double firstFrameMs() {

@@ -1,6 +1,6 @@
 # Warnings on and clean for our own targets; sanitizers on request.
 add_library(rb_warnings INTERFACE)
-target_compile_options(rb_warnings INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_options(rb_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
 if(RB_WERROR)
   target_compile_options(rb_warnings INTERFACE -Werror)
 endif()

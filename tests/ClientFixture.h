@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/services/Ads.h"
@@ -65,7 +66,7 @@ struct ClientEngine {
     }
 
     LogCapture log;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);
     rb::PrefStore* store = nullptr;
     rb::HttpClient* http = nullptr;

@@ -3,7 +3,9 @@
 // game does when the network goes: open, it forwards each request and its answer (one exchange a
 // connection, then both sides close); cut, it resets every connection at once; or it forwards the
 // first win report, waits for the service's whole answer (the report is stored by then) and resets
-// the game's connection instead of passing the answer on. Each connection has a thread of its own.
+// the game's connection instead of passing the answer on. The standings stream, an answer that
+// never ends, is relayed both ways as it comes until either side closes or the proxy is cut. Each
+// connection has a thread of its own.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -105,12 +107,32 @@ private:
         const int service = HttpTestServer::connectToLoopback(upstream_);
         if (service < 0) return reset(client);
         sendAll(service, request);
+        if (request.find("/standings/events") != std::string::npos) return relay(client, service);
         const std::string answer = readUntil(service, wholeAnswer);
         ::close(service);
         if (win) ++wins_;
         if (win && mode_ == Mode::LoseFirstWinAnswer && !lostOne_.exchange(true)) return reset(client);
         sendAll(client, answer);
         ::close(client);
+    }
+
+    // Passes bytes both ways until a side closes, the proxy stops or it is cut (a reset).
+    void relay(int client, int service) {
+        char buf[4096];
+        while (!stop_ && mode_ != Mode::Cut) {
+            pollfd p[2] = {{client, POLLIN, 0}, {service, POLLIN, 0}};
+            if (::poll(p, 2, kPollMs) <= 0) continue;
+            bool closed = false;
+            for (int i = 0; i < 2 && !closed; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::recv(p[i].fd, buf, sizeof buf, 0);
+                if (n <= 0) closed = true;
+                else sendAll(p[1 - i].fd, std::string(buf, static_cast<std::size_t>(n)));
+            }
+            if (closed) break;
+        }
+        ::close(service);
+        reset(client);
     }
 
     int upstream_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "fight/ControllerScript.h"
@@ -44,8 +45,8 @@ inline const char* const kSoundKinds[] = {"fistsounds", "kicksounds", "hitsounds
                                           "diesounds",  "blocksounds", "tauntsound", "winsounds"};
 
 struct FightRig {
-    rb::Engine engine;
-    GameSession& session = GameSession::of(engine);
+    rbtest::GameEngine engine;
+    GameSession& session = engine.game();
     ControllerScript* director = nullptr;
     rb::GameObject* sounds = nullptr;
     rb::GameObject* mainCamera = nullptr;
@@ -57,9 +58,9 @@ struct FightRig {
                       FightServices* services = nullptr)
         : groupSize(sourcesPerGroup) {
         registerTemplates();
-        session.selectedPlayer1 = std::make_shared<Character>(9, "One", "Democratic", p1, false);
-        session.selectedPlayer2 = std::make_shared<Character>(8, "Two", "Democratic", p2, true);
-        session.fightServices = services;
+        session.campaign().selectedPlayer1 = std::make_shared<Character>(9, "One", "Democratic", p1, false);
+        session.campaign().selectedPlayer2 = std::make_shared<Character>(8, "Two", "Democratic", p2, true);
+        session.installFightServices(services);
         loadScene(engine, "fightRig", [this](rb::Scene& s) { build(s); });
     }
 
@@ -83,17 +84,17 @@ struct FightRig {
 
 private:
     static void registerTemplates() {
-        rb::Registry::addTemplate("RigFighter", [](rb::GameObject& root) {
-            root.addComponent<PlayerScript>().useRig(std::make_unique<RecordingRig>());
+        rb::Registry::addTemplate("RigFighter", rb::TemplateBuilder([](rb::GameObject& root, rb::Session& s) {
+            root.addComponent<PlayerScript>(GameSession::of(&s)).useRig(std::make_unique<RecordingRig>());
             auto& spine = root.scene().createObject("Hips/Spine", &root);
             spine.addComponent<rb::Collider>().isTrigger = true;
             auto& neck = root.scene().createObject("Neck", &spine);
             neck.addComponent<rb::Collider>().isTrigger = true;
             root.scene().createObject("RightHand", &spine).transform().setLocalPosition({0.3f, 1.2f, 0});
-        });
-        rb::Registry::addTemplate("MarisolRig", [](rb::GameObject& root) {
-            root.addComponent<PlayerScript>().useRig(std::make_unique<RecordingRig>());
-        });
+        }));
+        rb::Registry::addTemplate("MarisolRig", rb::TemplateBuilder([](rb::GameObject& root, rb::Session& s) {
+            root.addComponent<PlayerScript>(GameSession::of(&s)).useRig(std::make_unique<RecordingRig>());
+        }));
         if (!rb::Registry::objectTemplate("WhiteHouseBig"))
             rb::Registry::addTemplate("WhiteHouseBig", [](rb::GameObject&) {});
     }
@@ -103,7 +104,7 @@ private:
 
     void build(rb::Scene& s) {
         auto& gc = s.createObject("GameController");
-        director = &gc.addComponent<ControllerScript>();
+        director = &gc.addComponent<ControllerScript>(session);
         mainCamera = &s.createObject("StupidCamera");
         mainCamera->addComponent<rb::Camera>();
         tauntCamera = &s.createObject("TauntCamera");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/app/Runner.h"
@@ -49,7 +50,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);  // the engine's own, fresh for every test
 };
 

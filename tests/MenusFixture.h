@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/core/Random.h"
@@ -32,12 +33,12 @@ protected:
         engine.addSystem(std::make_unique<rb::PhysicsSystem>());
         engine.addSystem(std::make_unique<rb::Analytics>(dataDir));
         rb::Random::seed(7);
-        session.setupStates();
-        session.buildRoster();
+        session.campaign().setupStates();
+        session.campaign().buildRoster();
     }
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
-    std::shared_ptr<State> state(const std::string& name) const { return session.stateNamed(name); }
+    std::shared_ptr<State> state(const std::string& name) const { return session.campaign().stateNamed(name); }
     void setCounts(const std::string& name, int republican, int democratic) {
         state(name)->republicanCount = republican;
         state(name)->democraticCount = democratic;
@@ -57,7 +58,7 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);  // the engine's own, fresh for every test
 };
 

@@ -32,7 +32,7 @@ struct LogCapture {
 };
 
 // Registers `builder` as scene `name` and loads it.
-inline void loadScene(rb::Engine& e, const std::string& name, rb::SceneBuilder builder) {
+inline void loadScene(rb::Engine& e, const std::string& name, std::function<void(rb::Scene&)> builder) {
     rb::Registry::addScene(name, std::move(builder));
     e.loadSceneNow(name);
 }

@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Facing{"turnedRight", 90, {1, 1, 1}, {0.45f, 0, 0}},
                       Facing{"turnedLeftMirrored", -90, {-1, 1, 1}, {-0.45f, 0, 0}},
                       Facing{"mirroredAlongFacing", 0, {1, 1, -1}, {0, 0, -0.45f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(AnimationFiles, ControllerLoadsStatesWithTheirClipsAndStartsTheDefault) {
     rbtest::FixtureAssets assets;

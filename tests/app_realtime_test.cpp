@@ -64,6 +64,7 @@ public:
         if (in.getButtonDown("fist")) rb::log("fist pressed");
         if (in.getButton("fist") && in.getAxis("Horizontal") > 0.5f) rb::log("fist while walking");
         if (!rb::engine().windowFocused()) rb::log("no focus");
+        if (in.getAxis("Vertical") < -0.5f) rb::log("pushed down");
     }
 };
 
@@ -165,6 +166,22 @@ TEST_F(RealTimeTest, QuickTapsAndKeysInsideOneFrameArePressedOnceAndNotLeftHeld)
     EXPECT_EQ(cap.count("A pressed"), 1);
     EXPECT_FALSE(engine.input().getButton("fist")) << "the fist button must not punch on its own";
     EXPECT_FALSE(engine.input().getKey(rb::Key::A));
+}
+
+// A d-pad tapped between two steps feeds the axis and takes it back: a step still sees it pushed,
+// or the menus' focus would never move for it.
+TEST_F(RealTimeTest, APadTapInsideOneFrameIsSeenPushedByOneStep) {
+    rb::ScriptEvent pushed;
+    pushed.kind = Kind::Axis;
+    pushed.name = "Vertical";
+    pushed.value = -1;
+    rb::ScriptEvent atRest = pushed;
+    atRest.value = 0;
+    loop->queue(pushed);
+    loop->queue(atRest);
+    drawFor(60, 0.2);
+    EXPECT_EQ(cap.count("pushed down"), 1);
+    EXPECT_FLOAT_EQ(engine.input().getAxis("Vertical"), 0.0f);
 }
 
 // A page hidden in the browser draws no frames until it comes back, and then the focus is lost and

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "GameEngine.h"
 #include "ClientFixture.h"
 #include "HttpTestServer.h"
 
@@ -87,7 +88,7 @@ TEST(ClientHttp, ATransferPastItsTimeLimitFails) {
 
 TEST(ClientHttp, WithoutAClientARequestFailsAtOnce) {
     rbtest::LogCapture log;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     const auto r = rb::HttpRequest::get("http://127.0.0.1:1/x.php");
     EXPECT_TRUE(r->isDone());
     EXPECT_TRUE(r->failed());

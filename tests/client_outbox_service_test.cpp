@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <regex>
 
 #include <nlohmann/json.hpp>
 
+#include "GameEngine.h"
 #include "CutProxy.h"
 #include "RealService.h"
 #include "TestEngine.h"
@@ -27,6 +29,7 @@
 #include "platform/services/ReportOutbox.h"
 #include "platform/ui/Widgets.h"
 #include "screens/GameScenes.h"
+#include "screens/map/LiveStandingsScript.h"
 
 using rbtest::CutProxy;
 
@@ -48,7 +51,7 @@ struct GameRun {
     }
     // A bout for OHIO that the computer plays on both sides; the player's Marisol is a Democrat.
     void fightForOhio() {
-        session.autoplay = true;
+        session.run().autoplay = true;
         DirectStart::request(session, "Marisol", "Emmerich", "OHIO");
         ASSERT_TRUE(engine.loadSceneNow("fightScene"));
     }
@@ -84,7 +87,7 @@ struct GameRun {
     }
 
     rbtest::LogCapture log;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);
 };
 
@@ -156,6 +159,47 @@ TEST_F(OutboxService, AReportKeptWhenTheGameClosedGoesAtTheNextStart) {
     GameRun next(dir / "game", proxy->base());
     ASSERT_TRUE(next.engine.loadSceneNow("mainMenu"));
     ASSERT_TRUE(next.runUntil([&] { return next.waiting() == 0; }));
+    expectOnePointForOhio();
+}
+
+TEST_F(OutboxService, YourWinStaysOnTheMapUntilTheServiceHasItAndGoesAsSoonAsTheStreamIsBack) {
+    GameRun game(dir / "game", proxy->base());
+    game.boutWhileCut(*proxy);
+    // A second failure, so that the next retry is seconds away.
+    ASSERT_TRUE(game.runUntil([&] {
+        return std::count_if(game.log.lines.begin(), game.log.lines.end(),
+                             [](const std::string& l) { return l.rfind("Report not delivered (attempt 2", 0) == 0; }) > 0;
+    }));
+    const auto ohio = game.session.campaign().stateNamed("OHIO");
+    ASSERT_EQ(ohio->democraticCount, 1) << "the bout's point, kept on this machine";
+    proxy->setMode(CutProxy::Mode::Open);
+    ASSERT_TRUE(game.engine.loadSceneNow("map"));
+    const auto* live = game.engine.scene()->find("LiveStandings")->getComponent<LiveStandingsScript>();
+    const auto attemptStarted = [&] {
+        return std::any_of(game.log.lines.begin(), game.log.lines.end(),
+                           [](const std::string& l) { return l.rfind("Sending a kept report again (attempt 3)", 0) == 0; });
+    };
+    int fewest = ohio->democraticCount;
+    const auto frame = [&] {
+        game.engine.frame(rbtest::kFrame);
+        fewest = std::min(fewest, ohio->democraticCount);
+    };
+    // The stream opens with every state's line, Ohio's at 0: the waiting win is added to it.
+    const auto until = std::chrono::steady_clock::now() + kDeadline;
+    while (!live->stream()->isOpen() && std::chrono::steady_clock::now() < until) frame();
+    ASSERT_TRUE(live->stream()->isOpen());
+    for (int f = 0; f < 3 && !attemptStarted(); ++f) frame();
+    EXPECT_TRUE(attemptStarted()) << "sent as the stream connected, not at its next retry";
+    while (live->stream()->lastEventId().empty() && std::chrono::steady_clock::now() < until) frame();
+    const std::string opening = live->stream()->lastEventId();
+    // Delivered, and the service's change event for Ohio in (it may come just before the answer).
+    while ((game.waiting() > 0 || live->stream()->lastEventId() == opening) && std::chrono::steady_clock::now() < until)
+        frame();
+    ASSERT_EQ(game.waiting(), 0u);
+    ASSERT_NE(live->stream()->lastEventId(), opening);
+    EXPECT_EQ(fewest, 1) << "Ohio never went grey";
+    for (int f = 0; f < 2; ++f) frame();
+    EXPECT_EQ(ohio->democraticCount, 1) << "counted once: the service's line holds the point now";
     expectOnePointForOhio();
 }
 

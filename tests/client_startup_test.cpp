@@ -79,8 +79,8 @@ TEST_F(StartupTest, FirstRunRegistersBeforeTheSaveAndFetchesStandingsAfterIt) {
                          "&devicemodel=Test+Model&devicename=Tom+%26+Ann"));
     EXPECT_TRUE(c.logged("getstatestandings.php:\nReceived: OHIO,12,7\r\nTEXAS,3,9\r\n"));
     EXPECT_TRUE(c.logged("<>50"));
-    EXPECT_EQ(c.session.states[kOhio]->democraticCount, 12);
-    EXPECT_EQ(c.session.states[kOhio]->republicanCount, 7);
+    EXPECT_EQ(c.session.campaign().states[kOhio]->democraticCount, 12);
+    EXPECT_EQ(c.session.campaign().states[kOhio]->republicanCount, 7);
     EXPECT_EQ(c.store->size(), 102u);
     EXPECT_EQ(c.store->getInt("state33hscore"), 12);
     EXPECT_EQ(server.targets().size(), 4u);
@@ -101,7 +101,7 @@ TEST_F(StartupTest, MalformedStandingsStopWithoutSaving) {
     server.setReply("getstatestandings.php", {200, "TEXAS,3,4\nOHIO,5\n"});
     ClientEngine c(dataDir, server.base());
     startMainMenu(c, 4);
-    EXPECT_EQ(c.session.states[kTexas]->democraticCount, 3);  // earlier line kept in the table
+    EXPECT_EQ(c.session.campaign().states[kTexas]->democraticCount, 3);  // earlier line kept in the table
     EXPECT_EQ(c.store->getInt("state41hscore"), 0);                  // ... but not saved
     EXPECT_FALSE(c.logged("<>50"));
     EXPECT_TRUE(c.loggedStart("Standings line with a bad Republican count: OHIO,5"));

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "platform/services/PrefStore.h"
@@ -31,10 +32,10 @@ std::filesystem::path freshDir(const std::string& name) {
 
 struct ProgressTest : ::testing::Test {
     std::filesystem::path dir = freshDir("progress");
-    std::unique_ptr<rb::Engine> engine = std::make_unique<rb::Engine>();
+    std::unique_ptr<rb::Engine> engine = std::make_unique<rbtest::GameEngine>();
     rb::PrefStore* store = &engine->addSystem(std::make_unique<rb::PrefStore>(dir / "prefs.json"));
     GameSession& session = GameSession::of(*engine);
-    void SetUp() override { session.setupStates(); }
+    void SetUp() override { session.campaign().setupStates(); }
     void TearDown() override {
         engine.reset();
         std::filesystem::remove_all(dir);
@@ -45,23 +46,23 @@ struct ProgressTest : ::testing::Test {
 
 TEST(GameData, StateTableBeforeAndAfterSetup) {
     GameSession session;
-    for (const auto& s : session.states) EXPECT_EQ(s, nullptr);
-    session.setupStates();
-    ASSERT_EQ(session.states.size(), 50u);
-    for (const auto& s : session.states) {
+    for (const auto& s : session.campaign().states) EXPECT_EQ(s, nullptr);
+    session.campaign().setupStates();
+    ASSERT_EQ(session.campaign().states.size(), 50u);
+    for (const auto& s : session.campaign().states) {
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->republicanCount, 0);
         EXPECT_EQ(s->democraticCount, 0);
     }
-    EXPECT_EQ(session.states[42]->name, "MICHIGAN");
-    EXPECT_EQ(session.states[27]->name, "NEW-HAMPAHIRE");
-    EXPECT_EQ(session.states[0]->name, "ALABAMA");
-    EXPECT_EQ(session.states[49]->name, "WYOMING");
+    EXPECT_EQ(session.campaign().states[42]->name, "MICHIGAN");
+    EXPECT_EQ(session.campaign().states[27]->name, "NEW-HAMPAHIRE");
+    EXPECT_EQ(session.campaign().states[0]->name, "ALABAMA");
+    EXPECT_EQ(session.campaign().states[49]->name, "WYOMING");
 }
 
 TEST(GameData, StateLookupIsExactAndCaseSensitive) {
     GameSession session;
-    session.setupStates();
+    session.campaign().setupStates();
     struct Case {
         const char* name;
         bool found;
@@ -70,41 +71,41 @@ TEST(GameData, StateLookupIsExactAndCaseSensitive) {
                           {"NEW-HAMPSHIRE", false}, {"Connecticut", true},   {"CONNECTICUT", false},
                           {"Rhode-Island", true},   {"OHIO", true},          {"Ohio", false},
                           {"OHIO ", false}};
-    for (const Case& c : cases) EXPECT_EQ(session.stateNamed(c.name) != nullptr, c.found) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(session.campaign().stateNamed(c.name) != nullptr, c.found) << c.name;
 }
 
 TEST(GameData, SecondSetupReplacesEveryRecord) {
     GameSession session;
-    session.setupStates();
-    auto kept = session.states[33];
+    session.campaign().setupStates();
+    auto kept = session.campaign().states[33];
     kept->democraticCount = 12;
-    session.setupStates();
+    session.campaign().setupStates();
     EXPECT_EQ(kept->democraticCount, 12);
-    EXPECT_NE(session.states[33], kept);
-    EXPECT_EQ(session.states[33]->democraticCount, 0);
+    EXPECT_NE(session.campaign().states[33], kept);
+    EXPECT_EQ(session.campaign().states[33]->democraticCount, 0);
 }
 
 TEST(GameData, RosterAndSettings) {
     GameSession session;
-    session.buildRoster();
-    ASSERT_EQ(session.availableCharacters.size(), 4u);
+    session.campaign().buildRoster();
+    ASSERT_EQ(session.campaign().availableCharacters.size(), 4u);
     const char* prefabs[] = {"Emmerich", "Marisol", "Osgood", "Dunmere"};
     for (int i = 0; i < 4; ++i) {
-        const auto& c = *session.availableCharacters[static_cast<std::size_t>(i)];
+        const auto& c = *session.campaign().availableCharacters[static_cast<std::size_t>(i)];
         EXPECT_EQ(c.id, i);
         EXPECT_EQ(c.prefabname, prefabs[i]);
         EXPECT_EQ(c.partyname, i == 0 ? "Republican" : "Democratic");
         EXPECT_EQ(c.isFemale, i == 1);
     }
-    EXPECT_EQ(session.adsAndroidInterstitialId, "");
-    EXPECT_EQ(session.adsIosInterstitialId, "");
-    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 3.0f);
+    EXPECT_EQ(session.ads().adsAndroidInterstitialId, "");
+    EXPECT_EQ(session.ads().adsIosInterstitialId, "");
+    EXPECT_FLOAT_EQ(session.campaign().lastMenuMusicTime, 3.0f);
 }
 
 TEST_F(ProgressTest, SaveWritesAll102KeysInOrder) {
-    session.states[41]->democraticCount = 7;   // TEXAS
-    session.states[49]->republicanCount = 3;   // WYOMING
-    session.saveStuff(store);
+    session.campaign().states[41]->democraticCount = 7;   // TEXAS
+    session.campaign().states[49]->republicanCount = 3;   // WYOMING
+    session.campaign().saveStuff(store);
     ASSERT_TRUE(store->save());
     std::ifstream in(dir / "prefs.json");
     const auto doc = nlohmann::ordered_json::parse(in);
@@ -121,12 +122,12 @@ TEST_F(ProgressTest, SaveWritesAll102KeysInOrder) {
 }
 
 TEST_F(ProgressTest, LoadSetsOnlyTheStoredCounters) {
-    session.loadStuff(store);
-    for (const auto& s : session.states) EXPECT_EQ(s->republicanCount + s->democraticCount, 0);
+    session.campaign().loadStuff(store);
+    for (const auto& s : session.campaign().states) EXPECT_EQ(s->republicanCount + s->democraticCount, 0);
     store->setInt("state42tscore", 5);
-    session.loadStuff(store);
-    EXPECT_EQ(session.states[42]->republicanCount, 5);
-    EXPECT_EQ(session.states[42]->democraticCount, 0);
+    session.campaign().loadStuff(store);
+    EXPECT_EQ(session.campaign().states[42]->republicanCount, 5);
+    EXPECT_EQ(session.campaign().states[42]->democraticCount, 0);
 }
 
 TEST_F(ProgressTest, ValuesReachTheDiskByTheEndOfTheFrame) {

@@ -51,11 +51,11 @@ TEST_F(MenuKeysTest, EnterPressesTheFocusOnEveryScreen) {
     press(rb::Key::Space);  // the controls card
     press(rb::Key::Return);
     rbtest::runFrames(engine, 30);
-    ASSERT_EQ(session.selectedPlayer1, session.availableCharacters[0]) << "the first candidate has the focus";
+    ASSERT_EQ(session.campaign().selectedPlayer1, session.campaign().availableCharacters[0]) << "the first candidate has the focus";
     press(rb::Key::DownArrow);
     press(rb::Key::Return);
     rbtest::runFrames(engine, 30);
-    ASSERT_EQ(session.selectedPlayer2, session.availableCharacters[1]);
+    ASSERT_EQ(session.campaign().selectedPlayer2, session.campaign().availableCharacters[1]);
     press(rb::Key::Return);
     rbtest::runFrames(engine, 60);
     EXPECT_EQ(sceneName(), "fightScene");
@@ -160,9 +160,9 @@ TEST_F(MenuKeysTest, ASecondQuickTapWhileAPickLoadsPicksNothing) {
     rbtest::runFrames(engine, 30);
     const auto* screen = engine.scene()->find("SelectPlayerScene")->getComponent<SelectPlayerSceneScript>();
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
-    ASSERT_TRUE(session.selectedPlayer1);
-    EXPECT_EQ(session.selectedPlayer1->prefabname, "Emmerich");
-    EXPECT_FALSE(session.selectedPlayer2);
+    ASSERT_TRUE(session.campaign().selectedPlayer1);
+    EXPECT_EQ(session.campaign().selectedPlayer1->prefabname, "Emmerich");
+    EXPECT_FALSE(session.campaign().selectedPlayer2);
 }
 
 TEST_F(MenuKeysTest, TheStateFoughtForIsMarkedAndItsColourComesBackWhenAnotherIsPicked) {
@@ -186,6 +186,6 @@ TEST_F(MenuKeysTest, TheMapsTitleShowsTheProperNameAndTheMapStillFindsTheState) 
     engine.scene()->find("StateTitle")->getComponent<rb::Text>()->text = "SOUTH-CAROLINA";  // as a tap writes it
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(engine.scene()->find("StateTitleShown")->getComponent<rb::Text>()->text, "South Carolina");
-    ASSERT_TRUE(session.currentState);
-    EXPECT_EQ(session.currentState->name, "SOUTH-CAROLINA");
+    ASSERT_TRUE(session.campaign().currentState);
+    EXPECT_EQ(session.campaign().currentState->name, "SOUTH-CAROLINA");
 }

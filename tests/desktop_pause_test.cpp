@@ -102,7 +102,7 @@ TEST_F(ArenaTest, QuitToMapGivesNoPointSendsNoReportAndSavesNothing) {
     press(rb::Key::Escape);
     click("QuitToMapButton");
     EXPECT_EQ(engine.scene()->name(), "map");
-    EXPECT_EQ(session.stateNamed("OHIO")->democraticCount, 0);
+    EXPECT_EQ(session.campaign().stateNamed("OHIO")->democraticCount, 0);
     EXPECT_EQ(fileText(dataDir / "prefs.json"), before);
     for (const std::string& l : log.lines) EXPECT_EQ(l.find("savewin"), std::string::npos) << l;
 }

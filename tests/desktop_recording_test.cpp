@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"sigterm", "100000000 key down B\n", {}, SIGTERM, 0},
                       Ending{"sigint", "100000000 key down B\n", {}, SIGINT, 0},
                       Ending{"killed", "100000000 key down B\n", {}, SIGKILL, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });

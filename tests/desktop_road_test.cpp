@@ -108,8 +108,8 @@ public:
         if (next_ == moves_.size()) {
             if (reported()) {
                 GameSession& s = GameSession::of(e);
-                player1 = s.selectedPlayer1 ? s.selectedPlayer1->name : "";
-                player2 = s.selectedPlayer2 ? s.selectedPlayer2->name : "";
+                player1 = s.campaign().selectedPlayer1 ? s.campaign().selectedPlayer1->name : "";
+                player2 = s.campaign().selectedPlayer2 ? s.campaign().selectedPlayer2->name : "";
                 if (const auto* line = component<rb::Text>(e, "PointLine")) pointLine = line->text;
                 e.requestQuit();
             }
@@ -147,7 +147,8 @@ private:
 class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // RB_ROAD_WINDOW=1 with a DISPLAY plays the roads in a real window, for a person to watch.
+        if (!std::getenv("RB_ROAD_WINDOW")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         dataDir_ = std::filesystem::temp_directory_path() /
                    ("rb-road-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir_);
@@ -206,9 +207,10 @@ TEST_F(RoadTest, ByKeyboardFromTheMainScreenToTheChosenStatesReport) {
     };
     Road road({{"PLAY", [](rb::Engine& e) { return settledOn(e, "mainMenu") && focusedButton(e) == "PlayButton"; },
                 key(SDL_SCANCODE_RETURN)},
-               // The map's focus starts in its middle, on Kansas; two states east lies Illinois.
-               {"east to Missouri", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "KANSAS"; }, key(SDL_SCANCODE_RIGHT)},
-               {"east to Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "MISSOURI"; }, key(SDL_SCANCODE_RIGHT)},
+               // The map's focus starts in its middle, on Kansas; by borders, Nebraska, Iowa, Illinois.
+               {"north to Nebraska", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "KANSAS"; }, key(SDL_SCANCODE_UP)},
+               {"east to Iowa", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "NEBRASKA"; }, key(SDL_SCANCODE_RIGHT)},
+               {"east to Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "IOWA"; }, key(SDL_SCANCODE_RIGHT)},
                {"pick Illinois", [&](rb::Engine& e) { return onMap(e) && mapFocus(e) == "ILLINOIS"; }, key(SDL_SCANCODE_RETURN)},
                {"fight for it", [&](rb::Engine& e) { return onMap(e) && mapTitle(e) == "ILLINOIS"; }, key(SDL_SCANCODE_RETURN)},
                {"put the controls card away", [](rb::Engine& e) { return settledOn(e, "charSelect"); }, key(SDL_SCANCODE_SPACE)},

@@ -33,6 +33,16 @@ TEST(WindowPlacement, AWindowComesBackWhereItWasLeftRunAfterRun) {
     }
 }
 
+TEST(WindowPlacement, AWindowOptionLargerThanTheDisplayIsCutToItsRoomWithAWarning) {
+    constexpr rb::ScreenBox kDisplay{0, 0, 1600, 900};
+    const rb::ScreenSize got = rb::clampWindow({1920, 1080}, kDisplay, kBorders);
+    EXPECT_EQ(got, (rb::ScreenSize{1598, 875})) << "each side cut to the room, title bar and borders included";
+    EXPECT_TRUE(rb::windowFits(got, kDisplay, kBorders));
+    EXPECT_EQ(rb::clampWindow({1920, 600}, kDisplay, kBorders), (rb::ScreenSize{1598, 600})) << "only the side too long";
+    EXPECT_EQ(rb::clampWarning({1920, 1080}, got),
+              "--window 1920x1080 is larger than the display's usable area; the window is 1598x875");
+}
+
 TEST(WindowPlacement, TheFirstWindowFitsTheUsableAreaTitleBarIncluded) {
     const rb::ScreenSize size = rb::fitWindow({1280, 720}, kLaptop, kBorders);
     EXPECT_EQ(size, (rb::ScreenSize{1235, 695})) << "16:9 still, as tall as the panel and the title bar allow";

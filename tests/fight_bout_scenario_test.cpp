@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "fight/ControllerScript.h"
@@ -22,11 +23,11 @@ TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
     options.headless = true;
     options.dataDir = dataDir;
     registerGameScenes();
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(1);
     GameSession& session = GameSession::of(engine);
-    session.autoplay = true;
+    session.run().autoplay = true;
     DirectStart::request(session, "Marisol", "Emmerich", "OHIO");
     rbtest::LogCapture log;
     ASSERT_TRUE(engine.loadSceneNow("fightScene"));
@@ -39,7 +40,7 @@ TEST(FightBoutScenario, AttractModeBoutReachesTheResultScreenOnce) {
     rbtest::runFrames(engine, 120);  // the result screen stays; nothing ends the fight again
     EXPECT_LT(frame, kMaxFrames);
     EXPECT_EQ(log.count("GAMEOVER CALLED**********"), 1);
-    EXPECT_EQ(session.stateNamed("OHIO")->democraticCount, 1);
+    EXPECT_EQ(session.campaign().stateNamed("OHIO")->democraticCount, 1);
     int calls = 0;
     for (const auto& l : log.lines) calls += l.rfind("** Calling ", 0) == 0 && l.find("savewin.php") != std::string::npos;
     EXPECT_EQ(calls, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "fight/ControllerScript.h"
@@ -81,11 +82,11 @@ void playAndMeasure(const std::string& p1, const std::string& p2, std::uint32_t 
     rb::Options options;
     options.headless = true;
     options.dataDir = std::filesystem::temp_directory_path() / "rb_fight_camera_framing";
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(seed);
     GameSession& session = GameSession::of(engine);
-    session.autoplay = true;
+    session.run().autoplay = true;
     DirectStart::request(session, p1, p2, "");
     ASSERT_TRUE(engine.loadSceneNow("fightScene"));
     rb::Scene& scene = *engine.scene();

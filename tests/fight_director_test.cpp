@@ -40,9 +40,9 @@ public:
 struct StateFight : FightRig {
     explicit StateFight(std::string p1Party = "Democratic", FightServices* services = nullptr)
         : FightRig(2, "RigFighter", "RigFighter", services) {
-        session.setupStates();
-        session.selectedPlayer1->partyname = std::move(p1Party);
-        session.currentState = session.stateNamed("OHIO");
+        session.campaign().setupStates();
+        session.campaign().selectedPlayer1->partyname = std::move(p1Party);
+        session.campaign().currentState = session.campaign().stateNamed("OHIO");
     }
 };
 
@@ -143,7 +143,7 @@ TEST(FightDirector, LostFightStillCountsAndReportsForThePlayersParty) {
     rig.director->timeSinceFightStart = 2.5f;
     rig.one().health = 0;
     rig.director->gameOver();
-    EXPECT_EQ(rig.session.stateNamed("OHIO")->democraticCount, 1);
+    EXPECT_EQ(rig.session.campaign().stateNamed("OHIO")->democraticCount, 1);
     ASSERT_EQ(net.requests.size(), 1u);
     // The report's id comes last: 32 hexadecimal digits.
     EXPECT_TRUE(std::regex_match(net.requests[0],
@@ -174,8 +174,8 @@ TEST(FightDirector, SecondGameOverInOneFightIsIgnored) {
     rig.director->gameOver();
     rig.director->gameOver();
     EXPECT_EQ(log.count("GAMEOVER CALLED**********"), 1);
-    EXPECT_EQ(rig.session.currentState->republicanCount, 1);
-    EXPECT_EQ(rig.session.stateNamed("OHIO")->republicanCount, 1);
+    EXPECT_EQ(rig.session.campaign().currentState->republicanCount, 1);
+    EXPECT_EQ(rig.session.campaign().stateNamed("OHIO")->republicanCount, 1);
     EXPECT_EQ(net.requests.size(), 1u);
     EXPECT_EQ(log.count("** Calling " + net.requests[0]), 1);
 }
@@ -201,7 +201,7 @@ TEST(FightDirector, NoPointAndNoReportWithoutAStateOrForAnUnknownParty) {
     {
         StateFight rig("democratic", &net);
         rig.director->gameOver();
-        EXPECT_EQ(rig.session.stateNamed("OHIO")->democraticCount, 0);
+        EXPECT_EQ(rig.session.campaign().stateNamed("OHIO")->democraticCount, 0);
     }
     EXPECT_TRUE(net.requests.empty());
 }

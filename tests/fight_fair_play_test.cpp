@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "GameEngine.h"
 #include "FightRig.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
@@ -49,7 +50,7 @@ Outcome boutAfterKnockOut(bool pressAfterKnockOut) {
     options.server = "http://127.0.0.1:9";
     std::filesystem::remove_all(options.dataDir);
     registerGameScenes();
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     rb::installSystems(engine, options);
     rb::Random::seed(1);
     DirectStart::request(GameSession::of(engine), "Emmerich", "Osgood", "OHIO");

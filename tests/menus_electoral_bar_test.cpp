@@ -98,17 +98,16 @@ protected:
 };
 
 TEST_F(ElectoralBar, FollowsTheStandingsAsTheyChange) {
-    GameSession& session = GameSession::of(engine);
-    session.setupStates();
-    session.stateNamed("CALIFORNIA")->democraticCount = 1;
+    session.campaign().setupStates();
+    session.campaign().stateNamed("CALIFORNIA")->democraticCount = 1;
     loadMap();
     EXPECT_EQ(text("ElectoralDemocraticVotes"), "54");
     EXPECT_EQ(text("ElectoralRepublicanVotes"), "0");
     EXPECT_FLOAT_EQ(anchor("ElectoralDemocratic", false), 1 - 54.0f / 535);
     EXPECT_FLOAT_EQ(anchor("ElectoralRepublican", true), 0);
     // A win while the map is up (a live update or the game's own) shows on the next frame.
-    session.stateNamed("TEXAS")->republicanCount = 1;
-    session.stateNamed("CALIFORNIA")->republicanCount = 1;
+    session.campaign().stateNamed("TEXAS")->republicanCount = 1;
+    session.campaign().stateNamed("CALIFORNIA")->republicanCount = 1;
     rbtest::runFrames(engine, 1);
     EXPECT_EQ(text("ElectoralRepublicanVotes"), "40");
     EXPECT_EQ(text("ElectoralDemocraticVotes"), "0");

@@ -46,12 +46,12 @@ TEST(LiveStandings, AnEventChangesTheTableAsAReplyAndTellsWhoseColourChanged) {
     };
     for (const LiveCase& c : cases) {
         GameSession session;
-        session.setupStates();
+        session.campaign().setupStates();
         for (const auto& [name, counts] : c.before) {
-            session.stateNamed(name)->democraticCount = counts.first;
-            session.stateNamed(name)->republicanCount = counts.second;
+            session.campaign().stateNamed(name)->democraticCount = counts.first;
+            session.campaign().stateNamed(name)->republicanCount = counts.second;
         }
-        const rbdata::LiveUpdate update = rbdata::applyLiveStandings(c.lines, session.states);
+        const rbdata::LiveUpdate update = rbdata::applyLiveStandings(c.lines, session.campaign().states);
         std::vector<std::string> news;
         for (const auto& change : update.changes) news.push_back(rbdata::newsLine(*change.state, change.after));
         EXPECT_EQ(news, c.news) << c.what;
@@ -61,13 +61,56 @@ TEST(LiveStandings, AnEventChangesTheTableAsAReplyAndTellsWhoseColourChanged) {
 
 TEST(LiveStandings, AMalformedLineKeepsWhatCameBeforeIt) {
     GameSession session;
-    session.setupStates();
-    const rbdata::LiveUpdate update = rbdata::applyLiveStandings("TEXAS,1,0\nOHIO,x,1\nIOWA,1,0", session.states);
+    session.campaign().setupStates();
+    const rbdata::LiveUpdate update = rbdata::applyLiveStandings("TEXAS,1,0\nOHIO,x,1\nIOWA,1,0", session.campaign().states);
     EXPECT_FALSE(update.outcome.complete);
     ASSERT_EQ(update.changes.size(), 1u);
     EXPECT_EQ(update.changes[0].state->name, "TEXAS");
     EXPECT_EQ(update.changes[0].before, Leader::Unplayed);
     EXPECT_EQ(update.changes[0].after, Leader::Democratic);
+}
+
+TEST(PendingWins, TheOutboxsWinReportsAreWinsAndNothingElseIs) {
+    const std::vector<std::string> urls = {
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=PENNSYLVANIA&party=democratic&fighttime=31.5&playerid=DEVICEID:a&reportid=0f",
+        "http://h/webapps/games/rallybrawl/reportappstarted.php?uniqueplayerid=a",
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=NEW-YORK&party=republican&fighttime=9&playerid=DEVICEID:a",
+        "http://h/webapps/games/rallybrawl/savewin.php?statename=OHIO&party=green&fighttime=9&playerid=DEVICEID:a"};
+    const std::vector<rbdata::PendingWin> wins = rbdata::pendingWins(urls);
+    ASSERT_EQ(wins.size(), 2u);
+    EXPECT_EQ(wins[0].state, "PENNSYLVANIA");
+    EXPECT_TRUE(wins[0].democratic);
+    EXPECT_EQ(wins[1].state, "NEW-YORK");
+    EXPECT_FALSE(wins[1].democratic);
+}
+
+TEST(PendingWins, WaitingWinsAreAddedToTheServicesLinesOnceAndOnlyThere) {
+    GameSession session;
+    session.campaign().setupStates();
+    auto& states = session.campaign().states;
+    session.campaign().stateNamed("TEXAS")->republicanCount = 5;  // not in the lines: kept as it is
+    const std::vector<rbdata::PendingWin> waiting = {{"PENNSYLVANIA", true}, {"PENNSYLVANIA", true}, {"TEXAS", false}};
+    // The service has nothing for Pennsylvania yet: both waiting wins stay painted.
+    rbdata::LiveUpdate update = rbdata::applyLiveStandings("PENNSYLVANIA,0,0\nOHIO,1,1", states, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 2);
+    EXPECT_EQ(session.campaign().stateNamed("OHIO")->republicanCount, 1);
+    EXPECT_EQ(session.campaign().stateNamed("TEXAS")->republicanCount, 5);
+    ASSERT_EQ(update.changes.size(), 2u) << "Ohio and Pennsylvania, in table order";
+    EXPECT_EQ(update.changes[1].state->name, "PENNSYLVANIA");
+    EXPECT_EQ(update.changes[1].after, Leader::Democratic);
+    ASSERT_EQ(update.service.size(), 2u);
+    EXPECT_EQ(update.service[0].democratic, 0) << "the service's own counts, kept apart";
+    // The same line again, and a state named twice, count each waiting win once.
+    rbdata::applyLiveStandings("PENNSYLVANIA,0,0\nPENNSYLVANIA,1,0", states, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 3);
+    // Delivered, they wait no more: the service's count alone.
+    update = rbdata::applyLiveStandings("PENNSYLVANIA,2,0", states, {});
+    EXPECT_EQ(session.campaign().stateNamed("PENNSYLVANIA")->democraticCount, 2);
+    EXPECT_TRUE(update.changes.empty());
+    // A standings reply takes them the same way.
+    const rbdata::StandingsOutcome reply = rbdata::applyStandings("TEXAS,0,0", states);
+    rbdata::addPendingWins(reply, waiting);
+    EXPECT_EQ(session.campaign().stateNamed("TEXAS")->republicanCount, 1);
 }
 
 TEST(LiveNewsTicker, OneLineASecondAndNewsThatComesFasterIsSummedUp) {
@@ -94,17 +137,17 @@ protected:
             rb::GameObject& root = s.createObject("USMap");
             for (const char* n : {"TEXAS", "OHIO", "MICHIGAN1", "MICHIGAN2"})
                 s.createObject(n, &root).addComponent<rb::MeshRenderer>();
-            map = &root.addComponent<MapScript>();
+            map = &root.addComponent<MapScript>(session);
             rb::GameObject& ui = s.createObject("Canvas");
             map->sct = &s.createObject("Republican", &ui).addComponent<rb::Text>();
             map->sch = &s.createObject("Democratic", &ui).addComponent<rb::Text>();
-            live = &s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+            live = &s.createObject("LiveStandings").addComponent<LiveStandingsScript>(session);
             live->map = map;
             rb::GameObject& plate = s.createObject("LiveNewsPlate", &ui);
             live->newsPlate = &plate.addComponent<rb::Image>();
             live->newsPlate->color.a = 0.9f;
             live->newsText = &s.createObject("LiveNews", &plate).addComponent<rb::Text>();
-            highlight = &s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+            highlight = &s.createObject("StateHighlight").addComponent<StateHighlightScript>(session);
             highlight->mapRoot = &root;
             live->highlight = highlight;
         });
@@ -164,13 +207,13 @@ TEST_F(LiveMapTest, AChangedStateIsPaintedAnewPulsesOnceAndIsTold) {
 TEST_F(LiveMapTest, TheStateBeingFoughtForKeepsItsMarkAndTakesItsNewColour) {
     setCounts("TEXAS", 0, 1);
     loadMap();
-    session.currentState = state("TEXAS");
+    session.campaign().currentState = state("TEXAS");
     rbtest::runFrames(engine, 2);
     ASSERT_EQ(highlight->marked(), state("TEXAS").get());
     live->applyEvent("TEXAS,0,1");  // Republican now
     rbtest::runFrames(engine, 2);
     EXPECT_EQ(highlight->marked(), state("TEXAS").get());
-    session.currentState = state("OHIO");
+    session.campaign().currentState = state("OHIO");
     rbtest::runFrames(engine, 1);
     const rb::Color c = renderer("TEXAS").color;  // what the map painted, the mark taken off
     EXPECT_FLOAT_EQ(c.g, 58 * kChannel);
@@ -229,7 +272,7 @@ TEST_F(LiveServiceTest, AWinPostedToTheServiceRepaintsTheShownMap) {
     const rb::Color texas = colourOf("TEXAS");
     EXPECT_FLOAT_EQ(texas.r, 65.0f / 255.0f);
     EXPECT_GE(texas.b, 0.8f);
-    EXPECT_EQ(c.session.stateNamed("TEXAS")->democraticCount, 1);
+    EXPECT_EQ(c.session.campaign().stateNamed("TEXAS")->democraticCount, 1);
     EXPECT_FALSE(c.loggedStart("Standings stream unavailable"));
 }
 
@@ -241,8 +284,8 @@ TEST(LiveServiceOlder, WithoutAStreamTheMapIsAsBeforeAndTriesAgainQuietly) {
     rbtest::ClientEngine c{rbtest::freshDataDir("live_older"), older.base()};
     c.engine.addSystem(std::make_unique<rb::UiSystem>());
     c.engine.addSystem(std::make_unique<rb::PhysicsSystem>());
-    c.session.setupStates();
-    c.session.stateNamed("OHIO")->democraticCount = 2;
+    c.session.campaign().setupStates();
+    c.session.campaign().stateNamed("OHIO")->democraticCount = 2;
     registerGameScenes();
     c.engine.loadSceneNow("map");
     auto* live = c.engine.scene()->find("LiveStandings")->getComponent<LiveStandingsScript>();

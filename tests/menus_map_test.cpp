@@ -27,7 +27,7 @@ protected:
         rbtest::loadScene(engine, "mapTest", [this, pieces](rb::Scene& s) {
             rb::GameObject& root = s.createObject("USMap");
             for (const auto& n : pieces) s.createObject(n, &root).addComponent<rb::MeshRenderer>();
-            map = &root.addComponent<MapScript>();
+            map = &root.addComponent<MapScript>(session);
             rb::GameObject& sound = s.createObject("sounds");
             sound.addComponent<rb::AudioSource>().clipName = "menu_music";
             map->soundObject = &sound;
@@ -36,7 +36,7 @@ protected:
             map->sch = &s.createObject("Democratic", &ui).addComponent<rb::Text>();
             map->txtstate = &s.createObject("StateTitle", &ui).addComponent<rb::Text>();
             map->txtstate->text = "Select a state!";
-            picker = &s.createObject("3DTouchHandler").addComponent<TouchHandlerStateSelect>();
+            picker = &s.createObject("3DTouchHandler").addComponent<TouchHandlerStateSelect>(session);
         });
     }
     rb::Color colour(const std::string& name) const {
@@ -108,7 +108,7 @@ TEST_F(MapScriptTest, PiecesOfOneStateDrawTheirOwnShadesAndPaintOneLevelDown) {
             part.addComponent<rb::MeshRenderer>();
             s.createObject(std::string(n) + "deep", &part).addComponent<rb::MeshRenderer>();
         }
-        map = &root.addComponent<MapScript>();
+        map = &root.addComponent<MapScript>(session);
     });
     const rb::Color one = colour("MICHIGAN1");
     const rb::Color two = colour("MICHIGAN2");
@@ -121,9 +121,9 @@ TEST_F(MapScriptTest, PiecesOfOneStateDrawTheirOwnShadesAndPaintOneLevelDown) {
 }
 
 TEST_F(MapScriptTest, CountsLeadersFromTheTableAndShowsTotalsWhileZoomedOut) {
-    for (int i = 0; i < 12; ++i) session.states[i]->republicanCount = 2;
-    for (int i = 12; i < 42; ++i) session.states[i]->democraticCount = 1;
-    session.states[45]->republicanCount = session.states[45]->democraticCount = 4;
+    for (int i = 0; i < 12; ++i) session.campaign().states[i]->republicanCount = 2;
+    for (int i = 12; i < 42; ++i) session.campaign().states[i]->democraticCount = 1;
+    session.campaign().states[45]->republicanCount = session.campaign().states[45]->democraticCount = 4;
     loadMap({});
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(map->sct->text, "Leading in states: 12");
@@ -151,26 +151,26 @@ TEST_F(MapScriptTest, ZoomedInOnTheSeaWithoutStateKeepsTheTotals) {
 }
 
 TEST_F(MapScriptTest, TitleBecomesTheCurrentStateOnce) {
-    session.currentState = state("UTAH");
+    session.campaign().currentState = state("UTAH");
     loadMap({});
-    EXPECT_EQ(session.currentState, nullptr);  // cleared when the map starts
+    EXPECT_EQ(session.campaign().currentState, nullptr);  // cleared when the map starts
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(session.currentState, nullptr);  // "Select a state!" names none
+    EXPECT_EQ(session.campaign().currentState, nullptr);  // "Select a state!" names none
 
     map->txtstate->text = "OHIO";
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(session.currentState, state("OHIO"));
-    session.currentState = state("UTAH");
+    EXPECT_EQ(session.campaign().currentState, state("OHIO"));
+    session.campaign().currentState = state("UTAH");
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(session.currentState, state("UTAH"));  // same title: nothing changes
+    EXPECT_EQ(session.campaign().currentState, state("UTAH"));  // same title: nothing changes
 
     map->txtstate->text = "NEW-JERSEY";  // the table writes "New-Jersey"
     engine.frame(rbtest::kFrame);
-    EXPECT_EQ(session.currentState, nullptr);
+    EXPECT_EQ(session.campaign().currentState, nullptr);
 }
 
 TEST_F(MapScriptTest, StartsTheMapScreenAndResumesTheMusic) {
-    session.lastMenuMusicTime = 12.5f;
+    session.campaign().lastMenuMusicTime = 12.5f;
     loadMap({});
     rb::AudioSource* music = map->sounds.at(0);
     EXPECT_TRUE(music->isPlaying());
@@ -209,12 +209,12 @@ TEST_F(MapWaitingResults, TheLineFollowsTheOutboxAndCoversNoControlNorTheBanner)
         EXPECT_TRUE(map->waitingPanel->activeInHierarchy());
         EXPECT_EQ(map->waitingText->text, MapScript::waitingLine(n));
     }
-    ASSERT_TRUE(session.bannerView);
+    ASSERT_TRUE(session.ads().bannerView);
     for (const rb::Vec2 screen : {rb::Vec2{1280, 720}, rb::Vec2{1024, 768}, rb::Vec2{800, 600}, rb::Vec2{1280, 1024}, rb::Vec2{2560, 1080},
                                   rb::Vec2{1688, 780}}) {
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
         const rb::Rect line = map->waitingPanel->getComponent<rb::RectTransform>()->screenRect(screen);
-        EXPECT_GT(line.min.y, engine.system<rb::Ads>()->bannerRect(*session.bannerView, screen).max.y);
+        EXPECT_GT(line.min.y, engine.system<rb::Ads>()->bannerRect(*session.ads().bannerView, screen).max.y);
         engine.scene()->forEachObject([&](rb::GameObject& o) {
             const auto* rect = o.getComponent<rb::RectTransform>();
             if (!rect || !o.getComponent<rb::Button>()) return;

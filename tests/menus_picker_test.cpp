@@ -6,8 +6,8 @@
 #include <set>
 
 #include "MenusFixture.h"
-#include "screens/shared/MenuBanner.h"
-#include "screens/map/StateLookup.h"
+#include "data/MenuServices.h"
+#include "data/StateTable.h"
 #include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
@@ -43,7 +43,7 @@ protected:
             title->text = "Select a state!";
             rb::GameObject& handler = s.createObject("3DTouchHandler");
             handler.transform().setPosition(kHandlerPosition);
-            picker = &handler.addComponent<TouchHandlerStateSelect>();
+            picker = &handler.addComponent<TouchHandlerStateSelect>(session);
             picker->soundsObject = &sound;
             rb::GameObject& zoom = s.createObject("ZoomButton", &ui);
             zoom.addComponent<rb::RectTransform>().sizeDelta = {10, 10};
@@ -116,9 +116,9 @@ TEST_F(PickerTest, StartHidesTheZoomButtonAndTheMessageAndShowsABanner) {
     EXPECT_FALSE(zoomButtonShown());
     EXPECT_EQ(picker->bigmessage->text, "");
     EXPECT_FALSE(picker->bigmessage->gameObject().activeSelf());
-    ASSERT_NE(session.bannerView, nullptr);
-    EXPECT_EQ(session.bannerView->adUnitId(), session.adsAndroidBannerId);
-    EXPECT_EQ(session.bannerView->position(), rb::AdPosition::Bottom);
+    ASSERT_NE(session.ads().bannerView, nullptr);
+    EXPECT_EQ(session.ads().bannerView->adUnitId(), session.ads().adsAndroidBannerId);
+    EXPECT_EQ(session.ads().bannerView->position(), rb::AdPosition::Bottom);
 }
 
 TEST_F(PickerTest, TouchOnAStateInsideTheRectanglePicksAndZooms) {
@@ -298,10 +298,10 @@ TEST_F(PickerTest, ATapAfterAPinchGlidesOnFromWhereTheCameraIsSeen) {
 
 TEST_F(PickerTest, ATapOnTheBannerIsNoMapTouch) {
     auto& ads = engine.addSystem(std::make_unique<rb::Ads>());
-    menus::requestBanner(GameSession::of(engine));  // again, now that there are ads to show it
+    session.menuServices().requestBanner();  // again, now that there are ads to show it
     rbtest::runFrames(engine, 40);  // it loads in half a second
     ASSERT_EQ(ads.visibleBanners().size(), 1u);
-    const rb::Rect banner = ads.bannerRect(*GameSession::of(engine).bannerView, engine.screenSize());
+    const rb::Rect banner = ads.bannerRect(*GameSession::of(engine).ads().bannerView, engine.screenSize());
     fakeHit({{"OHIO", {2, 0.1f, 1}}});
     tapScreen({640, banner.max.y - 1});
     EXPECT_EQ(title->text, "Select a state!");
@@ -344,14 +344,14 @@ TEST_F(PickerTest, TheZoomButtonGlidesBackUp) {
 }
 
 TEST_F(PickerTest, LeavingAnnouncesThePickedStateAndLoadsTheSelectionHalfASecondLater) {
-    session.currentState = state("NEW-YORK");  // as the map sets it from the title
+    session.campaign().currentState = state("NEW-YORK");  // as the map sets it from the title
     sound(0).setTime(21.25f);
     picker->showSelectFighterScreen();
     EXPECT_EQ(picker->bigmessage->text, "Clash in NEW-YORK");
     EXPECT_TRUE(picker->bigmessage->gameObject().activeSelf());
     EXPECT_TRUE(sound(1).isPlaying());
-    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 21.25f);
-    EXPECT_TRUE(session.bannerView->isDestroyed());
+    EXPECT_FLOAT_EQ(session.campaign().lastMenuMusicTime, 21.25f);
+    EXPECT_TRUE(session.ads().bannerView->isDestroyed());
     EXPECT_EQ(analyticsLines().back(), "event State Played NEW-YORK");
     rbtest::runFrames(engine, 29);  // 0.483 s
     EXPECT_EQ(engine.scene()->name(), "pickerTest");
@@ -361,16 +361,16 @@ TEST_F(PickerTest, LeavingAnnouncesThePickedStateAndLoadsTheSelectionHalfASecond
 
 TEST_F(PickerTest, LeavingWithoutAPickAnnouncesARandomState) {
     picker->showSelectFighterScreen();
-    ASSERT_NE(session.currentState, nullptr);
-    EXPECT_EQ(picker->bigmessage->text, "Clash in " + session.currentState->name);
-    EXPECT_EQ(state(session.currentState->name), session.currentState);
+    ASSERT_NE(session.campaign().currentState, nullptr);
+    EXPECT_EQ(picker->bigmessage->text, "Clash in " + session.campaign().currentState->name);
+    EXPECT_EQ(state(session.campaign().currentState->name), session.campaign().currentState);
 }
 
 TEST(PickerRandomState, EveryStateOfTheTableIsPossible) {
     GameSession session;
-    session.setupStates();
+    session.campaign().setupStates();
     rb::Random::seed(11);
     std::set<std::string> seen;
-    for (int i = 0; i < 2000; ++i) seen.insert(menus::randomState(session)->name);
+    for (int i = 0; i < 2000; ++i) seen.insert(session.campaign().randomState()->name);
     EXPECT_EQ(seen.size(), 50u);
 }

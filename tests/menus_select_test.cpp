@@ -22,10 +22,10 @@ protected:
             rb::Registry::addTemplate(name, [](rb::GameObject&) {});
         rb::Registry::addScene("map", [](rb::Scene&) {});
         rb::Registry::addScene("fightScene", [](rb::Scene&) {});
-        session.lastMenuMusicTime = 7.5f;
+        session.campaign().lastMenuMusicTime = 7.5f;
         rbtest::loadScene(engine, "charSelectTest", [this](rb::Scene& s) {
             rb::GameObject& holder = s.createObject("SelectScreen");
-            screen = &holder.addComponent<SelectPlayerSceneScript>();
+            screen = &holder.addComponent<SelectPlayerSceneScript>(session);
             for (const char* n : {"whoplays", "title", "lblState"}) s.createObject(n).addComponent<rb::Text>();
             s.find("whoplays")->getComponent<rb::Text>()->text = "Pick your fighter";
             screen->lblState = s.find("lblState")->getComponent<rb::Text>();
@@ -68,8 +68,8 @@ TEST_F(SelectTest, StartsWaitingForTheOwnFighter) {
     EXPECT_FALSE(screen->loadingScreen->activeSelf());
     EXPECT_TRUE(screen->sounds.at(0)->isPlaying());
     EXPECT_FLOAT_EQ(screen->sounds.at(0)->time(), 7.5f);
-    ASSERT_NE(session.bannerView, nullptr);
-    EXPECT_FALSE(session.bannerView->isDestroyed());
+    ASSERT_NE(session.ads().bannerView, nullptr);
+    EXPECT_FALSE(session.ads().bannerView->isDestroyed());
     EXPECT_EQ(analyticsLines(), (std::vector<std::string>{"screen Select Player SelectPlayer"}));
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(text("whoplays"), "Pick your fighter");  // left as the scene gives it
@@ -83,7 +83,7 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER1);
     rbtest::runFrames(engine, 2);
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_SELECTING_PLAYER2);
-    EXPECT_EQ(session.selectedPlayer1, session.availableCharacters[0]);
+    EXPECT_EQ(session.campaign().selectedPlayer1, session.campaign().availableCharacters[0]);
     ASSERT_NE(screen->player1, nullptr);
     EXPECT_EQ(screen->player1->name(), "Emmerich(Clone)");
     EXPECT_EQ(text("title"), "Select Your Opponent");
@@ -94,7 +94,7 @@ TEST_F(SelectTest, FirstPickIsTheOwnFighterSecondTheOpponent) {
 
     pick(&SelectPlayerSceneScript::selectMarisol);
     EXPECT_EQ(screen->menustate, SelectPlayerSceneScript::MENU_STATE_READY);
-    EXPECT_EQ(session.selectedPlayer2, session.availableCharacters[1]);
+    EXPECT_EQ(session.campaign().selectedPlayer2, session.campaign().availableCharacters[1]);
     ASSERT_NE(screen->player2, nullptr);
     EXPECT_EQ(text("title"), "We are ready!");
     EXPECT_EQ(engine.scene()->find("QuestionMark2"), nullptr);
@@ -146,7 +146,7 @@ TEST_F(SelectTest, ModelsStayOnTheFloorlessStage) {
 TEST_F(SelectTest, TheSameCandidateMayBePickedTwice) {
     pick(&SelectPlayerSceneScript::selectDunmere);
     pick(&SelectPlayerSceneScript::selectDunmere);
-    EXPECT_EQ(session.selectedPlayer1, session.selectedPlayer2);
+    EXPECT_EQ(session.campaign().selectedPlayer1, session.campaign().selectedPlayer2);
     EXPECT_EQ(countNamed("Dunmere(Clone)"), 2);
     EXPECT_EQ(text("whoplays"), "Lyle Dunmere\nVs\nLyle Dunmere");
 }
@@ -158,14 +158,14 @@ TEST_F(SelectTest, OnceReadyACandidateButtonOnlySounds) {
     pick(&SelectPlayerSceneScript::selectOsgood);
     EXPECT_TRUE(screen->sounds.at(1)->isPlaying());
     EXPECT_FALSE(screen->loadingScreen->activeSelf());
-    EXPECT_EQ(session.selectedPlayer1->name, "Emmerich Vorhaus");
-    EXPECT_EQ(session.selectedPlayer2->name, "Marisol Pemberly");
+    EXPECT_EQ(session.campaign().selectedPlayer1->name, "Emmerich Vorhaus");
+    EXPECT_EQ(session.campaign().selectedPlayer2->name, "Marisol Pemberly");
     EXPECT_EQ(countNamed("Osgood(Clone)"), 0);
 }
 
 TEST_F(SelectTest, NamesTheStateFoughtForByItsProperName) {
     for (const auto& [key, shown] : {std::pair{"OHIO", "for Ohio"}, std::pair{"NEW-HAMPAHIRE", "for New Hampshire"}}) {
-        session.currentState = state(key);
+        session.campaign().currentState = state(key);
         engine.frame(rbtest::kFrame);
         EXPECT_EQ(screen->lblState->text, shown);
     }
@@ -174,8 +174,8 @@ TEST_F(SelectTest, NamesTheStateFoughtForByItsProperName) {
 TEST_F(SelectTest, BackStoresTheMusicPositionAndReturnsToTheMapAtOnce) {
     screen->sounds.at(0)->setTime(30.0f);
     screen->back();
-    EXPECT_FLOAT_EQ(session.lastMenuMusicTime, 30.0f);
-    EXPECT_FALSE(session.bannerView->isDestroyed());  // the map replaces it
+    EXPECT_FLOAT_EQ(session.campaign().lastMenuMusicTime, 30.0f);
+    EXPECT_FALSE(session.ads().bannerView->isDestroyed());  // the map replaces it
     engine.frame(rbtest::kFrame);
     EXPECT_EQ(engine.scene()->name(), "map");
 }
@@ -185,7 +185,7 @@ TEST_F(SelectTest, PlayLeadsIntoTheArenaHalfASecondLater) {
     pick(&SelectPlayerSceneScript::selectOsgood);
     screen->letsPlay();
     EXPECT_TRUE(screen->loadingScreen->activeSelf());
-    EXPECT_TRUE(session.bannerView->isDestroyed());
+    EXPECT_TRUE(session.ads().bannerView->isDestroyed());
     rbtest::runFrames(engine, 29);
     EXPECT_EQ(engine.scene()->name(), "charSelectTest");
     rbtest::runFrames(engine, 2);

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "GameEngine.h"
 #include "HttpTestServer.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
@@ -72,7 +73,7 @@ protected:
 
     rbtest::HttpTestServer server;
     std::filesystem::path dataDir;
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     GameSession& session = GameSession::of(engine);
 };
 
@@ -92,7 +93,7 @@ TEST_F(StandingsAge, TheMapSaysSinceWhenWhileTheServiceIsDownAndRefreshesWhenItI
     // The service is back with a win for Ohio: the next answer refreshes the map and the line goes.
     server.setReply("getstatestandings.php", {200, "OHIO,0,3\n"});
     ASSERT_TRUE(runUntil([&] { return !age->showing(); }, 10));
-    EXPECT_EQ(session.stateNamed("OHIO")->republicanCount, 3);
+    EXPECT_EQ(session.campaign().stateNamed("OHIO")->republicanCount, 3);
     const rb::GameObject* ohio = nullptr;
     for (const rb::GameObject* child : engine.scene()->find("USMap")->children())
         if (child->name().rfind("OHIO", 0) == 0) ohio = child;

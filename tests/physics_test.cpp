@@ -56,11 +56,7 @@ Rigidbody& addFloatingBody(GameObject& o) {
 
 struct PhysicsTest : ::testing::Test {
     rb::Engine e;
-    PhysicsTest() {
-        rb::PhysicsSettings::reset();
-        e.addSystem(std::make_unique<rb::PhysicsSystem>());
-    }
-    ~PhysicsTest() override { rb::PhysicsSettings::reset(); }
+    PhysicsTest() { e.addSystem(std::make_unique<rb::PhysicsSystem>()); }
     GameObject& obj(const std::string& name) { return *e.scene()->find(name); }
     template <class T>
     T& comp(const std::string& name) { return *obj(name).getComponent<T>(); }
@@ -242,7 +238,7 @@ TEST_P(PhysicsFilterTest, FilteredPairNeverReportsWhileOthersDo) {
 
 INSTANTIATE_TEST_SUITE_P(Physics, PhysicsFilterTest,
                          ::testing::Values(Filtering{"ignored", true, false}, Filtering{"layers", false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PhysicsTest, SolidBodyLandingReportsOneCollisionToEachSide) {
     rbtest::loadScene(e, "landing", [](rb::Scene& s) {
@@ -391,4 +387,13 @@ TEST_F(PhysicsTest, BlowsThatLandTogetherAreNotAlwaysWonByTheSameFighter) {
         first.insert(landed[0]);
     }
     EXPECT_EQ(first, (std::set<std::string>{"One", "Two"}));
+}
+
+TEST_F(PhysicsTest, LayerRulesAndIgnoredPairsBelongToTheirOwnEngine) {
+    rb::Engine other;
+    auto& otherPhysics = other.addSystem(std::make_unique<rb::PhysicsSystem>());
+    auto& mine = e.system<rb::PhysicsSystem>()->settings();
+    mine.setLayerCollision(9, 9, false);
+    EXPECT_FALSE(mine.layersCollide(9, 9));
+    EXPECT_TRUE(otherPhysics.settings().layersCollide(9, 9));
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "GameEngine.h"
 #include "TestEngine.h"
 #include "data/GameSession.h"
 #include "fight/ControllerScript.h"
@@ -38,7 +39,7 @@ private:
 };
 
 struct Bout {
-    rb::Engine engine;
+    rbtest::GameEngine engine;
     PoseProbe* probe = nullptr;
     explicit Bout(const std::filesystem::path& dataDir) {
         rb::Options options;

@@ -210,10 +210,10 @@ TEST_F(Layout, TheBoutItsPauseAndBothResults) {
 
 TEST_F(Layout, TheFullScreenAdvertisement) {
     ASSERT_TRUE(engine.loadSceneNow("map"));
-    session.interstitial = std::make_shared<rb::InterstitialAd>("layout");
-    session.interstitial->loadAd({});
-    for (int f = 0; f < 120 && !session.interstitial->isLoaded(); ++f) frames(1);
-    session.interstitial->show();
+    session.ads().interstitial = std::make_shared<rb::InterstitialAd>("layout");
+    session.ads().interstitial->loadAd({});
+    for (int f = 0; f < 120 && !session.ads().interstitial->isLoaded(); ++f) frames(1);
+    session.ads().interstitial->show();
     frames(2);
     checkAtEveryShape("interstitial");
 }

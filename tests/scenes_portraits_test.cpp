@@ -44,9 +44,9 @@ TEST(ResultPortrait, ShowsTheWinnersFaceOnlyOnceTheResultIsUp) {
     } cases[] = {{40, "RigFighter"}, {0, "RigOpponent"}};
     for (const Case& k : cases) {
         rbtest::FightRig rig(2, "RigFighter", "RigFighter");
-        rig.session.selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
+        rig.session.campaign().selectedPlayer2 = std::make_shared<Character>(8, "Two", "Republican", "RigOpponent", false);
         rb::Scene& s = *rig.engine.scene();
-        auto& shown = s.createObject("WinnerPortrait").addComponent<ResultPortrait>();
+        auto& shown = s.createObject("WinnerPortrait").addComponent<ResultPortrait>(rig.session);
         shown.director = rig.director;
         shown.resultCanvas = rig.director->gameOverCanvas;
         shown.portrait = &s.createObject("Face").addComponent<rb::Image>();

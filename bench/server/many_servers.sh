@@ -14,6 +14,7 @@
 # every half second (wait event: sessions summed over the samples).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 other=${2:-}
@@ -56,12 +57,7 @@ start_servers() {  # BINARY COUNT
       --db-connections "$db_conns" --max-connections-per-address 100000 2>"$log" >/dev/null &
     pids+=($!)
     local port=""
-    for _ in $(seq 200); do
-      port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
-      [ -n "$port" ] && break
-      sleep 0.05
-    done
-    [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+    port=$(server_port "$log")
     ports+=("$port")
   done
 }

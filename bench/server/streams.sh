@@ -24,6 +24,7 @@
 # savewin").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 build=${1:-$root/build}
 bin=$build/rallybrawl-server
@@ -62,16 +63,13 @@ wrk_states=$(awk '/^local states/,/}/' "$here/savewin.lua" | grep -o '"[^"]*"' |
 
 start_server() {  # extra flags
   local log=$work/server-$RANDOM.log
-  # Every client here is 127.0.0.1: lift the per-address cap.
-  "$bin" --port 0 --rate-limit off --max-connections-per-address 100000 "$@" 2>"$log" >/dev/null &
+  # Every client here is 127.0.0.1: lift the per-address caps, and let the streams take nearly all
+  # connections (the descriptor limit may leave fewer than twice RB_BENCH_STREAMS).
+  "$bin" --port 0 --rate-limit off --max-connections-per-address 100000 --max-streams-per-address 100000 \
+    --max-streams-per-48 100000 --stream-share 95 "$@" 2>"$log" >/dev/null &
   pids+=($!)
   local port=""
-  for _ in $(seq 200); do
-    port=$(grep -o 'listening on [^ ]*' "$log" 2>/dev/null | sed 's/.*://' || true)
-    [ -n "$port" ] && break
-    sleep 0.05
-  done
-  [ -n "$port" ] || { cat "$log" >&2; exit 1; }
+  port=$(server_port "$log")
   ports+=("$port")
 }
 

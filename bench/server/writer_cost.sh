@@ -10,6 +10,7 @@
 # RB_BENCH_CONNECTIONS (256), RB_BENCH_WRK_THREADS (6), RB_BENCH_SERVER_THREADS (8).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/common.sh"
 root=$(cd "$here/../.." && pwd)
 bin=${1:-$root/build}/rallybrawl-server
 seconds=${RB_BENCH_SECONDS:-5}
@@ -34,12 +35,7 @@ trap cleanup EXIT
   --data-dir "$work/data" 2>"$work/log" >/dev/null &
 server_pid=$!
 port=""
-for _ in $(seq 200); do
-  port=$(grep -o 'listening on [^ ]*' "$work/log" 2>/dev/null | sed 's/.*://' || true)
-  [ -n "$port" ] && break
-  sleep 0.05
-done
-[ -n "$port" ] || { cat "$work/log" >&2; exit 1; }
+port=$(server_port "$work/log")
 
 # One line per thread: name, CPU ticks (user + system), nanoseconds spent waiting for a CPU.
 threads() {

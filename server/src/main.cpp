@@ -7,23 +7,24 @@
 #include <filesystem>
 #include <memory>
 
-#include "ClientAddress.h"
-#include "DataDirLock.h"
-#include "GameService.h"
-#include "HealthCheck.h"
-#include "HttpServer.h"
-#include "LogWriter.h"
-#include "Metrics.h"
-#include "PgListener.h"
-#include "PgStore.h"
-#include "RateLimiter.h"
-#include "ServerConfig.h"
-#include "SqliteCheckpointer.h"
-#include "SqliteStore.h"
-#include "StandingsCache.h"
-#include "StandingsFeed.h"
-#include "StaticFiles.h"
-#include "WriteQueue.h"
+#include "http/ClientAddress.h"
+#include "http/HttpServer.h"
+#include "http/StaticFiles.h"
+#include "ops/LogWriter.h"
+#include "ops/Metrics.h"
+#include "ops/ServerConfig.h"
+#include "service/GameService.h"
+#include "service/HealthCheck.h"
+#include "service/RateLimiter.h"
+#include "service/StandingsCache.h"
+#include "store/DataDirLock.h"
+#include "store/DataDirWatch.h"
+#include "store/PgListener.h"
+#include "store/PgStore.h"
+#include "store/SqliteCheckpointer.h"
+#include "store/SqliteStore.h"
+#include "store/WriteQueue.h"
+#include "stream/StandingsFeed.h"
 
 namespace {
 
@@ -115,6 +116,13 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
         addressReports = std::make_unique<RateLimiter>(c.addressReports, c.rateLimitKeys);
     }
     GameService service(writes, standings, metrics, health, {perPlayer.get(), addressWins.get(), addressReports.get()});
+    std::unique_ptr<DataDirWatch> folderWatch;
+    if (folderLock) {
+        folderWatch = std::make_unique<DataDirWatch>(*folderLock, log, [&health](const std::string& problem) {
+            health.reportDataFolder(problem);
+        });
+        service.watchDataFolder(folderWatch.get());
+    }
     HttpLimits limits = c.http;
     limits.maxConnections = connectionCap(c, descriptors);
     const std::unique_ptr<StaticFiles> site = c.webRoot.empty() ? nullptr : std::make_unique<StaticFiles>(c.webRoot);

@@ -5,9 +5,9 @@
 
 class Character {
 public:
-    Character(std::int32_t id, std::string name, std::string partyname, std::string prefabname, bool is_female)
-        : id(id), name(std::move(name)), partyname(std::move(partyname)), prefabname(std::move(prefabname)),
-          isFemale(is_female) {}
+    Character(std::int32_t theId, std::string theName, std::string party, std::string prefab, bool female)
+        : id(theId), name(std::move(theName)), partyname(std::move(party)), prefabname(std::move(prefab)),
+          isFemale(female) {}
 
     std::int32_t id;
     std::string name;

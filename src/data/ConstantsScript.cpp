@@ -27,19 +27,19 @@ long long localSecondsSince1970() {
 }  // namespace
 
 void ConstantsScript::awake() {
-    session().me = this;
+    session().holderWoke(*this);
     registerMethod("registerUser", [this] { registerUser(); });
     registerMethod("uploadPushNotificationToken", [this] { uploadPushNotificationToken(); });
     registerMethod("refreshOnlineStates", [this] { refreshOnlineStates(); });
 }
 
 void ConstantsScript::onDestroy() {
-    if (session().me == this) session().me = nullptr;
+    session().holderEnded(*this);
 }
 
 void ConstantsScript::start() {
-    GameSession& data = session();
-    data.me = this;
+    session().holderWoke(*this);
+    GameSession::Campaign& data = session().campaign();
     rb::PrefStore* store = engine().system<rb::PrefStore>();
     data.setupStates();
     data.loadStuff(store);

@@ -11,6 +11,8 @@
 
 class ConstantsScript : public rb::Component {
 public:
+    explicit ConstantsScript(GameSession& session) : session_(session) {}
+
     // Scene data: the four candidates' object templates in roster order.
     std::vector<rb::Prefab> characterPrefabArray;
 
@@ -27,5 +29,8 @@ public:
     void refreshOnlineStates();
     rb::Task refresher();
 
-    GameSession& session() const { return GameSession::of(*this); }
+    GameSession& session() const { return session_; }
+
+private:
+    GameSession& session_;
 };

@@ -4,9 +4,11 @@
 #include <random>
 
 #include "data/GameSession.h"
+#include "data/LiveStandings.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace rbdata {
 namespace {
@@ -41,19 +43,21 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
     co_await rb::WaitFor{*request};
     const std::string data = logOutcome(*request);
     if (data.empty()) co_return;
-    const StandingsOutcome outcome = applyStandings(data, session.states);
+    const StandingsOutcome outcome = applyStandings(data, session.campaign().states);
+    // The player's wins the service has not had yet stay counted.
+    if (const rb::ReportOutbox* outbox = rb::reportOutbox()) addPendingWins(outcome, pendingWins(outbox->waitingUrls()));
     if (!outcome.complete) {
         rb::log(outcome.error);
         co_return;
     }
-    session.saveStuff(store);
-    rb::log("<>" + std::to_string(session.states.size()));
+    session.campaign().saveStuff(store);
+    rb::log("<>" + std::to_string(session.campaign().states.size()));
 }
 
 std::string registrationUrlNow() { return registrationUrl(rb::webServiceBaseUrl(), deviceValues()); }
 
 std::string pushTokenUrlNow(const GameSession& session) {
-    return pushTokenUrl(rb::webServiceBaseUrl(), session.pushtoken, deviceValues().uniqueIdentifier);
+    return pushTokenUrl(rb::webServiceBaseUrl(), session.campaign().pushtoken, deviceValues().uniqueIdentifier);
 }
 
 std::string startReportUrlNow() { return startReportUrl(rb::webServiceBaseUrl(), deviceValues().uniqueIdentifier); }

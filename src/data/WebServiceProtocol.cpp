@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "data/StateTable.h"
+
 namespace rbdata {
 namespace {
 
@@ -38,12 +40,6 @@ std::string join(std::string_view a, std::string_view b) {
 
 std::string serviceUrl(std::string_view base, std::string_view file) {
     return join(join(base, kServicePath), file);
-}
-
-std::shared_ptr<State> findState(std::span<const std::shared_ptr<State>> states, std::string_view name) {
-    for (const auto& s : states)
-        if (s && s->name == name) return s;
-    return nullptr;
 }
 
 }  // namespace
@@ -131,19 +127,26 @@ std::optional<std::int32_t> parseCounter(std::string_view field) {
 }
 
 StandingsOutcome applyStandings(std::string_view body, std::span<const std::shared_ptr<State>> states) {
+    StandingsOutcome outcome;
+    const auto stop = [&outcome](std::string why) {
+        outcome.complete = false;
+        outcome.error = std::move(why);
+        return outcome;
+    };
     for (const std::string_view line : splitNonEmpty(body, '\n')) {
         const std::vector<std::string_view> fields = splitNonEmpty(line, ',');
-        if (fields.empty()) return {false, "Standings line without fields: " + std::string(line)};
+        if (fields.empty()) return stop("Standings line without fields: " + std::string(line));
         const std::shared_ptr<State> state = findState(states, fields[0]);
         if (!state) continue;
         const auto democratic = fields.size() > 1 ? parseCounter(fields[1]) : std::nullopt;
-        if (!democratic) return {false, "Standings line with a bad Democratic count: " + std::string(line)};
+        if (!democratic) return stop("Standings line with a bad Democratic count: " + std::string(line));
         state->democraticCount = *democratic;
+        outcome.named.push_back(state);
         const auto republican = fields.size() > 2 ? parseCounter(fields[2]) : std::nullopt;
-        if (!republican) return {false, "Standings line with a bad Republican count: " + std::string(line)};
+        if (!republican) return stop("Standings line with a bad Republican count: " + std::string(line));
         state->republicanCount = *republican;
     }
-    return {};
+    return outcome;
 }
 
 }  // namespace rbdata

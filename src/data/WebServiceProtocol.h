@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "data/State.h"
 
@@ -57,6 +58,7 @@ std::optional<std::int32_t> parseCounter(std::string_view field);
 struct StandingsOutcome {
     bool complete = true;  // false when a malformed line stopped the parse
     std::string error;     // why it stopped
+    std::vector<std::shared_ptr<State>> named;  // the states whose lines were applied, in line order
 };
 
 // Applies a standings reply to the table: one line per state, "NAME,democratic,republican".

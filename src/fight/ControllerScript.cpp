@@ -60,15 +60,13 @@ PlayerScript& ControllerScript::fighter2() const { return *player2->getComponent
 
 // ---- set-up ---------------------------------------------------------------------------------------
 
-ControllerScript::ControllerScript() = default;
+ControllerScript::ControllerScript(GameSession& session) : session_(session) {}
 ControllerScript::~ControllerScript() = default;
-
-GameSession& ControllerScript::session() const { return GameSession::of(*this); }
 
 FightServices& ControllerScript::services() {
     GameSession& game = session();
-    if (game.fightServices) return *game.fightServices;
-    if (!engineServices_) engineServices_ = std::make_unique<EngineFightServices>(game);
+    if (FightServices* installed = game.installedFightServices()) return *installed;
+    if (!engineServices_) engineServices_ = std::make_unique<EngineFightServices>(engine(), game);
     return *engineServices_;
 }
 
@@ -91,8 +89,8 @@ void ControllerScript::registerButtonMethods() {
 void ControllerScript::copyFighters() {
     rb::Scene& scene = gameObject().scene();
     const GameSession& game = session();
-    player1 = scene.instantiate(game.selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
-    player2 = scene.instantiate(game.selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
+    player1 = scene.instantiate(game.campaign().selectedPlayer1->prefabname, kPlayer1Start, kNoRotation);
+    player2 = scene.instantiate(game.campaign().selectedPlayer2->prefabname, kPlayer2Start, kNoRotation);
     currentlevel = scene.instantiate("WhiteHouseBig", kArenaPosition, rb::quatFromEuler({0, kArenaHeading, 0}));
     player1->transform().rotate({0, 90, 0});
     player2->transform().rotate({0, 270, 0});
@@ -244,11 +242,7 @@ void ControllerScript::bounceApart(float f, float g) {
 }
 
 rb::GameObject* ControllerScript::FindDeepChild(rb::GameObject& aParent, const std::string& aName) {
-    for (rb::GameObject* child : aParent.children())
-        if (child->name().find(aName) != std::string::npos) return child;
-    for (rb::GameObject* child : aParent.children())
-        if (rb::GameObject* found = FindDeepChild(*child, aName)) return found;
-    return nullptr;
+    return aParent.findByNamePart(aName, rb::GameObject::Search::ChildrenFirst);
 }
 
 // ---- pause ----------------------------------------------------------------------------------------
@@ -301,13 +295,13 @@ void ControllerScript::gameOver() {
     }
     showPointLine(one.health > 0);
     copyCountersIntoTable();
-    session().saveStuff(engine().system<rb::PrefStore>());
+    session().campaign().saveStuff(engine().system<rb::PrefStore>());
 }
 
 void ControllerScript::showPointLine(bool won) {
     const GameSession& game = session();
-    if (!pointLineText || !game.currentState || !game.selectedPlayer1) return;
-    pointLineText->text = fight::pointLine(game.currentState->name, game.selectedPlayer1->partyname, won, "\n");
+    if (!pointLineText || !game.campaign().currentState || !game.campaign().selectedPlayer1) return;
+    pointLineText->text = fight::pointLine(game.campaign().currentState->name, game.campaign().selectedPlayer1->partyname, won, "\n");
 }
 
 void ControllerScript::showStars(int healthDifference) {
@@ -320,9 +314,9 @@ void ControllerScript::showStars(int healthDifference) {
 void ControllerScript::givePoint() {
     // Without a state to fight for there is nothing to count or report.
     const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.currentState;
-    if (!currentState || !game.selectedPlayer1) return;
-    const std::string& party = game.selectedPlayer1->partyname;
+    const std::shared_ptr<State>& currentState = game.campaign().currentState;
+    if (!currentState || !game.campaign().selectedPlayer1) return;
+    const std::string& party = game.campaign().selectedPlayer1->partyname;
     if (party == "Democratic") {
         whowontoupload = "democratic";
         currentState->democraticCount += 1;
@@ -336,9 +330,9 @@ void ControllerScript::givePoint() {
 
 void ControllerScript::copyCountersIntoTable() {
     const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.currentState;
+    const std::shared_ptr<State>& currentState = game.campaign().currentState;
     if (!currentState) return;
-    for (const auto& entry : game.states) {
+    for (const auto& entry : game.campaign().states) {
         if (!entry || entry->name != currentState->name) continue;
         rb::log("**** state found");
         entry->democraticCount = currentState->democraticCount;
@@ -347,7 +341,7 @@ void ControllerScript::copyCountersIntoTable() {
 }
 
 void ControllerScript::submitScore() {
-    const std::shared_ptr<State>& currentState = session().currentState;
+    const std::shared_ptr<State>& currentState = session().campaign().currentState;
     statenametoupload = currentState ? currentState->name : std::string();
     if (hasSubmittedScoreAlready) return;
     startTask(submitter());

@@ -54,7 +54,7 @@ public:
     float maxPlayerX = 7.0f;
     float minPlayerX = -7.0f;
 
-    ControllerScript();
+    explicit ControllerScript(GameSession& session);
     ~ControllerScript() override;
     void awake() override;
     void start() override;
@@ -84,7 +84,7 @@ public:
 
     // The game's session, and the outside services in use: those installed in the session, else
     // the engine's own.
-    GameSession& session() const;
+    GameSession& session() const { return session_; }
     FightServices& services();
 
 private:
@@ -109,4 +109,5 @@ private:
     std::string whowontoupload;
     bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
     std::unique_ptr<EngineFightServices> engineServices_;
+    GameSession& session_;  // outlives the arena
 };

@@ -6,10 +6,10 @@
 
 void DelmeScript::awake() {
     rb::log("***Delme script awake");
-    GameSession& session = GameSession::of(*this);
-    session.buildRoster();
-    session.selectedPlayer1 = session.availableCharacters[0];
-    session.selectedPlayer2 = session.availableCharacters[2];
+    GameSession& session = session_;
+    session.campaign().buildRoster();
+    session.campaign().selectedPlayer1 = session.campaign().availableCharacters[0];
+    session.campaign().selectedPlayer2 = session.campaign().availableCharacters[2];
     if (canvas1) canvas1->setEnabled(false);
     if (canvas2) canvas2->setEnabled(false);
     rb::log(">>>>>Delme awake done");

@@ -27,7 +27,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 std::shared_ptr<Character> candidate(const GameSession& session, const std::string& prefabname) {
-    for (const auto& c : session.availableCharacters)
+    for (const auto& c : session.campaign().availableCharacters)
         if (c && c->prefabname == prefabname) return c;
     return nullptr;
 }
@@ -38,14 +38,14 @@ namespace DirectStart {
 
 bool isCandidate(const std::string& prefabname) {
     GameSession roster;
-    roster.buildRoster();
+    roster.campaign().buildRoster();
     return candidate(roster, prefabname) != nullptr;
 }
 
 std::string prefabFor(const std::string& name) {
     GameSession roster;
-    roster.buildRoster();
-    for (const auto& c : roster.availableCharacters) {
+    roster.campaign().buildRoster();
+    for (const auto& c : roster.campaign().availableCharacters) {
         if (!c) continue;
         const auto id = static_cast<std::size_t>(c->id);
         const bool card = id < kCardNames.size() && sameLetters(name, kCardNames[id]);
@@ -55,11 +55,11 @@ std::string prefabFor(const std::string& name) {
 }
 
 void request(GameSession& session, std::string p1, std::string p2, std::string state) {
-    session.pendingDirectStart = GameSession::DirectStartRequest{std::move(p1), std::move(p2), std::move(state)};
+    session.run().pendingDirectStart = GameSession::RunFlags::DirectStartRequest{std::move(p1), std::move(p2), std::move(state)};
 }
 
 int prepare(const rb::Options& options, GameSession& session) {
-    session.autoplay = options.autoplay || options.demo;  // the demo plays both sides
+    session.run().autoplay = options.autoplay || options.demo;  // the demo plays both sides
     if (options.scene != "fightScene") return 0;
     const std::string p1 = prefabFor(options.p1.empty() ? kDefaultP1 : options.p1);
     const std::string p2 = prefabFor(options.p2.empty() ? kDefaultP2 : options.p2);
@@ -80,15 +80,15 @@ int prepare(const rb::Options& options, GameSession& session) {
 }
 
 bool applyPending(GameSession& session, const rb::PrefStore* store) {
-    if (!session.pendingDirectStart) return false;
-    const GameSession::DirectStartRequest req = *session.pendingDirectStart;
-    session.pendingDirectStart.reset();
-    session.setupStates();
-    session.loadStuff(store);
-    session.buildRoster();
-    session.selectedPlayer1 = candidate(session, req.p1);
-    session.selectedPlayer2 = candidate(session, req.p2);
-    session.currentState = req.state.empty() ? nullptr : session.stateNamed(req.state);
+    if (!session.run().pendingDirectStart) return false;
+    const GameSession::RunFlags::DirectStartRequest req = *session.run().pendingDirectStart;
+    session.run().pendingDirectStart.reset();
+    session.campaign().setupStates();
+    session.campaign().loadStuff(store);
+    session.campaign().buildRoster();
+    session.campaign().selectedPlayer1 = candidate(session, req.p1);
+    session.campaign().selectedPlayer2 = candidate(session, req.p2);
+    session.campaign().currentState = req.state.empty() ? nullptr : session.campaign().stateNamed(req.state);
     return true;
 }
 

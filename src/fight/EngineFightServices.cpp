@@ -1,6 +1,7 @@
 #include "fight/EngineFightServices.h"
 
 #include "data/GameSession.h"
+#include "platform/core/Engine.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/BannerView.h"
@@ -27,22 +28,22 @@ private:
 }  // namespace
 
 void EngineFightServices::requestInterstitial(const std::string& adUnit) {
-    session_.interstitial = std::make_shared<rb::InterstitialAd>(adUnit);
-    session_.interstitial->loadAd(rb::AdRequest{});
+    session_.ads().interstitial = std::make_shared<rb::InterstitialAd>(adUnit);
+    session_.ads().interstitial->loadAd(rb::AdRequest{});
 }
 
 void EngineFightServices::showInterstitialIfLoaded() {
-    if (session_.interstitial && session_.interstitial->isLoaded()) session_.interstitial->show();
+    if (session_.ads().interstitial && session_.ads().interstitial->isLoaded()) session_.ads().interstitial->show();
 }
 
 void EngineFightServices::hideBanner() {
-    if (!session_.bannerView) return;
-    session_.bannerView->hide();
-    session_.bannerView->destroy();
+    if (!session_.ads().bannerView) return;
+    session_.ads().bannerView->hide();
+    session_.ads().bannerView->destroy();
 }
 
 void EngineFightServices::setCurrentScreen(const std::string& screenName, const std::string& screenClass) {
-    if (rb::Analytics* a = rb::analytics()) a->setCurrentScreen(screenName, screenClass);
+    if (rb::Analytics* a = engine_.system<rb::Analytics>()) a->setCurrentScreen(screenName, screenClass);
 }
 
 void EngineFightServices::startShare(const ShareIntent& intent) {

@@ -6,10 +6,13 @@
 #include "fight/FightServices.h"
 
 class GameSession;
+namespace rb {
+class Engine;
+}
 
 class EngineFightServices : public FightServices {
 public:
-    explicit EngineFightServices(GameSession& session) : session_(session) {}
+    EngineFightServices(rb::Engine& engine, GameSession& session) : engine_(engine), session_(session) {}
 
     void requestInterstitial(const std::string& adUnit) override;
     void showInterstitialIfLoaded() override;
@@ -21,5 +24,6 @@ public:
     std::string deviceUniqueIdentifier() const override;
 
 private:
+    rb::Engine& engine_;
     GameSession& session_;
 };

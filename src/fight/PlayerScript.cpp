@@ -24,11 +24,9 @@ constexpr float kBounceSeconds = 2.0f;
 constexpr double kFloorBelow = -0.2, kCeilingAbove = 3.0;
 constexpr float kPutBackHeight = 0.2f;
 
-bool contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-
 }  // namespace
 
-PlayerScript::PlayerScript() = default;
+PlayerScript::PlayerScript(const GameSession& session) : session_(session) {}
 PlayerScript::~PlayerScript() = default;
 
 // ---- life -----------------------------------------------------------------------------------------
@@ -61,10 +59,8 @@ void PlayerScript::start() {
 void PlayerScript::useControls(std::unique_ptr<CommandSource> source) { ownControls = std::move(source); }
 
 rb::Transform* PlayerScript::SearchHierarchyForBone(rb::Transform& current, const std::string& name) {
-    if (contains(current.gameObject().name(), name.c_str())) return &current;
-    for (rb::GameObject* child : current.gameObject().children())
-        if (rb::Transform* found = SearchHierarchyForBone(child->transform(), name)) return found;
-    return nullptr;
+    rb::GameObject* found = current.gameObject().findByNamePart(name, rb::GameObject::Search::DepthFirst);
+    return found ? &found->transform() : nullptr;
 }
 
 // ---- actions --------------------------------------------------------------------------------------
@@ -107,7 +103,6 @@ bool PlayerScript::hasRunOut(Action a) const {
     return now() > stampOf(a) + anim->currentLength() / anim->currentSpeed();
 }
 
-const GameSession& PlayerScript::session() const { return GameSession::of(*this); }
 float PlayerScript::levelTime() const { return engine().time().levelTime; }
 float PlayerScript::frameTime() const { return engine().time().deltaTime; }
 float PlayerScript::ownX() const { return transform().position().x; }
@@ -145,7 +140,7 @@ void PlayerScript::gameOver() {
 // ---- queries --------------------------------------------------------------------------------------
 
 bool PlayerScript::isFemale() const {
-    const auto& who = playernumber == 1 ? session().selectedPlayer1 : session().selectedPlayer2;
+    const auto& who = playernumber == 1 ? session().campaign().selectedPlayer1 : session().campaign().selectedPlayer2;
     return who && who->isFemale;
 }
 
@@ -173,7 +168,7 @@ CommandSource& PlayerScript::controls() {
         if (!computer) computer = makeComputer(currentDifficulty(engine()));
         return *computer;
     }
-    if (session().autoplay) {
+    if (session().run().autoplay) {
         if (!classicComputer) classicComputer = std::make_unique<ClassicComputer>();
         return *classicComputer;
     }

@@ -74,7 +74,7 @@ public:
     // of the chosen difficulty.
     void useControls(std::unique_ptr<CommandSource> source);
 
-    PlayerScript();
+    explicit PlayerScript(const GameSession& session);
     ~PlayerScript() override;
 
     void awake() override;
@@ -157,7 +157,7 @@ private:
     friend class HitResolution;
 
     // The game's session: the match context, and attract mode (the computer drives fighter 1 too).
-    const GameSession& session() const;
+    const GameSession& session() const { return session_; }
     // The control step's parts.
     CommandSource& controls();
     void endOfOpeningTaunt();
@@ -204,4 +204,5 @@ private:
     float timeSinceLastSpell = 0;
     float timeSinceLastBounceAway = 0;  // nothing writes it: the bounce flag clears after 2 s of level time
     rb::Transform* rightHandBone = nullptr;
+    const GameSession& session_;  // outlives the arena
 };

@@ -78,9 +78,9 @@ namespace Tournament {
 
 std::vector<std::string> candidates() {
     GameSession roster;
-    roster.buildRoster();
+    roster.campaign().buildRoster();
     std::vector<std::string> names;
-    for (const auto& c : roster.availableCharacters) names.push_back(c->prefabname);
+    for (const auto& c : roster.campaign().availableCharacters) names.push_back(c->prefabname);
     return names;
 }
 
@@ -96,8 +96,8 @@ BoutResult playOut(const std::string& p1, const std::string& p2, std::uint32_t s
     // plays both sides. Everything a bout changes is its own engine's and session's.
     NullFightServices quiet;  // outlives the engine and its session
     auto session = std::make_unique<GameSession>();
-    session->fightServices = &quiet;
-    session->autoplay = player == nullptr;
+    session->installFightServices(&quiet);
+    session->run().autoplay = player == nullptr;
     // No state is fought for: the bout gives no point and sends no report.
     DirectStart::request(*session, p1, p2, "");
     rb::Engine engine;

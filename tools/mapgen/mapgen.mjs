@@ -65,7 +65,12 @@ function loadStates() {
     const file = require.resolve('us-atlas/states-albers-10m.json');
     const topology = JSON.parse(readFileSync(file, 'utf8'));
     const simplified = simplify(presimplify(topology), SIMPLIFY_MIN_WEIGHT);
-    return topojson.feature(simplified, simplified.objects.states).features;
+    const { geometries } = simplified.objects.states;
+    // Features sharing a border share an arc of the topology (a corner alone, as at the Four
+    // Corners, is no border).
+    const bordering = topojson.neighbors(geometries).map((list) => list.map((i) => geometries[i].properties.name));
+    const features = topojson.feature(simplified, simplified.objects.states).features;
+    return features.map((f, i) => ({ ...f, bordering: bordering[i] }));
 }
 
 // Groups the Census features' polygons by table state; unknown features (territories) are left out.
@@ -78,9 +83,10 @@ function groupByState(features) {
         const g = f.geometry;
         const polygons = g.type === 'Polygon' ? [g.coordinates] : g.coordinates;
         if (!byState.has(entry.state))
-            byState.set(entry.state, { state: entry.state, short: entry.short, title: entry.title, sources: [], polygons: [] });
+            byState.set(entry.state, { state: entry.state, short: entry.short, title: entry.title, sources: [], polygons: [], bordering: [] });
         const s = byState.get(entry.state);
         s.sources.push(f.properties.name);
+        s.bordering.push(...f.bordering);
         // The state's own outline comes before an annexed district, so its largest piece wins.
         for (const p of polygons) s.polygons.push({ rings: p, own: !entry.joins });
     }
@@ -252,6 +258,36 @@ function buildState(s, project) {
     };
 }
 
+// Minimum distance between two states' outlines (their kept pieces' outer rings), source pixels.
+function outlineGap(a, b) {
+    let best = Infinity;
+    for (const p of a.polygons) for (const q of b.polygons)
+        for (const [x1, y1] of p.rings[0]) for (const [x2, y2] of q.rings[0]) best = Math.min(best, Math.hypot(x1 - x2, y1 - y2));
+    return best;
+}
+
+// Each state's neighbours in table order: the states it shares a border with (annexed districts
+// lend theirs to the state they join). A state that borders none (Alaska, Hawaii) takes the
+// ACROSS_WATER states whose outlines come nearest to it on the map, and they take it back, so keys
+// can step onto it.
+const ACROSS_WATER = 3;
+function neighbourTable(states) {
+    const table = new Map(states.map((s) => [s.state, new Set()]));
+    for (const s of states)
+        for (const census of s.bordering) {
+            const other = CENSUS_TO_STATE[census]?.state;
+            if (other && other !== s.state) { table.get(s.state).add(other); table.get(other).add(s.state); }
+        }
+    for (const s of states) {
+        if (s.bordering.some((c) => CENSUS_TO_STATE[c] && CENSUS_TO_STATE[c].state !== s.state)) continue;
+        const nearest = states.filter((o) => o !== s).map((o) => ({ o, gap: outlineGap(s, o) }))
+            .sort((a, b) => a.gap - b.gap).slice(0, ACROSS_WATER);
+        for (const { o } of nearest) { table.get(s.state).add(o.state); table.get(o.state).add(s.state); }
+    }
+    const order = new Map(states.map((s, i) => [s.state, i]));
+    return new Map([...table].map(([k, v]) => [k, [...v].sort((a, b) => order.get(a) - order.get(b))]));
+}
+
 function main() {
     const outPath = process.argv[2] ?? join(REPO, 'assets', 'map', 'usmap.json');
     const stateNames = readStateTable();
@@ -263,6 +299,8 @@ function main() {
     const states = stateNames.map((n) => selectPieces(byState.get(n)));
     const project = makeProjection(sourceBounds(states));
     const built = states.map((s) => buildState(s, project));
+    const neighbours = neighbourTable(states);
+    for (const b of built) b.label.neighbours = neighbours.get(b.label.state);
     const model = {
         format: 'rallybrawl-model', version: 1, name: 'USMap',
         root: { name: 'USMap', position: [0, 0, 0], rotation: [0, 0, 0, 1], scale: [1, 1, 1],

@@ -127,6 +127,21 @@ test('map: one label per state, inside its largest piece, above its top', () => 
     }
 });
 
+test('map: neighbours share a border, both ways; the two that border no state reach across the water', () => {
+    const of = new Map(model.labels.map((l) => [l.state, l.neighbours]));
+    for (const [state, list] of of) {
+        assert.ok(list.length > 0, `${state} has no neighbour`);
+        for (const n of list) assert.ok(of.get(n)?.includes(state), `${state} -> ${n} but not back`);
+        assert.deepEqual(list, TABLE.filter((t) => list.includes(t)), `${state}: neighbours in table order`);
+    }
+    assert.deepEqual(of.get('ILLINOIS'), ['INDIANA', 'IOWA', 'KENTUCKY', 'MISSOURI', 'WISCONSIN']);
+    assert.ok(of.get('MICHIGAN').includes('WISCONSIN') && !of.get('MICHIGAN').includes('ILLINOIS'), 'a lake is no border');
+    assert.ok(!of.get('UTAH').includes('NEW-MEXICO') && !of.get('ARIZONA').includes('COLORADO'), 'a corner is no border');
+    assert.ok(of.get('MARYLAND').includes('VIRGINIA'));
+    assert.deepEqual(of.get('ALASKA'), ['ARIZONA', 'CALIFORNIA', 'HAWAII']);
+    assert.deepEqual(of.get('HAWAII'), ['ALASKA', 'ARIZONA', 'TEXAS']);
+});
+
 const modules = join(HERE, 'node_modules');
 test('map: the tool rebuilds the committed file byte for byte', { skip: !existsSync(modules) && 'run scripts/map first' }, () => {
     const dir = mkdtempSync(join(tmpdir(), 'mapgen-'));

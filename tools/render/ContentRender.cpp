@@ -154,7 +154,7 @@ Stage buildStage(rb::Scene& s, const std::string& candidate, const std::string& 
 }
 
 // Loads a fresh scene built by `build` into the engine.
-void stage(rb::Engine& e, const rb::SceneBuilder& build) {
+void stage(rb::Engine& e, const std::function<void(rb::Scene&)>& build) {
     rb::Registry::addScene("contentStage", build);
     e.loadSceneNow("contentStage");
 }

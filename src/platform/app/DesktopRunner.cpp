@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "platform/app/ScriptPlayback.h"
+#include "platform/assets/AssetCheck.h"
 #include "platform/app/SdlInput.h"
 #include "platform/app/SdlWindowPlace.h"
 #include "platform/app/WindowSettingsSystem.h"
@@ -80,7 +81,11 @@ void DesktopRunner::settleWindow(long frame) {
     const ScreenBox usable = usableAreaOf(context_.window());
     const ScreenSize room = windowRoom(usable, b);
     if (SettingsStore* store = settingsStore()) store->setWindowRoom(WindowRoom{room.width, room.height});
-    if (context_.fullscreen() || options_.windowGiven) return;
+    if (context_.fullscreen()) return;
+    if (options_.windowGiven) {
+        clampGivenWindow(usable, b);
+        return;
+    }
     const ScreenSize size = fitWindow(wantedSize_, usable, b);
     if (firstWindow_) {
         context_.setWindowSize(size.width, size.height);
@@ -89,6 +94,17 @@ void DesktopRunner::settleWindow(long frame) {
         context_.setWindowSize(size.width, size.height);  // left on a larger display
         keepFrameOnDisplay();
     }
+    updateScreenSize();
+}
+
+void DesktopRunner::clampGivenWindow(const ScreenBox& usable, const FrameBorders& b) {
+    const ScreenSize wanted{options_.windowWidth, options_.windowHeight};
+    if (windowFits(wanted, usable, b)) return;
+    // Taken as given when it fits; larger, its title bar would leave the screen.
+    const ScreenSize size = clampWindow(wanted, usable, b);
+    log(LogLevel::Warning, clampWarning(wanted, size));
+    context_.setWindowSize(size.width, size.height);
+    moveFrameTo(context_.window(), centredFrame(size, usable, b), b);
     updateScreenSize();
 }
 
@@ -181,6 +197,7 @@ int DesktopRunner::run() {
     constexpr double kDefaultCapFps = 240.0;
     const auto minFrame = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(1.0 / (options_.fpsCapped ? options_.fps : kDefaultCapFps)));
+    AssetCheck* check = engine_.system<AssetCheck>();
     auto last = Clock::now();
     auto nextDue = last;
     auto statsStart = last;
@@ -189,6 +206,7 @@ int DesktopRunner::run() {
     for (long f = 1; !closed_ && !engine_.quitRequested() && !StopSignals::raised() && (stopAfter < 0 || f <= stopAfter);
          ++f) {
         const auto t0 = Clock::now();
+        if (check && check->reportDamage()) return AssetCheck::kDamagedStatus;
         if (driver_) driver_(engine_, f);
         pollEvents();
         settleWindow(f);
@@ -201,7 +219,10 @@ int DesktopRunner::run() {
         statsSteps += loop_.drawnFrame(wall);
         const auto t1 = Clock::now();
         context_.swap();
-        if (f == 1) reportFirstFrame();
+        if (f == 1) {
+            reportFirstFrame();
+            if (check) check->begin();  // the main screen is up: the files are read whole behind it
+        }
         workSum += std::chrono::duration<double>(t1 - t0).count();
         ++statsFrames;
         const auto now = Clock::now();

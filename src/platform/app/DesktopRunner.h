@@ -4,7 +4,8 @@
 // time with its input (scripted events by step), swaps, and caps the drawn frame rate at --fps
 // where given. F11 toggles fullscreen (kept in the settings). Losing the keyboard or being
 // minimised tells the engine, which pauses a bout; moves and resizes are remembered by the frame's
-// corner, and the first window is fitted to the display's usable area (SdlWindowPlace). With
+// corner, and the first window is fitted to the display's usable area (SdlWindowPlace); a --window
+// larger than that area is cut to it with a warning. With
 // --record it writes every input event as its step applied it, after the seed. Nothing in the
 // loop waits on files or the network.
 #include <fstream>
@@ -48,6 +49,8 @@ private:
     // Once the window manager has framed the window: the room for the settings' window sizes, and
     // a first window fitted and centred with the real borders.
     void settleWindow(long frame);
+    // A --window larger than the usable area: cut to it, centred, with a warning.
+    void clampGivenWindow(const ScreenBox& usable, const FrameBorders& borders);
     // After a size from the settings: the frame moved back inside the usable area if it left it.
     void keepFrameOnDisplay();
     FrameBorders borders() const;

@@ -9,7 +9,9 @@
 
 #include "platform/app/DesktopRunner.h"
 #include "platform/app/WindowSettingsSystem.h"
+#include "platform/assets/AssetCheck.h"
 #include "platform/assets/AssetFolder.h"
+#include "platform/assets/AssetList.h"
 #include "platform/assets/ModelLoader.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/ScriptPlayback.h"
@@ -17,6 +19,7 @@
 #include "platform/app/StopSignals.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/core/Random.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Scene.h"
@@ -77,6 +80,13 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
         std::fprintf(stderr, "rallybrawl: %s\n", problem.c_str());
         return 1;
     }
+    // Every file read whole, behind the main screen once it shows; a direct start into play waits for it.
+    auto assetCheck = std::make_unique<AssetCheck>(
+        assetsDir(), std::vector<std::string_view>(generated::kAssetFiles.begin(), generated::kAssetFiles.end()));
+    if (options.scene != Options{}.scene && !assetCheck->result().empty()) {
+        assetCheck->reportDamage();
+        return AssetCheck::kDamagedStatus;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     if (ec) {
@@ -102,8 +112,8 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
             return 2;
         }
     }
-    std::ofstream logFile(options.dataDir / "rallybrawl.log", std::ios::trunc);
-    ScopedLogSink fileSink([&](std::string_view line) { logFile << line << '\n'; });
+    LogFile logFile(options.dataDir / "rallybrawl.log");
+    ScopedLogSink fileSink([&](std::string_view line) { logFile.write(line); });
     // A window's terminal shows the start, the folders and address used, warnings and errors; the
     // game's own lines go to the file alone. Headless runs print every line.
     ScopedLogSink stdoutSink([](std::string_view line) { std::cout << line << '\n'; },
@@ -126,6 +136,7 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
 
     const StopSignals stopSignals;  // after the window opened: these handlers win over the video system's
     Engine eng;
+    AssetCheck& check = eng.addSystem(std::move(assetCheck));  // first: a scene change waits for it
     eng.setSession(std::move(session));
     if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
@@ -147,8 +158,10 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
     const float frameSeconds = 1.0f / options.fps;
     std::size_t next = 0;
     for (long f = 1; f <= frames && !eng.quitRequested() && !StopSignals::raised(); ++f) {
+        if (check.reportDamage()) return AssetCheck::kDamagedStatus;
         while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
         eng.frame(frameSeconds);
+        check.begin();  // after the first frame, as in a window
     }
     std::cout.flush();
     return 0;

@@ -22,7 +22,8 @@ Control controlOf(const ScriptEvent& e) {
     switch (e.kind) {
         case Kind::Key: return {e.kind, static_cast<int>(e.key), 0, {}};
         case Kind::Touch: return {e.kind, 0, e.finger, {}};
-        case Kind::Button: return {e.kind, 0, 0, e.name};
+        case Kind::Button:
+        case Kind::Axis: return {e.kind, 0, 0, e.name};
         default: return {e.kind, 0, 0, {}};
     }
 }
@@ -36,7 +37,9 @@ bool undoes(const ScriptEvent& earlier, const ScriptEvent& later) {
         case Kind::Touch:
         case Kind::Pointer: return earlier.phase == Phase::Down && later.phase == Phase::Up;
         case Kind::Focus: return earlier.value == 0 && later.value != 0;  // lost, then gained again
-        default: return false;  // axes and moves are continuous: a step keeps the latest value
+        // A pad's d-pad or stick tapped and let go: the step sees it pushed, the next at rest.
+        case Kind::Axis: return earlier.value != 0 && later.value == 0;
+        default: return false;  // moves are continuous: a step keeps the latest
     }
 }
 

@@ -24,6 +24,17 @@ ScreenSize fitWindow(ScreenSize wanted, const ScreenBox& usable, const FrameBord
     return {std::max(kSmallestWindow.width, scaled(wanted.width)), std::max(kSmallestWindow.height, scaled(wanted.height))};
 }
 
+ScreenSize clampWindow(ScreenSize wanted, const ScreenBox& usable, const FrameBorders& borders) {
+    const ScreenSize room = windowRoom(usable, borders);
+    return {std::max(kSmallestWindow.width, std::min(wanted.width, room.width)),
+            std::max(kSmallestWindow.height, std::min(wanted.height, room.height))};
+}
+
+std::string clampWarning(ScreenSize wanted, ScreenSize got) {
+    const auto size = [](ScreenSize s) { return std::to_string(s.width) + "x" + std::to_string(s.height); };
+    return "--window " + size(wanted) + " is larger than the display's usable area; the window is " + size(got);
+}
+
 ScreenPoint centredFrame(ScreenSize inside, const ScreenBox& usable, const FrameBorders& b) {
     const int frameW = inside.width + b.left + b.right, frameH = inside.height + b.top + b.bottom;
     return {usable.x + std::max(0, (usable.width - frameW) / 2), usable.y + std::max(0, (usable.height - frameH) / 2)};

@@ -6,6 +6,7 @@
 // asks for a place, so a window comes back exactly where it was left (the inside's corner would
 // put it a title bar lower at every start).
 #include <optional>
+#include <string>
 
 namespace rb {
 
@@ -38,6 +39,12 @@ bool windowFits(ScreenSize inside, const ScreenBox& usable, const FrameBorders& 
 // `wanted` when it fits, else the largest size of its proportions that does (never below
 // kSmallestWindow).
 ScreenSize fitWindow(ScreenSize wanted, const ScreenBox& usable, const FrameBorders& borders);
+// `wanted` with each side cut to the room the usable area has for it (never below
+// kSmallestWindow): what a --window larger than the display gets.
+ScreenSize clampWindow(ScreenSize wanted, const ScreenBox& usable, const FrameBorders& borders);
+// The warning a clamped --window writes: "--window 1920x1080 is larger than the display's usable
+// area; the window is 1598x873".
+std::string clampWarning(ScreenSize wanted, ScreenSize got);
 // The frame's top-left corner that centres a window of this inside size in the usable area (never
 // above or left of it, so the title bar can always be grabbed).
 ScreenPoint centredFrame(ScreenSize inside, const ScreenBox& usable, const FrameBorders& borders);

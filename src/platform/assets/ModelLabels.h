@@ -14,6 +14,7 @@ struct ModelLabel {
     Vec3 position{0};       // model space
     std::string shortName;  // compact form ("NY"); empty when the file has none
     std::string title;      // full form ("New York"); empty when the file has none
+    std::vector<std::string> neighbours;  // the states it borders (the map's); empty when the file has none
 };
 
 // The labels of assets/models/NAME.json in file order; empty when it has none, and empty with a

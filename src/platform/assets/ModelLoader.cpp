@@ -201,6 +201,7 @@ ModelLabel parseLabel(const json& j) {
     l.position = vec3(j, "position", Vec3(0));
     l.shortName = j.value("short", std::string());
     l.title = j.value("title", std::string());
+    l.neighbours = j.value("neighbours", std::vector<std::string>{});
     return l;
 }
 
@@ -237,6 +238,17 @@ void addBurst(GameObject& root, const Burst& b, const Node& n) {
     }
 }
 
+// The model document read from `in`; throws (with the reason) when it is not a whole, sound model.
+std::shared_ptr<ModelFile> parseModelFile(std::istream& in) {
+    const json doc = json::parse(in);
+    if (doc.value("format", "") != "rallybrawl-model") throw std::runtime_error("not a rallybrawl-model");
+    auto file = std::make_shared<ModelFile>();
+    file->root = parseNode(doc.at("root"));
+    for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
+    if (doc.contains("particles")) file->burst = parseBurst(doc.at("particles"));
+    return file;
+}
+
 std::shared_ptr<const ModelFile> readModelFile(std::string_view name) {
     std::ifstream in(modelPath(name));
     if (!in) {
@@ -244,13 +256,7 @@ std::shared_ptr<const ModelFile> readModelFile(std::string_view name) {
         return nullptr;
     }
     try {
-        const json doc = json::parse(in);
-        if (doc.value("format", "") != "rallybrawl-model") throw std::runtime_error("not a rallybrawl-model");
-        auto file = std::make_shared<ModelFile>();
-        file->root = parseNode(doc.at("root"));
-        for (const auto& j : doc.value("labels", json::array())) file->labels.push_back(parseLabel(j));
-        if (doc.contains("particles")) file->burst = parseBurst(doc.at("particles"));
-        return file;
+        return parseModelFile(in);
     } catch (const std::exception& e) {
         log(LogLevel::Warning, "Model " + std::string(name) + " is malformed: " + e.what());
         return nullptr;
@@ -273,6 +279,17 @@ bool loadModelInto(GameObject& root, std::string_view modelName) {
 }
 
 bool preloadModel(std::string_view modelName) { return loadModelFile(modelName) != nullptr; }
+
+std::string modelFileProblem(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return "cannot be read";
+    try {
+        parseModelFile(in);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
 
 std::vector<ModelLabel> loadModelLabels(std::string_view modelName) {
     const auto model = loadModelFile(modelName);

@@ -2,6 +2,7 @@
 // Builds objects from model files (assets/models/NAME.json, format in docs/formats.md): one object
 // per node with its transform, a MeshRenderer for its mesh, its Colliders and its Rigidbody.
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace rb {
@@ -20,5 +21,9 @@ bool loadModelInto(GameObject& root, std::string_view modelName);
 // Parses the model file now, so that the first loadModelInto of it only builds objects (a large
 // file, such as the campaign map, costs a noticeable pause to parse). False as loadModelInto.
 bool preloadModel(std::string_view modelName);
+
+// What keeps the model file at `file` from loading (a parse error, a node that is not one), read
+// whole as loadModelInto reads it; empty when it is sound.
+std::string modelFileProblem(const std::filesystem::path& file);
 
 }  // namespace rb

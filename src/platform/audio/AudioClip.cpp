@@ -21,13 +21,15 @@ std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p
 
 constexpr std::uint16_t kPcmFormat = 1;
 
+}  // namespace
+
 std::optional<AudioClip> decodeOgg(const std::filesystem::path& path) {
     int channels = 0, rate = 0;
     short* data = nullptr;
     int frames = 0;
     {
         // Every decoder start rewrites stb_vorbis's process-wide CRC table: one decode at a time,
-        // as engines on threads side by side may load sounds at once.
+        // as engines on threads side by side may load sounds at once (and the start-up's check).
         static std::mutex decoding;
         const std::lock_guard<std::mutex> hold(decoding);
         frames = stb_vorbis_decode_filename(path.c_str(), &channels, &rate, &data);
@@ -40,8 +42,6 @@ std::optional<AudioClip> decodeOgg(const std::filesystem::path& path) {
     std::free(data);
     return clip;
 }
-
-}  // namespace
 
 float AudioClip::peakBetween(float from, float to, bool wraps) const {
     const long frames = channels > 0 ? static_cast<long>(samples.size()) / channels : 0;

@@ -25,6 +25,8 @@ struct AudioClip {
 
 // PCM WAV (8 or 16 bit) from bytes; nullopt when it is not one.
 std::optional<AudioClip> decodeWav(const std::vector<unsigned char>& bytes);
+// An Ogg Vorbis file, decoded whole; nullopt when it cannot be.
+std::optional<AudioClip> decodeOgg(const std::filesystem::path& path);
 // assets/sounds/NAME.wav or NAME.ogg (what the game ships), cached; null (and a log line) when missing or unreadable.
 std::shared_ptr<const AudioClip> loadSound(std::string_view name);
 

@@ -38,8 +38,10 @@ public:
 
     virtual void awake() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    // The base versions do nothing and mark the component as one the frame need not tick again:
+    // most components (transforms' helpers, colliders, renderers) have no frame call at all.
+    virtual void update() { ticksUpdate_ = false; }
+    virtual void lateUpdate() { ticksLateUpdate_ = false; }
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider& /*other*/) {}
     virtual void onCollisionEnter(const Collision& /*contact*/) {}
@@ -63,6 +65,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    bool ticksUpdate_ = true;
+    bool ticksLateUpdate_ = true;
     std::unordered_map<std::string, std::function<void()>> methods_;
 };
 

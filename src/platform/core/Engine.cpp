@@ -4,6 +4,7 @@
 #include <malloc.h>
 #endif
 
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/Log.h"
@@ -23,6 +24,11 @@ Engine& engine() {
 
 bool hasEngine() { return gCurrent != nullptr; }
 
+std::size_t Engine::nextSystemSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 Engine::Engine() {
     assert(!gCurrent && "one engine per thread at a time");
     gCurrent = this;
@@ -35,6 +41,11 @@ Engine::~Engine() {
     }
     systems_.clear();
     gCurrent = nullptr;
+}
+
+void Engine::setSession(std::unique_ptr<Session> session) {
+    session_ = session ? std::move(session) : std::make_unique<Session>();
+    session_->attach(*this);
 }
 
 void Engine::loadScene(std::string_view name) { pendingScene_ = std::string(name); }
@@ -67,7 +78,7 @@ void Engine::changeScene(const std::string& name) {
     physicsAccumulator_ = 0;
     scene_ = std::make_unique<Scene>(name, *this);
     scene_->setBuilding(true);
-    (*builder)(*scene_);
+    (*builder)(*scene_, *session_);
     scene_->setBuilding(false);
     for (auto& s : systems_) s->sceneLoaded(*scene_);
     scene_->awakePending();

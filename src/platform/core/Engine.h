@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -62,9 +61,10 @@ public:
     std::mt19937& random() { return random_; }
     Scene* scene() const { return scene_.get(); }
 
-    // The game-wide state of this run (null until one is handed over); kept for the engine's life.
-    Session* session() const { return session_.get(); }
-    void setSession(std::unique_ptr<Session> session) { session_ = std::move(session); }
+    // The game-wide state of this run, kept for the engine's life. An engine starts with a plain
+    // one (the platform's own tests need no game); the game's runner hands over its own.
+    Session& session() const { return *session_; }
+    void setSession(std::unique_ptr<Session> session);
 
     // Loads the named scene at the end of this frame; the old scene ends then.
     void loadScene(std::string_view name);
@@ -83,15 +83,21 @@ public:
     template <class T>
     T& addSystem(std::unique_ptr<T> s) {
         T& ref = *s;
-        systemTypes_.emplace_back(typeid(T));
         systems_.push_back(std::move(s));
+        foundSystems_.clear();  // a lookup that found nothing may find this one now
         return ref;
     }
+    // The first system that is a T, or null. Looked for once per type and kept: components ask
+    // every step, and a type test per system each time was a good share of a bout's step.
     template <class T>
     T* system() const {
-        for (std::size_t i = 0; i < systems_.size(); ++i)
-            if (auto* t = dynamic_cast<T*>(systems_[i].get())) return t;
-        return nullptr;
+        const std::size_t slot = systemSlot<T>();
+        if (slot < foundSystems_.size() && foundSystems_[slot].searched) return static_cast<T*>(foundSystems_[slot].system);
+        T* found = nullptr;
+        for (std::size_t i = 0; i < systems_.size() && !found; ++i) found = dynamic_cast<T*>(systems_[i].get());
+        if (slot >= foundSystems_.size()) foundSystems_.resize(slot + 1);
+        foundSystems_[slot] = {found, true};
+        return found;
     }
 
     Vec2 screenSize() const { return screenSize_; }
@@ -139,11 +145,23 @@ private:
     Time time_;
     Input input_;
     std::mt19937 random_{Random::kDefaultSeed};
-    std::unique_ptr<Session> session_;  // outlives every scene: declared before scene_
+    std::unique_ptr<Session> session_ = std::make_unique<Session>();  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
+    // A small number for each system type asked for, the same in every engine of the process.
+    static std::size_t nextSystemSlot();
+    template <class T>
+    static std::size_t systemSlot() {
+        static const std::size_t slot = nextSystemSlot();
+        return slot;
+    }
+    struct FoundSystem {
+        void* system = nullptr;  // the T* that slot's lookup found
+        bool searched = false;
+    };
+
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<std::type_index> systemTypes_;
+    mutable std::vector<FoundSystem> foundSystems_;  // by system slot
     double physicsAccumulator_ = 0;
     Vec2 screenSize_{1280, 720};
     float pixelsPerPoint_ = 1.0f;

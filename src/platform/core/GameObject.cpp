@@ -23,6 +23,21 @@ GameObject* GameObject::findChild(std::string_view name) const {
     return nullptr;
 }
 
+GameObject* GameObject::findByNamePart(std::string_view part, Search order) {
+    auto matches = [part](const GameObject& o) { return o.name_.find(part) != std::string::npos; };
+    if (order == Search::DepthFirst) {
+        if (matches(*this)) return this;
+        for (GameObject* c : children_)
+            if (GameObject* found = c->findByNamePart(part, order)) return found;
+        return nullptr;
+    }
+    for (GameObject* c : children_)
+        if (matches(*c)) return c;
+    for (GameObject* c : children_)
+        if (GameObject* found = c->findByNamePart(part, order)) return found;
+    return nullptr;
+}
+
 GameObject* GameObject::findDescendant(std::string_view name) {
     if (name_ == name) return this;
     for (GameObject* c : children_)
@@ -43,6 +58,8 @@ void GameObject::attachTo(GameObject* newParent) {
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = newParent;
     (parent_ ? parent_->children_ : scene_.roots_).push_back(this);
+    ++scene_.hierarchyVersion_;
+    scene_.transformsMoved();
 }
 
 }  // namespace rb

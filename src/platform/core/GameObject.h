@@ -39,6 +39,11 @@ public:
     const std::vector<GameObject*>& children() const { return children_; }
     // Direct child with exactly this name (active or not), or nullptr.
     GameObject* findChild(std::string_view name) const;
+    // The first object of this subtree whose name contains `part`. Depth first looks at this
+    // object, then each child's whole subtree in turn; children first looks at all the children,
+    // then each child's subtree in turn (and never at this object itself).
+    enum class Search { DepthFirst, ChildrenFirst };
+    GameObject* findByNamePart(std::string_view part, Search order);
     // First object in this subtree (pre-order, including this one) whose name equals `name`.
     GameObject* findDescendant(std::string_view name);
 

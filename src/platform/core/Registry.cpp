@@ -23,6 +23,14 @@ void Registry::addTemplate(std::string name, TemplateBuilder builder) {
     tables().templates[std::move(name)] = std::move(builder);
 }
 
+void Registry::addScene(std::string name, std::function<void(Scene&)> builder) {
+    addScene(std::move(name), SceneBuilder([b = std::move(builder)](Scene& s, Session&) { b(s); }));
+}
+
+void Registry::addTemplate(std::string name, std::function<void(GameObject& root)> builder) {
+    addTemplate(std::move(name), TemplateBuilder([b = std::move(builder)](GameObject& root, Session&) { b(root); }));
+}
+
 const SceneBuilder* Registry::scene(std::string_view name) {
     auto it = tables().scenes.find(name);
     return it == tables().scenes.end() ? nullptr : &it->second;

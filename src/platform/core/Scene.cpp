@@ -18,6 +18,7 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     o.parent_ = parent;
+    ++hierarchyVersion_;
     (parent ? parent->children_ : roots_).push_back(&o);
     return o;
 }
@@ -32,7 +33,7 @@ GameObject* Scene::instantiate(std::string_view templateName, const Vec3& positi
     const bool wasBuilding = building_;
     building_ = true;
     GameObject& root = createObject(std::string(templateName) + "(Clone)", parent);
-    (*builder)(root);
+    (*builder)(root, engine_.session());
     root.transform().setPosition(position);
     root.transform().setRotation(rotation * root.transform().localRotation());
     building_ = wasBuilding;
@@ -111,7 +112,7 @@ void Scene::updateAll() {
     const std::size_t n = components_.size();  // components added during the pass tick next frame
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) c->update();
+        if (c->ticksUpdate_ && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) c->update();
     }
 }
 
@@ -119,7 +120,7 @@ void Scene::lateUpdateAll() {
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) c->lateUpdate();
+        if (c->ticksLateUpdate_ && c->started_ && c->enabled_ && c->owner_->activeInHierarchy()) c->lateUpdate();
     }
 }
 
@@ -190,6 +191,7 @@ void Scene::removeDestroyed() {
             }
         }
         std::erase_if(roots_, [](GameObject* o) { return o->destroyed_; });
+        ++hierarchyVersion_;
         std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One loaded scene: it owns every object, component, deferred task and delayed call in it, and
 // ends them all when it is unloaded. Objects are kept in hierarchy order through the root list.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ public:
     GameObject* find(std::string_view name) const;
     const std::vector<GameObject*>& roots() const { return roots_; }
     std::size_t objectCount() const { return objects_.size(); }
+    // Changes whenever an object joins, leaves or moves in the hierarchy: what keeps objects in
+    // hierarchy order can tell when to sort them again.
+    unsigned hierarchyVersion() const { return hierarchyVersion_; }
+    // Changes whenever any transform of the scene moves or an object moves in the hierarchy:
+    // transforms keep their world matrices while it stands still.
+    std::uint64_t transformEpoch() const { return transformEpoch_; }
+    void transformsMoved() { ++transformEpoch_; }
     // Calls fn on every object in hierarchy order (pre-order).
     template <class Fn>
     void forEachObject(Fn&& fn) const {
@@ -91,6 +99,8 @@ private:
     std::vector<DelayedCall> calls_;
     std::vector<GameObject*> toDestroy_;
     bool building_ = false;
+    unsigned hierarchyVersion_ = 0;
+    std::uint64_t transformEpoch_ = 0;
     bool unloading_ = false;
 };
 

@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of one object, local to its parent, with world-space views.
 // A Transform lives inside its GameObject and dies with it; the parent link is the object's.
+#include <cstdint>
+
 #include "platform/core/Math.h"
 
 namespace rb {
@@ -18,9 +20,18 @@ public:
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const Quat& q) { localRotation_ = q; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        moved();
+    }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = q;
+        moved();
+    }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        moved();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
 
     // World values.
@@ -50,10 +61,18 @@ public:
     void setParent(Transform* newParent, bool keepWorld = true);
 
 private:
+    // Any transform of the scene changed: every world matrix kept is out of date.
+    void moved() const;
+
     GameObject& owner_;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    // The world matrix as last computed, and the scene's transform epoch it was computed in: a
+    // step reads the same bones' matrices many times (physics, hits, the renderer) between moves.
+    mutable Mat4 world_{1.0f};
+    mutable std::uint64_t worldEpoch_ = kNoEpoch;
+    static constexpr std::uint64_t kNoEpoch = ~std::uint64_t{0};
 };
 
 }  // namespace rb

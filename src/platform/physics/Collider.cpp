@@ -14,12 +14,14 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 void Collider::awake() {
-    if (PhysicsSystem* ps = PhysicsSystem::current()) ps->add(*this);
+    if (PhysicsSystem* ps = engine().system<PhysicsSystem>()) ps->add(*this);
 }
 
 void Collider::onDestroy() {
-    if (PhysicsSystem* ps = PhysicsSystem::current()) ps->remove(*this);
-    PhysicsSettings::forget(this);
+    PhysicsSystem* ps = engine().system<PhysicsSystem>();
+    if (!ps) return;
+    ps->remove(*this);
+    ps->settings().forget(this);
 }
 
 }  // namespace rb

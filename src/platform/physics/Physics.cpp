@@ -1,9 +1,6 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
-#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/PhysicsSettings.h"
@@ -11,84 +8,59 @@
 #include "platform/render/Camera.h"
 
 namespace rb {
-namespace {
 
-using Pair = std::pair<const Collider*, const Collider*>;
-
-struct Settings {
-    std::array<unsigned, Physics::kLayerCount> layerMasks;  // bit b of entry a: layers a and b collide
-    std::vector<Pair> ignored;                              // sorted pairs (smaller pointer first)
-    unsigned version = 1;
-    Settings() { layerMasks.fill(0xFFFFFFFFu); }
-};
-
-// Per thread: the game sets them the same way in every engine, and engines on threads side by side
-// (the tournament's bouts) never see each other's colliders.
-Settings& settings() {
-    thread_local Settings s;
-    return s;
+void PhysicsSettings::setLayerCollision(int layerA, int layerB, bool collide) {
+    if (!validLayer(layerA) || !validLayer(layerB)) return;
+    if (collide) {
+        layerMasks_[layerA] |= 1u << layerB;
+        layerMasks_[layerB] |= 1u << layerA;
+    } else {
+        layerMasks_[layerA] &= ~(1u << layerB);
+        layerMasks_[layerB] &= ~(1u << layerA);
+    }
+    ++version_;
 }
 
-Pair ordered(const Collider* a, const Collider* b) { return a < b ? Pair{a, b} : Pair{b, a}; }
-
-bool validLayer(int layer) { return layer >= 0 && layer < Physics::kLayerCount; }
-
-PhysicsSystem* currentPhysics() { return hasEngine() ? engine().system<PhysicsSystem>() : nullptr; }
-
-}  // namespace
-
-namespace PhysicsSettings {
-
-bool isIgnored(const Collider* a, const Collider* b) {
-    const auto& v = settings().ignored;
-    return std::binary_search(v.begin(), v.end(), ordered(a, b));
+bool PhysicsSettings::layersCollide(int layerA, int layerB) const {
+    if (!validLayer(layerA) || !validLayer(layerB)) return true;
+    return (layerMasks_[layerA] >> layerB) & 1u;
 }
 
-void forget(const Collider* c) {
-    auto& v = settings().ignored;
-    const auto before = v.size();
-    std::erase_if(v, [c](const Pair& p) { return p.first == c || p.second == c; });
-    if (v.size() != before) ++settings().version;
+void PhysicsSettings::ignore(const Collider& a, const Collider& b, bool ignore) {
+    const Pair p = ordered(&a, &b);
+    const auto it = std::lower_bound(ignored_.begin(), ignored_.end(), p);
+    const bool present = it != ignored_.end() && *it == p;
+    if (ignore && !present) ignored_.insert(it, p);
+    if (!ignore && present) ignored_.erase(it);
+    ++version_;
 }
 
-unsigned version() { return settings().version; }
-
-void reset() {
-    settings().layerMasks.fill(0xFFFFFFFFu);
-    settings().ignored.clear();
-    ++settings().version;
+bool PhysicsSettings::isIgnored(const Collider* a, const Collider* b) const {
+    return std::binary_search(ignored_.begin(), ignored_.end(), ordered(a, b));
 }
 
-}  // namespace PhysicsSettings
+void PhysicsSettings::forget(const Collider* c) {
+    const auto before = ignored_.size();
+    std::erase_if(ignored_, [c](const Pair& p) { return p.first == c || p.second == c; });
+    if (ignored_.size() != before) ++version_;
+}
 
 namespace Physics {
+namespace {
+PhysicsSystem* currentPhysics() { return hasEngine() ? engine().system<PhysicsSystem>() : nullptr; }
+}  // namespace
 
 void setLayerCollision(int layerA, int layerB, bool collide) {
-    if (!validLayer(layerA) || !validLayer(layerB)) return;
-    auto& m = settings().layerMasks;
-    if (collide) {
-        m[layerA] |= 1u << layerB;
-        m[layerB] |= 1u << layerA;
-    } else {
-        m[layerA] &= ~(1u << layerB);
-        m[layerB] &= ~(1u << layerA);
-    }
-    ++settings().version;
+    if (PhysicsSystem* ps = currentPhysics()) ps->settings().setLayerCollision(layerA, layerB, collide);
 }
 
 bool layersCollide(int layerA, int layerB) {
-    if (!validLayer(layerA) || !validLayer(layerB)) return true;
-    return (settings().layerMasks[layerA] >> layerB) & 1u;
+    const PhysicsSystem* ps = currentPhysics();
+    return !ps || ps->settings().layersCollide(layerA, layerB);
 }
 
 void ignoreCollision(Collider& a, Collider& b, bool ignore) {
-    auto& v = settings().ignored;
-    const Pair p = ordered(&a, &b);
-    const auto it = std::lower_bound(v.begin(), v.end(), p);
-    const bool present = it != v.end() && *it == p;
-    if (ignore && !present) v.insert(it, p);
-    if (!ignore && present) v.erase(it);
-    ++settings().version;
+    if (PhysicsSystem* ps = currentPhysics()) ps->settings().ignore(a, b, ignore);
 }
 
 std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance, unsigned layerMask) {
@@ -101,6 +73,11 @@ std::optional<RaycastHit> raycastFromScreen(const Camera& camera, Vec2 screenPoi
     const Vec2 screen = hasEngine() ? engine().screenSize() : Vec2(1280, 720);
     const Ray ray = camera.screenPointToRay(screenPoint, screen);
     return raycast(ray.origin, ray.direction);
+}
+
+std::optional<Vec3> reportedContactPoint() {
+    const PhysicsSystem* ps = currentPhysics();
+    return ps ? ps->reportedContactPoint() : std::nullopt;
 }
 
 }  // namespace Physics

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/core/Math.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace rb {
 
@@ -21,7 +22,7 @@ struct RaycastHit {
 
 namespace Physics {
 
-inline constexpr int kLayerCount = 32;
+inline constexpr int kLayerCount = PhysicsSettings::kLayerCount;
 inline constexpr unsigned kDefaultRaycastLayers = 0xFFFFFFFFu & ~(1u << 2);  // all but "Ignore Raycast"
 
 // Whether objects of two layers collide (default: every pair does).

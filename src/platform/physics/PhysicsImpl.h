@@ -17,6 +17,8 @@ namespace rb {
 inline constexpr int kColliderObject = 1;
 inline constexpr int kBodyObject = 2;
 
+class PhysicsSettings;
+
 struct Collider::Impl {
     // The shape's inputs; a change of any of them rebuilds the shape.
     struct ShapeKey {
@@ -31,6 +33,7 @@ struct Collider::Impl {
     };
 
     Collider* owner = nullptr;
+    const PhysicsSettings* settings = nullptr;  // its world's
     std::uint64_t order = 0;    // when it joined the world: contacts are reported in this order
     Rigidbody* body = nullptr;  // the carrier, once resolved
     bool resolved = false;

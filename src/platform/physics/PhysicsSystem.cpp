@@ -57,6 +57,22 @@ Placement placementOf(const Collider& c) {
     return p;
 }
 
+// Scale read off a bone's matrix wobbles in its last bits as the bone turns: within this share of
+// the size it is the same shape, which is kept rather than rebuilt (and its pairs found afresh).
+constexpr float kSameScaleShare = 1e-5f;
+
+bool sameScale(const Vec3& a, const Vec3& b) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > kSameScaleShare * std::max(std::abs(a[i]), std::abs(b[i]))) return false;
+    return true;
+}
+
+bool sameShape(const ColliderImpl::ShapeKey& a, const ColliderImpl::ShapeKey& b) {
+    ColliderImpl::ShapeKey scaled = a;
+    scaled.axisScale = b.axisScale;
+    return scaled == b && sameScale(a.axisScale, b.axisScale);
+}
+
 btTransform btPose(const Vec3& p, const Quat& q) { return btTransform(rb::toBt(q), rb::toBt(p)); }
 
 float maxOtherAxes(const Vec3& s, int axis) {
@@ -135,7 +151,7 @@ ColliderImpl* colliderOfShape(const btCollisionShape* s) {
 bool collidersMayTouch(const ColliderImpl& a, const ColliderImpl& b) {
     if (a.body && a.body == b.body) return false;
     if (!a.active || !b.active) return false;
-    return Physics::layersCollide(a.layer, b.layer) && !PhysicsSettings::isIgnored(a.owner, b.owner);
+    return a.settings->layersCollide(a.layer, b.layer) && !a.settings->isIgnored(a.owner, b.owner);
 }
 
 bool childShapesMayTouch(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -198,14 +214,14 @@ struct Contact {
     bool samePair(const Contact& o) const { return a == o.a && b == o.b; }
 };
 
-// Set while a pair's calls run on this thread; per thread, as worlds on other threads report their own.
-thread_local std::optional<Vec3> gReportedPoint;
-
-void deliverTo(GameObject& target, Collider& other, bool trigger, const Vec3& point) {
+// `reported` holds the point while a pair's calls run (the world's own, so worlds side by side
+// report their own).
+void deliverTo(GameObject& target, Collider& other, bool trigger, const Vec3& point, std::optional<Vec3>& reported) {
     struct Reporting {
-        explicit Reporting(const Vec3& p) { gReportedPoint = p; }
-        ~Reporting() { gReportedPoint.reset(); }
-    } reporting(point);
+        std::optional<Vec3>& at;
+        Reporting(std::optional<Vec3>& slot, const Vec3& p) : at(slot) { at = p; }
+        ~Reporting() { at.reset(); }
+    } reporting(reported, point);
     std::vector<Component*> comps;  // a handler may add components
     for (const auto& c : target.components()) comps.push_back(c.get());
     const Collision collision{&other, &other.gameObject(), point};
@@ -218,10 +234,11 @@ void deliverTo(GameObject& target, Collider& other, bool trigger, const Vec3& po
 }
 
 // One side of a pair hears of the other on its own object and on the object of its body.
-void deliverSide(Collider& self, Collider& other, bool trigger, const Vec3& point) {
-    deliverTo(self.gameObject(), other, trigger, point);
+void deliverSide(Collider& self, Collider& other, bool trigger, const Vec3& point, std::optional<Vec3>& reported) {
+    deliverTo(self.gameObject(), other, trigger, point, reported);
     Rigidbody* body = self.impl() ? self.impl()->body : nullptr;
-    if (body && &body->gameObject() != &self.gameObject()) deliverTo(body->gameObject(), other, trigger, point);
+    if (body && &body->gameObject() != &self.gameObject())
+        deliverTo(body->gameObject(), other, trigger, point, reported);
 }
 
 struct NearestSolidRay : btCollisionWorld::RayResultCallback {
@@ -285,6 +302,8 @@ struct PhysicsSystem::World {
     std::vector<Contact> touching;  // sorted pairs in contact after the last step
     std::uint64_t reports = 0;      // steps whose new contacts were delivered
     unsigned settingsVersion = 0;
+    PhysicsSettings settings;
+    std::optional<Vec3> reportedPoint;  // while a pair's calls run
 
     World() {
         world.setGravity(btVector3(0, -kGravity, 0));
@@ -361,7 +380,7 @@ void PhysicsSystem::World::updateCollider(ColliderImpl& c) {
     const int layer = c.owner->gameObject().layer();
     const Placement p = placementOf(*c.owner);
     const ColliderImpl::ShapeKey key = keyOf(*c.owner, p);
-    const bool rebuilt = !c.shape || !(key == c.key);
+    const bool rebuilt = !c.shape || !sameShape(key, c.key);
     if (rebuilt) {
         c.key = key;
         buildShape(c);
@@ -474,8 +493,8 @@ void PhysicsSystem::World::readdAll() {
 }
 
 void PhysicsSystem::World::sync() {
-    if (settingsVersion != PhysicsSettings::version()) {
-        settingsVersion = PhysicsSettings::version();
+    if (settingsVersion != settings.version()) {
+        settingsVersion = settings.version();
         readdAll();
     }
     for (auto& c : colliders) updateCollider(*c);
@@ -541,8 +560,8 @@ void PhysicsSystem::World::report() {
     if (++reports % 2 == 0) std::reverse(began.begin(), began.end());
     for (const Contact& k : began) {
         const bool trigger = k.a->isTrigger || k.b->isTrigger;
-        if (live(k)) deliverSide(*k.a, *k.b, trigger, k.point);
-        if (live(k)) deliverSide(*k.b, *k.a, trigger, k.point);
+        if (live(k)) deliverSide(*k.a, *k.b, trigger, k.point, reportedPoint);
+        if (live(k)) deliverSide(*k.b, *k.a, trigger, k.point, reportedPoint);
     }
 }
 
@@ -551,12 +570,15 @@ void PhysicsSystem::World::report() {
 PhysicsSystem::PhysicsSystem() : world_(std::make_unique<World>()) {}
 PhysicsSystem::~PhysicsSystem() = default;
 
-PhysicsSystem* PhysicsSystem::current() { return hasEngine() ? engine().system<PhysicsSystem>() : nullptr; }
+PhysicsSettings& PhysicsSystem::settings() { return world_->settings; }
+const PhysicsSettings& PhysicsSystem::settings() const { return world_->settings; }
+std::optional<Vec3> PhysicsSystem::reportedContactPoint() const { return world_->reportedPoint; }
 
 void PhysicsSystem::add(Collider& c) {
     if (c.impl()) return;
     auto impl = std::make_unique<ColliderImpl>();
     impl->owner = &c;
+    impl->settings = &world_->settings;
     impl->order = nextColliderOrder_++;
     c.setImpl(impl.get());
     world_->colliders.push_back(std::move(impl));
@@ -631,6 +653,5 @@ std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3&
 
 namespace rb {
 
-std::optional<Vec3> Physics::reportedContactPoint() { return gReportedPoint; }
 
 }  // namespace rb

@@ -15,6 +15,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSettings.h"
 
 namespace rb {
 
@@ -26,9 +27,13 @@ public:
     static constexpr float kGravity = 9.81f;  // m/s^2, downwards
 
     PhysicsSystem();
-    // The physics system of the running engine, if it has one.
-    static PhysicsSystem* current();
     ~PhysicsSystem() override;
+
+    // This engine's layer matrix and ignored pairs, kept for the system's (the engine's) life.
+    PhysicsSettings& settings();
+    const PhysicsSettings& settings() const;
+    // Inside a trigger or contact call: the world point where the reported pair touched.
+    std::optional<Vec3> reportedContactPoint() const;
 
     void add(Collider& c);
     void remove(Collider& c);

@@ -57,11 +57,11 @@ void Rigidbody::movePosition(const Vec3& p) {
 }
 
 void Rigidbody::awake() {
-    if (PhysicsSystem* ps = PhysicsSystem::current()) ps->add(*this);
+    if (PhysicsSystem* ps = engine().system<PhysicsSystem>()) ps->add(*this);
 }
 
 void Rigidbody::onDestroy() {
-    if (PhysicsSystem* ps = PhysicsSystem::current()) ps->remove(*this);
+    if (PhysicsSystem* ps = engine().system<PhysicsSystem>()) ps->remove(*this);
 }
 
 }  // namespace rb

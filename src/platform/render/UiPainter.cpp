@@ -138,7 +138,6 @@ void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     for (Canvas* c : canvases) drawObject(c->gameObject(), screen, c->scaleFactor(screen));
     if (BannerSlot::shown()) drawBanner(bannerSlotRect(screen), BannerSlot::content());
     drawHouseAds(screen);
-    drawNotice(screen);
     drawBadges(scene, screen);
     flush();
     glBindVertexArray(0);
@@ -337,18 +336,23 @@ void UiPainter::drawInterstitial(Vec2 screen, const Rect& close) {
     }
 }
 
-void UiPainter::drawNotice(Vec2 screen) {
+std::string UiPainter::noticeNow(bool& sound) const {
     const JavaBridge* bridge = javaBridge();
     std::string text = bridge ? bridge->notice() : std::string();
     const AudioSystem* audio = AudioSystem::current();
-    const bool sound = text.empty() && audio && audio->lacksDevice() && engine().time().realTime < kNoSoundNoticeSeconds;
-    if (sound) text = kNoSoundNotice;
+    sound = text.empty() && audio && audio->lacksDevice() && engine().time().realTime < kNoSoundNoticeSeconds;
+    return sound ? std::string(kNoSoundNotice) : text;
+}
+
+void UiPainter::drawNotice(Vec2 screen, std::vector<Rect>& avoid) {
+    bool sound = false;
+    const std::string text = noticeNow(sound);
     if (text.empty()) return;
     const float ppp = pixelsPerPoint(screen);
     const float h = 48 * ppp, w = (sound ? 420 : 340) * ppp;
-    // The share notice sits under the result panel's buttons; the sound note above the banner.
-    const float bottom = screen.y * (sound ? 0.15f : 0.03f);
-    const Rect pill{{(screen.x - w) * 0.5f, bottom}, {(screen.x + w) * 0.5f, bottom + h}};
+    // Clear of every control, the map's bar and news, and the banner.
+    const Rect pill = noticeRect(screen, ppp, {w, h}, avoid);
+    avoid.push_back(pill);
     bindTexture(white_);
     quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, h * 0.5f, 0);
     drawText(text, pill, h * 0.42f, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
@@ -365,14 +369,25 @@ void UiPainter::countFrame() {
     }
 }
 
+std::vector<Rect> UiPainter::bannerRects(Vec2 screen) const {
+    std::vector<Rect> out;
+    if (BannerSlot::shown()) out.push_back(bannerSlotRect(screen));
+    if (const Ads* a = ads())
+        for (const BannerView* b : a->visibleBanners()) out.push_back(a->bannerRect(*b, screen));
+    return out;
+}
+
 void UiPainter::drawBadges(const Scene& scene, Vec2 screen) {
     countFrame();
     const SettingsStore* store = settingsStore();
     const bool fps = store && store->settings().showFps;
     const std::string notice = saveFailureNotice();
-    if (!fps && notice.empty()) return;
-    // Neither badge may cover a control: each takes the first of its places that is clear.
-    std::vector<Rect> avoid = controlRects(scene, screen);
+    bool sound = false;
+    if (!fps && notice.empty() && noticeNow(sound).empty()) return;
+    // No badge may cover a control, what the scene keeps clear or a banner: each takes the first
+    // of its places that is clear, the ones placed before it included.
+    std::vector<Rect> avoid = keptClearRects(scene, screen);
+    for (const Rect& r : bannerRects(screen)) avoid.push_back(r);
     const float ppp = pixelsPerPoint(screen);
     bindTexture(white_);
     if (fps) {
@@ -381,6 +396,7 @@ void UiPainter::drawBadges(const Scene& scene, Vec2 screen) {
         drawText(std::to_string(fpsShown_) + " FPS", box, 17 * ppp, {1, 1, 1, 1}, Text::Align::Center, Face::BodyBold);
         avoid.push_back(box);
     }
+    drawNotice(screen, avoid);
     if (!notice.empty()) drawSaveNotice(notice, screen, avoid);
 }
 
@@ -388,13 +404,17 @@ void UiPainter::drawSaveNotice(const std::string& notice, Vec2 screen, const std
     const float ppp = pixelsPerPoint(screen);
     const float px = kSaveNoticePoints * ppp, pad = 12 * ppp;
     // A folder too long for the line loses its start: the end names the place.
+    const auto cutTo = [&](float room) {
+        std::string text = notice;
+        const std::size_t folderAt = notice.find(" in ") + 4;
+        for (std::size_t cut = 1; textWidth(text, px, Face::BodyBold) > room && folderAt + cut < notice.size(); ++cut)
+            text = notice.substr(0, folderAt) + "..." + notice.substr(folderAt + cut);
+        return text;
+    };
     const float room = screen.x * kSaveNoticeMaxShare - 2 * pad;
-    std::string text = notice;
-    const std::size_t folderAt = notice.find(" in ") + 4;
-    for (std::size_t cut = 1; textWidth(text, px, Face::BodyBold) > room && folderAt + cut < notice.size(); ++cut)
-        text = notice.substr(0, folderAt) + "..." + notice.substr(folderAt + cut);
-    const float w = std::min(textWidth(text, px, Face::BodyBold), room) + 2 * pad;
+    const float w = std::min(textWidth(cutTo(room), px, Face::BodyBold), room) + 2 * pad;
     const Rect pill = edgeNoticeRect(screen, ppp, w, avoid);
+    const std::string text = cutTo(pill.size().x - 2 * pad);  // shorter where the place is narrower
     bindTexture(white_);
     quad(pill, pill, {0, 0}, {1, 1}, kNoticeBack, pill.size().y * 0.5f, 0);
     drawText(text, pill, px, kSaveNoticeText, Text::Align::Center, Face::BodyBold);

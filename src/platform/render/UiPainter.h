@@ -55,7 +55,11 @@ private:
     void drawBanner(const Rect& r, const BannerContent& content);
     void drawHouseAds(Vec2 screen);
     void drawInterstitial(Vec2 screen, const Rect& close);
-    void drawNotice(Vec2 screen);
+    // The share or no-sound notice, clear of `avoid`, which then holds it too.
+    void drawNotice(Vec2 screen, std::vector<Rect>& avoid);
+    std::vector<Rect> bannerRects(Vec2 screen) const;
+    // The share notice, else the no-sound one while it shows (`sound` then set); empty for none.
+    std::string noticeNow(bool& sound) const;
     void countFrame();
     // The frame counter and the line that progress cannot be saved, clear of the controls.
     void drawBadges(const Scene& scene, Vec2 screen);

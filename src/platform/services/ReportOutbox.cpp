@@ -150,6 +150,24 @@ void ReportOutbox::waitLonger(const Kept& report, const std::string& why) {
         std::to_string(std::max(1L, std::lround(wait))) + " s: " + std::string(fileAndQuery(report.url)));
 }
 
+std::vector<std::string> ReportOutbox::waitingUrls() const {
+    std::vector<std::string> urls;
+    for (const Kept& k : kept_) urls.push_back(k.url);
+    return urls;
+}
+
+std::vector<std::string> ReportOutbox::urlsOnTheirWay() const {
+    std::vector<std::string> urls;
+    for (const Kept& k : kept_)
+        if (k.onItsWay) urls.push_back(k.url);
+    return urls;
+}
+
+void ReportOutbox::sendNow() {
+    wait_ = kFirstWaitSeconds;
+    nextTry_ = now();
+}
+
 bool ReportOutbox::anyOnItsWay() const {
     return std::any_of(kept_.begin(), kept_.end(), [](const Kept& k) { return k.onItsWay != nullptr; });
 }

@@ -50,6 +50,12 @@ public:
 
     // Reports not yet delivered, those on their way included.
     std::size_t waiting() const { return kept_.size(); }
+    // Their addresses, oldest first; and those of the ones on their way now.
+    std::vector<std::string> waitingUrls() const;
+    std::vector<std::string> urlsOnTheirWay() const;
+    // The service is back (its stream connected): the next kept report goes at the next update,
+    // whatever wait the failures before had set, and the waits start short again.
+    void sendNow();
     // The nominal wait after the next failed attempt.
     double nextWaitSeconds() const { return wait_; }
     const std::filesystem::path& file() const { return file_.path(); }

@@ -87,6 +87,9 @@ void SettingsStore::load() {
     readBool(doc, "controlsCardSeen", settings_.controlsCardSeen);
     readKeys(doc, settings_.keys);
     readString(doc, "difficulty", kMaxNameLength, settings_.difficulty);
+    readString(doc, "lastOwnFighter", kMaxNameLength, settings_.lastOwnFighter);
+    readString(doc, "lastOpponent", kMaxNameLength, settings_.lastOpponent);
+    readString(doc, "lastState", kMaxNameLength, settings_.lastState);
 }
 
 void SettingsStore::change(const Settings& s) {
@@ -94,6 +97,13 @@ void SettingsStore::change(const Settings& s) {
     if (s.difficulty != settings_.difficulty) savedDifficulty_.reset();
     settings_ = s;
     dirty_ = true;
+}
+
+void SettingsStore::rememberLastMatch(std::string Settings::*field, std::string value) {
+    std::string& kept = settings_.*field;
+    if (kept == value) return;
+    kept = std::move(value);
+    lazyDirty_ = true;
 }
 
 void SettingsStore::rememberWindow(int x, int y, int width, int height) {
@@ -130,6 +140,9 @@ bool SettingsStore::save() {
         keys[std::string(actionName(static_cast<BoundAction>(i)))] = keyName(settings_.keys.keys[i]);
     doc["keys"] = keys;
     doc["difficulty"] = savedDifficulty_.value_or(settings_.difficulty);
+    doc["lastOwnFighter"] = settings_.lastOwnFighter;
+    doc["lastOpponent"] = settings_.lastOpponent;
+    doc["lastState"] = settings_.lastState;
     if (!file_.write(doc.dump(1) + "\n")) return false;
     dirty_ = lazyDirty_ = false;
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The player's settings, kept as settings.json in the data folder (never in prefs.json, which
 // holds the progress): volumes, fullscreen, window size and place, the frame counter, whether the
-// controls card has been seen, the computer's difficulty and the bout's keys. Written crash-safe
+// controls card has been seen, the computer's difficulty, the bout's keys and the last match. Written crash-safe
 // like the preference store; a file that cannot be read is kept aside as settings.json.bad (.bad.1
 // and so on) and the defaults are used. A value of the wrong type or out of range falls back to its
 // default alone.
@@ -26,6 +26,9 @@ struct Settings {
     bool controlsCardSeen = false;
     KeyBindings keys;  // a set that binds a key twice or a reserved one falls back to the defaults whole
     std::string difficulty = "classic";  // the computer's; the game knows the names
+    // The last match: the candidates picked last (their models' names) and the state fought for
+    // last (the state table's name); empty until there is one. The game knows the names.
+    std::string lastOwnFighter, lastOpponent, lastState;
 
     bool operator==(const Settings&) const = default;
 };
@@ -47,6 +50,9 @@ public:
     // The window was moved or resized by the player: remembered, saved with the next save or at exit
     // (a drag moves the window on every frame; it is not worth a disk write each time).
     void rememberWindow(int x, int y, int width, int height);
+    // Remembers the last match (what the next run starts from): saved with the next save or at
+    // exit, as a window's place is, so a pick never waits for the disk.
+    void rememberLastMatch(std::string Settings::*field, std::string value);
     // A difficulty given on the command line: in force for this run, never saved; a choice the
     // player makes afterwards replaces it and is saved.
     void holdDifficultyForThisRun(const std::string& difficulty);

@@ -45,6 +45,16 @@ std::vector<Rect> controlRects(const Scene& scene, Vec2 screen) {
     return out;
 }
 
+std::vector<Rect> keptClearRects(const Scene& scene, Vec2 screen) {
+    std::vector<Rect> out = controlRects(scene, screen);
+    scene.forEachObject([&](GameObject& o) {
+        const auto* rt = o.getComponent<RectTransform>();
+        if (!rt || !o.getComponent<KeepClear>() || (o.parent() && !o.parent()->activeInHierarchy())) return;
+        out.push_back(rt->screenRect(screen));
+    });
+    return out;
+}
+
 bool overlaps(const Rect& a, const Rect& b) {
     return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
@@ -62,10 +72,33 @@ Rect fpsCounterRect(Vec2 screen, float ppp, const std::vector<Rect>& avoid) {
     return firstClear({box(left, top), box(right, top), box(left, bottom), box(right, bottom)}, avoid);
 }
 
+Rect noticeRect(Vec2 screen, float ppp, Vec2 size, const std::vector<Rect>& avoid) {
+    const float m = kEdgeMargin * ppp;
+    const float w = std::min(size.x, screen.x - 2 * m), h = size.y;
+    // Along a row: the centre first, then ever further out to both sides, to either edge.
+    std::vector<float> xs{(screen.x - w) * 0.5f};
+    const float stepX = std::max(w * 0.25f, m);
+    for (float off = stepX; off <= (screen.x - w) * 0.5f - m + stepX; off += stepX) {
+        xs.push_back(std::max(m, (screen.x - w) * 0.5f - off));
+        xs.push_back(std::min(screen.x - m - w, (screen.x - w) * 0.5f + off));
+    }
+    std::vector<Rect> places;
+    const float stepY = h * 0.5f;
+    for (float in = 0; m + in + h <= screen.y - m - in; in += stepY)
+        for (const float y : {screen.y - m - h - in, m + in})
+            for (const float x : xs) places.push_back({{x, y}, {x + w, y + h}});
+    return firstClear(places, avoid);
+}
+
 Rect edgeNoticeRect(Vec2 screen, float ppp, float width, const std::vector<Rect>& avoid) {
-    const float m = kEdgeMargin * ppp, h = kNoticeHeight * ppp;
-    const float x = (screen.x - width) * 0.5f;
-    return firstClear({Rect{{x, screen.y - m - h}, {x + width, screen.y - m}}, Rect{{x, m}, {x + width, m + h}}}, avoid);
+    // Where no place is clear at its width, a shorter line (its text cut to fit) takes one.
+    constexpr float kNarrowerShares[] = {1.0f, 0.75f, 0.5f};
+    const float h = kNoticeHeight * ppp;
+    for (const float share : kNarrowerShares) {
+        const Rect r = noticeRect(screen, ppp, {width * share, h}, avoid);
+        if (std::none_of(avoid.begin(), avoid.end(), [&](const Rect& a) { return overlaps(r, a); })) return r;
+    }
+    return noticeRect(screen, ppp, {width, h}, avoid);
 }
 
 }  // namespace rb

@@ -25,9 +25,11 @@ std::optional<std::size_t> nearestInDirection(Vec2 from, std::span<const Vec2> p
     float bestDistance = std::numeric_limits<float>::max();
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vec2 to = points[i] - from;
-        const float distance = glm::length(to);
-        if (distance <= 0) continue;
-        if (glm::dot(to, axis) / distance < minCos) continue;
+        const float length = glm::length(to);
+        if (length <= 0) continue;
+        const float along = glm::dot(to, axis);
+        if (along / length < minCos) continue;
+        const float distance = along + kAcrossWeight * std::abs(axis.x * to.y - axis.y * to.x);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = i;

@@ -17,9 +17,17 @@ enum class NavDirection { Left, Right, Up, Down };
 // The unit vector of a direction on the screen (+y up).
 Vec2 navVector(NavDirection d);
 
-// The index of the point nearest to `from` among those whose direction from it lies within
-// `coneDegrees` of `d` (half the cone's opening); nullopt when none does. A point at `from` itself
-// lies in no direction.
+// Half the opening of a focus step's cone: the four directions' cones tile the screen, so every
+// other control lies in one direction (one on a diagonal in both).
+inline constexpr float kFocusConeDegrees = 45;
+// How much a point's offset across the direction counts against it, beside its distance along the
+// direction: of two points in the cone, one in line wins over a nearer one half a row aside.
+inline constexpr float kAcrossWeight = 2;
+
+// The index of the point nearest to `from` in direction `d` among those whose direction from it
+// lies within `coneDegrees` of `d` (half the cone's opening), nearness being the distance along
+// `d` plus kAcrossWeight times the distance across it; nullopt when no point lies in the cone. A
+// point at `from` itself lies in no direction.
 std::optional<std::size_t> nearestInDirection(Vec2 from, std::span<const Vec2> points, NavDirection d,
                                               float coneDegrees);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -20,6 +21,55 @@ Rect controlTarget(const Engine& engine, const RectTransform& rt) {
     return touchTarget(rt.screenRect(engine.screenSize()), engine.pixelsPerPoint());
 }
 
+void UiSystem::sortControls(const Scene& scene) const {
+    if (sortedVersion_ == scene.hierarchyVersion()) return;
+    std::unordered_map<const GameObject*, std::size_t> place;
+    scene.forEachObject([&](GameObject& o) { place.emplace(&o, place.size()); });
+    auto sortByPlace = [&](auto& list) {
+        std::stable_sort(list.begin(), list.end(),
+                         [&](const auto* a, const auto* b) { return place[&a->gameObject()] < place[&b->gameObject()]; });
+    };
+    sortByPlace(buttons_);
+    sortByPlace(holdButtons_);
+    sortByPlace(joysticks_);
+    sortedVersion_ = scene.hierarchyVersion();
+}
+
+template <>
+const std::vector<Button*>& UiSystem::controls<Button>(const Scene& scene) const {
+    sortControls(scene);
+    return buttons_;
+}
+template <>
+const std::vector<HoldButton*>& UiSystem::controls<HoldButton>(const Scene& scene) const {
+    sortControls(scene);
+    return holdButtons_;
+}
+template <>
+const std::vector<Joystick*>& UiSystem::controls<Joystick>(const Scene& scene) const {
+    sortControls(scene);
+    return joysticks_;
+}
+
+void UiSystem::remove(const Button& b) {
+    std::erase(buttons_, &b);
+    for (Button** held : {&focus_, &previous_, &ring_})
+        if (*held == &b) *held = nullptr;
+    for (auto it = pressedButtons_.begin(); it != pressedButtons_.end();)
+        it = it->second == &b ? pressedButtons_.erase(it) : std::next(it);
+}
+
+void UiSystem::remove(const HoldButton& h) {
+    std::erase(holdButtons_, &h);
+    for (auto it = heldButtons_.begin(); it != heldButtons_.end();)
+        it = it->second == &h ? heldButtons_.erase(it) : std::next(it);
+}
+
+void UiSystem::remove(const Joystick& j) {
+    std::erase(joysticks_, &j);
+    for (auto it = sticks_.begin(); it != sticks_.end();) it = it->second == &j ? sticks_.erase(it) : std::next(it);
+}
+
 template <class T>
 T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
     // A control drawn under the point wins; else one whose touch target (grown to a finger's size)
@@ -34,18 +84,18 @@ T* UiSystem::topmostAt(Scene& scene, Vec2 point, bool byTarget) const {
     T* best = nullptr;
     int bestOrder = -1000000;
     const Vec2 screen = scene.engine().screenSize();
-    scene.forEachObject([&](GameObject& o) {
-        T* t = o.getComponent<T>();
-        if (!t || !isInteractive(*t)) return;
-        auto* rt = o.getComponent<RectTransform>();
-        if (!rt || !(byTarget ? controlTarget(scene.engine(), *rt) : rt->screenRect(screen)).contains(point)) return;
+    for (T* t : controls<T>(scene)) {
+        auto* rt = t->gameObject().template getComponent<RectTransform>();
+        if (!rt || !(byTarget ? controlTarget(scene.engine(), *rt) : rt->screenRect(screen)).contains(point) ||
+            !isInteractive(*t))
+            continue;
         const Canvas* cv = rt->canvas();
         const int order = cv ? cv->sortingOrder : 0;
         if (order >= bestOrder) {
             best = t;
             bestOrder = order;
         }
-    });
+    }
     return best;
 }
 
@@ -135,11 +185,10 @@ void UiSystem::routePointer(Scene& scene) {
     }
 }
 
-std::vector<Button*> UiSystem::focusableButtons(Scene& scene) {
+std::vector<Button*> UiSystem::focusableButtons(const Scene& scene) const {
     std::vector<Button*> out;
-    scene.forEachObject([&](GameObject& o) {
-        if (auto* b = o.getComponent<Button>(); b && b->navigable && isInteractive(*b)) out.push_back(b);
-    });
+    for (Button* b : controls<Button>(scene))
+        if (b->navigable && isInteractive(*b)) out.push_back(b);
     return out;
 }
 
@@ -174,9 +223,7 @@ void UiSystem::settleFocus(Scene& scene, const std::vector<Button*>& buttons) {
 }
 
 void UiSystem::moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavDirection d) {
-    // A wide cone first, so that a button half a row off still counts as beside; then anything on
-    // that side of the screen.
-    constexpr float kConeDegrees = 60, kSideDegrees = 89.9f;
+    // The nearest button in that direction's cone; none there leaves the focus where it is.
     const Vec2 screen = scene.engine().screenSize();
     auto centre = [&](const Button& b) {
         const Rect r = b.gameObject().getComponent<RectTransform>()->screenRect(screen);
@@ -190,9 +237,7 @@ void UiSystem::moveFocus(Scene& scene, const std::vector<Button*>& buttons, NavD
             points.push_back(centre(*b));
         }
     const Vec2 from = centre(*focus_);
-    auto next = nearestInDirection(from, points, d, kConeDegrees);
-    if (!next) next = nearestInDirection(from, points, d, kSideDegrees);
-    if (next) focus_ = targets[*next];
+    if (const auto next = nearestInDirection(from, points, d, kFocusConeDegrees)) focus_ = targets[*next];
 }
 
 void UiSystem::setFocus(Button* b) {
@@ -211,6 +256,8 @@ void UiSystem::routeFocus(Scene& scene) {
     // A key shows the focus, a full-screen card's included (it rings its own close button).
     if (!captureKeys_ && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
     nav_.revealed = wasHidden && focusVisible_;
+    // Nothing to route while the ring is hidden and no key or pad asks for the focus.
+    if (!focusVisible_) return;
     const std::vector<Button*> buttons = focusableButtons(scene);
     settleFocus(scene, buttons);
     if (!live(focus_, buttons) || !reachable(scene, *focus_)) return;
@@ -224,6 +271,8 @@ void UiSystem::routeFocus(Scene& scene) {
 }
 
 void UiSystem::endFrame(Scene& scene) {
+    // While the ring is hidden it is only looked at again when the focus moved (a click).
+    if (!focusVisible_ && ring_ == focus_) return;
     const std::vector<Button*> buttons = focusableButtons(scene);
     ring_ = live(focus_, buttons) && reachable(scene, *focus_) ? focus_ : nullptr;
 }
@@ -243,6 +292,10 @@ void UiSystem::sceneUnloading(Scene& scene) {
     pressedButtons_.clear();
     heldButtons_.clear();
     sticks_.clear();
+    buttons_.clear();
+    holdButtons_.clear();
+    joysticks_.clear();
+    sortedVersion_.reset();
 }
 
 }  // namespace rb

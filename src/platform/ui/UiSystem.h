@@ -11,6 +11,7 @@
 // The focus is shown as a ring while the player uses keys or a pad; a pointer move hides it until
 // the next key. A screen without buttons to focus (the campaign map) reads the same steps and
 // presses from navigation() and moves a focus of its own.
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -64,7 +65,25 @@ public:
     // (a dialog's cover or the loading panel over it hides it).
     bool reachable(Scene& scene, const Component& control) const;
 
+    // The interface's controls: each joins when it wakes and leaves when it ends (Widgets), so
+    // that routing a press or the focus never walks the scene.
+    void add(Button& b) { join(buttons_, b); }
+    void add(HoldButton& h) { join(holdButtons_, h); }
+    void add(Joystick& j) { join(joysticks_, j); }
+    void remove(const Button& b);
+    void remove(const HoldButton& h);
+    void remove(const Joystick& j);
+
 private:
+    template <class T>
+    void join(std::vector<T*>& list, T& control) {
+        if (std::find(list.begin(), list.end(), &control) == list.end()) list.push_back(&control);
+        sortedVersion_.reset();
+    }
+    // The controls of a kind, in the scene's hierarchy order (sorted again after it changed).
+    template <class T>
+    const std::vector<T*>& controls(const Scene& scene) const;
+    void sortControls(const Scene& scene) const;
     template <class T>
     T* topmostAt(Scene& scene, Vec2 point) const;
     template <class T>
@@ -72,7 +91,7 @@ private:
     void routePointer(Scene& scene);
     void routeFocus(Scene& scene);
     // The navigable, interactive buttons of the scene, in hierarchy order.
-    static std::vector<Button*> focusableButtons(Scene& scene);
+    std::vector<Button*> focusableButtons(const Scene& scene) const;
     bool live(const Button* b, const std::vector<Button*>& buttons) const;
     // Keeps the focus on a reachable button: a covered one gives way to what covers it and comes
     // back when that closes; one that is gone gives way to the screen's default.
@@ -92,6 +111,10 @@ private:
     std::map<int, Button*> pressedButtons_;  // by finger
     std::map<int, HoldButton*> heldButtons_;
     std::map<int, Joystick*> sticks_;
+    mutable std::vector<Button*> buttons_;
+    mutable std::vector<HoldButton*> holdButtons_;
+    mutable std::vector<Joystick*> joysticks_;
+    mutable std::optional<unsigned> sortedVersion_;  // the scene's hierarchy version they were sorted at
 };
 
 // Interactive: its object is active, its canvas enabled, the component enabled, and its image

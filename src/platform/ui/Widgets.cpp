@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Log.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rb {
 
@@ -62,6 +63,24 @@ Rect RectTransform::screenRect(Vec2 screen) const {
     r.max = r.min + size;
     return r;
 }
+
+namespace {
+template <class T>
+void join(T& control) {
+    if (auto* ui = control.engine().template system<UiSystem>()) ui->add(control);
+}
+template <class T>
+void leave(T& control) {
+    if (auto* ui = control.engine().template system<UiSystem>()) ui->remove(control);
+}
+}  // namespace
+
+void Button::awake() { join(*this); }
+void Button::onDestroy() { leave(*this); }
+void HoldButton::awake() { join(*this); }
+void HoldButton::onDestroy() { leave(*this); }
+void Joystick::awake() { join(*this); }
+void Joystick::onDestroy() { leave(*this); }
 
 void Button::click() {
     for (const Binding& b : onClick) {

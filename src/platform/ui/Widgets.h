@@ -102,13 +102,26 @@ public:
     void bind(GameObject& target, std::string method) { onClick.push_back({&target, std::move(method)}); }
     // Fires the bound methods, as a click does.
     void click();
+
+    // It joins the interface's controls when it wakes and leaves them when it ends.
+    void awake() override;
+    void onDestroy() override;
 };
+
+// Marks an element that the frame counter and the notices drawn over the interface must leave in
+// view, as they leave the controls (the campaign map's electoral bar and its line of news). Its
+// place counts while its parent shows, the element itself shown or not, so that a line that comes
+// and goes never lands on a notice.
+class KeepClear : public Component {};
 
 // A hold button that feeds a virtual button ("fist", "kick", "block") while a pointer holds it.
 class HoldButton : public Component {
 public:
     std::string virtualButton;
     bool held = false;
+
+    void awake() override;
+    void onDestroy() override;
 };
 
 // A stick that feeds the virtual axes "Horizontal" and "Vertical" from a pointer dragged on it.
@@ -118,6 +131,9 @@ public:
     std::string verticalAxis = "Vertical";
     Vec2 value{0, 0};  // -1..1 each
     bool held = false;  // a finger or the pointer is on it
+
+    void awake() override;
+    void onDestroy() override;
 };
 
 }  // namespace rb

@@ -36,9 +36,12 @@ const rb::Color kHealth{0.85f, 0.15f, 0.12f, 1};
 const rb::Color kConfidence{0.98f, 0.78f, 0.15f, 1};
 const rb::Color kBarBack{0.1f, 0.1f, 0.12f, 0.7f};
 const rb::Color kPanel{0.05f, 0.08f, 0.2f, 0.85f};
+const rb::Color kResultPanel{0.05f, 0.08f, 0.2f, 1};  // opaque: the arena never shows through the result
 const rb::Color kGold{1, 0.82f, 0.2f, 1};
 const rb::Color kStarBack{0.3f, 0.3f, 0.35f, 1};
 const rb::Color kCaption{1, 1, 1, 0.75f};
+const rb::Color kHintText{1, 1, 1, 0.95f};
+const rb::Color kHintPlate{0.07f, 0.09f, 0.15f, 0.72f};  // dark enough for the words over the white fence
 constexpr float kCaptionSize = 20;
 constexpr float kBadgeSize = 66;     // the portrait beside the bars, reference pixels
 constexpr float kBadgeMargin = 30;   // from the screen's side
@@ -148,23 +151,28 @@ rb::Image& bar(rb::Scene& s, const std::string& name, rb::GameObject& parent, rb
     return img;
 }
 
-// A small caption under a control naming its key or pad button.
+// A small caption under a control naming its key or pad button, on a dark plate of its own.
 void caption(rb::Scene& s, ControlHintsScript& hints, rb::GameObject& control, rb::Vec2 offset, rb::Vec2 size,
              const std::string& key, const std::string& pad) {
+    rb::GameObject& plate = element(s, control.name() + "HintPlate", control, {0.5f, 0.5f}, offset, size);
+    rb::Image& back = image(plate, kHintPlate);
+    back.cornerRadius = size.y * 0.5f;
+    back.raycastTarget = false;
     rb::Text& t = text(element(s, control.name() + "Hint", control, {0.5f, 0.5f}, offset, size), key, kCaptionSize);
-    t.color = kCaption;
-    hints.hints.push_back({&t, key, pad});
+    t.color = kHintText;
+    hints.hints.push_back({&t, key, pad, &back});
 }
 
 // A fighter's portrait beside its bars and its name on its health bar; `side` is 1 on the left, -1 on the right.
-void badge(rb::Scene& s, rb::GameObject& canvas, rb::Image& healthFill, int playernumber, float side) {
+void badge(rb::Scene& s, GameSession& session, rb::GameObject& canvas, rb::Image& healthFill, int playernumber,
+           float side) {
     const std::string who = "Player" + std::to_string(playernumber);
     const rb::Vec2 anchor{side > 0 ? 0.0f : 1.0f, 1};
     auto& face = element(s, who + "Portrait", canvas, anchor, {side * kBadgeMargin, -kBadgeTop}, {kBadgeSize, kBadgeSize});
     rb::Image& ring = image(face, kBarBack);
     ring.cornerRadius = kBadgeSize / 2;
     auto& inner = element(s, who + "Face", face, {0.5f, 0.5f}, {0, 0}, {kBadgeSize - 6, kBadgeSize - 6});
-    auto& script = face.addComponent<FighterBadgeScript>();
+    auto& script = face.addComponent<FighterBadgeScript>(session);
     script.playernumber = playernumber;
     script.portrait = &image(inner, {1, 1, 1, 0});
     script.portrait->cornerRadius = (kBadgeSize - 6) / 2;
@@ -182,8 +190,8 @@ void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Control
     d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {barX, -70}, {300, 16}, kConfidence);
     d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-barX, -30}, {440, 30}, kHealth);
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-barX, -70}, {300, 16}, kConfidence);
-    badge(s, c, *d.player1ScoreBar, 1, 1);
-    badge(s, c, *d.player2ScoreBar, 2, -1);
+    badge(s, d.session(), c, *d.player1ScoreBar, 1, 1);
+    badge(s, d.session(), c, *d.player2ScoreBar, 2, -1);
     rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
     pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
@@ -256,7 +264,7 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.gameOverCanvas = c.getComponent<rb::Canvas>();
     const rb::Vec2 kPanelSize{460, 640};
     auto& panel = element(s, "ResultPanel", c, {1, 0.5f}, {-ResultPanelPlace::kMargin, 0}, kPanelSize);
-    rb::Image& card = image(panel, kPanel);
+    rb::Image& card = image(panel, kResultPanel);
     card.cornerRadius = 24;
     card.card = true;
     d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -24}, {420, 80}), "", 68, true);
@@ -272,7 +280,7 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.skull->setEnabled(false);
     // The winner's face and name, filled in when the result comes up, beside the score.
     auto& face = element(s, "WinnerPortrait", panel, {0.5f, 1}, {-120, -222}, {96, 96});
-    auto& winner = face.addComponent<ResultPortrait>();
+    auto& winner = face.addComponent<ResultPortrait>(d.session());
     winner.portrait = &image(face, {1, 1, 1, 0});
     winner.portrait->cornerRadius = 48;
     winner.portrait->raycastTarget = false;
@@ -282,24 +290,27 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     text(element(s, "ScoreLabel", panel, {0.5f, 1}, {90, -228}, {200, 32}), "Score", 22).color = kCaption;
     d.scoreText = &text(element(s, "ScoreText", panel, {0.5f, 1}, {90, -270}, {200, 56}), "0", 44);
     // Where the point went, in the state's own name.
-    d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -388}, {400, 70}), "", 22);
-    const rb::Vec2 kWide{400, 76}, kHalf{192, 68};
-    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, 166}, kWide}, "Fight again", gc, "restartFight")
+    d.pointLineText = &text(element(s, "PointLine", panel, {0.5f, 1}, {0, -380}, {400, 70}), "", 22);
+    // The pair stands further under the wide button than their centres stand apart, so that by
+    // keys Up from either reaches it while Left and Right stay in the row.
+    const rb::Vec2 kWide{400, 68}, kHalf{192, 68};
+    constexpr float kWideY = 156, kPairY = 40, kPairX = 104;
+    menuui::button(s, panel, "FightAgainButton", {{0.5f, 0}, {0, kWideY}, kWide}, "Fight again", gc, "restartFight")
         .defaultFocus = true;
-    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-104, 58}, kHalf}, "Share", gc, "share");
-    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {104, 58}, kHalf}, "Map", gc, "goHome");
+    menuui::button(s, panel, "ShareButton", {{0.5f, 0}, {-kPairX, kPairY}, kHalf}, "Share", gc, "share");
+    menuui::button(s, panel, "HomeButton", {{0.5f, 0}, {kPairX, kPairY}, kHalf}, "Map", gc, "goHome");
     auto& place = c.addComponent<ResultPanelPlace>();
     place.director = &d;
     place.resultCanvas = d.gameOverCanvas;
     place.panel = panel.getComponent<rb::RectTransform>();
 }
 
-void buildFightScene(rb::Scene& s) {
+void buildFightScene(rb::Scene& s, GameSession& session) {
     // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
     // inside each other; their bone triggers stay on the default layer and meet as before.
     rb::Physics::setLayerCollision(kFighterLayer, kFighterLayer, true);
     auto& gc = s.createObject("GameController");
-    auto& director = gc.addComponent<ControllerScript>();
+    auto& director = gc.addComponent<ControllerScript>(session);
     director.dhamaka = rb::Prefab{"dhamaka"};
     director.spell = rb::Prefab{"MagicSpell"};
     buildCameras(s);
@@ -323,4 +334,4 @@ void buildFightScene(rb::Scene& s) {
 
 }  // namespace
 
-void registerFightScene() { rb::Registry::addScene("fightScene", buildFightScene); }
+void registerFightScene() { addGameScene("fightScene", buildFightScene); }

@@ -10,8 +10,8 @@ constexpr const char* kPortraitSize = "_64";
 }  // namespace
 
 void FighterBadgeScript::start() {
-    const GameSession& session = GameSession::of(*this);
-    const auto& who = playernumber == 1 ? session.selectedPlayer1 : session.selectedPlayer2;
+    const GameSession& session = session_;
+    const auto& who = playernumber == 1 ? session.campaign().selectedPlayer1 : session.campaign().selectedPlayer2;
     if (!who) return;
     if (portrait) {
         portrait->sprite = "portrait_" + who->prefabname + kPortraitSize;

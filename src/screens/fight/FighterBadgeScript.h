@@ -6,6 +6,8 @@
 
 #include "platform/core/Component.h"
 
+class GameSession;
+
 namespace rb {
 class Image;
 class Text;
@@ -13,9 +15,14 @@ class Text;
 
 class FighterBadgeScript : public rb::Component {
 public:
+    explicit FighterBadgeScript(GameSession& session) : session_(session) {}
+
     std::int32_t playernumber = 1;
     rb::Image* portrait = nullptr;
     rb::Text* name = nullptr;
 
     void start() override;
+
+private:
+    GameSession& session_;  // outlives the scene
 };

@@ -57,7 +57,8 @@ rb::GameObject& addQuitDialog(rb::Scene& s, rb::GameObject& screen) {
 void addInterface(rb::Scene& s, rb::GameObject& screen, MainScreenController& controller) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     canvas.getComponent<rb::Canvas>()->matchWidthOrHeight = kFollowHeight;
-    rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {900, 100}}, "RALLYBRAWL", kTitleSize);
+    rb::Text& title = menuui::text(s, canvas, "Title", {{0.5f, 1}, {0, -70}, {560, 96}}, "RALLYBRAWL", kTitleSize);
+    title.gameObject().addComponent<rb::KeepClear>();  // notices stand off the game's name
     title.title = true;
     menuui::button(s, canvas, "PlayButton", {{0.5f, 0}, {0, 146}, {300, 76}}, "PLAY", screen, "gotoMapScreen");
     menuui::button(s, canvas, "PrivacyButton", {{1, 0}, {-130, 150}, {220, 56}}, "Privacy", screen,
@@ -70,8 +71,8 @@ void addInterface(rb::Scene& s, rb::GameObject& screen, MainScreenController& co
 }  // namespace
 
 void registerMainMenuScene() {
-    rb::Registry::addScene("mainMenu", [](rb::Scene& s) {
-        auto& cs = s.createObject("ConstantsHolder").addComponent<ConstantsScript>();
+    addGameScene("mainMenu", [](rb::Scene& s, GameSession& session) {
+        auto& cs = s.createObject("ConstantsHolder").addComponent<ConstantsScript>(session);
         cs.characterPrefabArray = {{"Emmerich"}, {"Marisol"}, {"Osgood"}, {"Dunmere"}};
 
         rb::GameObject& camera = s.createObject("Main Camera");
@@ -83,7 +84,7 @@ void registerMainMenuScene() {
         cube.transform().setPosition(kTurntableCentre);
 
         rb::GameObject& screenObject = s.createObject("MainScreen");
-        auto& screen = screenObject.addComponent<MainScreenController>();
+        auto& screen = screenObject.addComponent<MainScreenController>(session);
         screen.cube = &cube;
         addSounds(s, screen);
         addInterface(s, screenObject, screen);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "data/GameSession.h"
+#include "data/MenuServices.h"
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
 #include "platform/animation/Animator.h"
@@ -12,8 +14,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/services/Analytics.h"
-#include "platform/services/BannerView.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/PrefStore.h"
 #include "platform/services/ScreenCapture.h"
@@ -45,12 +45,6 @@ void playIdle(rb::GameObject* model) {
     if (auto* animator = model->getComponentInChildren<rb::Animator>()) animator->play("idle ready");
 }
 
-void dropBanner(const GameSession& session) {
-    if (!session.bannerView) return;
-    session.bannerView->hide();
-    session.bannerView->destroy();
-}
-
 }  // namespace
 
 void MainScreenController::awake() {
@@ -67,14 +61,14 @@ void MainScreenController::awake() {
 void MainScreenController::start() {
     if (quitButton && !engine().canQuit()) quitButton->setActive(false);
     placeCandidates();
-    if (rb::Ads* a = rb::ads()) a->initialize(GameSession::of(*this).adsAndroidAppId);
+    session_.menuServices().initializeAds(session_.ads().adsAndroidAppId);
     if (rb::DeviceInfo* d = rb::device()) d->setScreenNeverSleeps(true);
     playIdle(player1);
     playIdle(player2);
     startMusic();
-    if (rb::Analytics* a = rb::analytics()) a->setCurrentScreen("Main Screen", "MainScreen");
+    session_.menuServices().setCurrentScreen("Main Screen", "MainScreen");
     RequestBanner();
-    if (rb::PushMessaging* push = rb::pushMessaging()) {
+    if (rb::PushMessaging* push = session_.menuServices().pushMessaging()) {
         tokenSubscription_ = push->subscribeTokenReceived(
             [this](rb::PushMessaging& sender, const rb::TokenReceivedEventArgs& t) { OnTokenReceived(sender, t); });
         messageSubscription_ = push->subscribeMessageReceived(
@@ -85,7 +79,7 @@ void MainScreenController::start() {
 
 void MainScreenController::placeCandidates() {
     rb::Scene& scene = gameObject().scene();
-    const ConstantsScript* holder = GameSession::of(*this).me;
+    const ConstantsScript* holder = session_.me();
     player1 = copyTemplate(scene, holder, kPlayer1Template, kPlayer1Position);
     player2 = copyTemplate(scene, holder, kPlayer2Template, kPlayer2Position);
     if (player1 && player2) {
@@ -125,19 +119,12 @@ void MainScreenController::turnTurntable() {
     cube->transform().rotate(rb::Vec3(0, kTurnDegreesPerPixel * touch.deltaPosition.x, 0));
 }
 
-void MainScreenController::RequestBanner() {
-    GameSession& session = GameSession::of(*this);
-    dropBanner(session);
-    session.bannerView =
-        std::make_shared<rb::BannerView>(session.adsAndroidBannerId, rb::AdSize::SmartBanner, rb::AdPosition::Bottom);
-    session.bannerView->loadAd(rb::AdRequest{});
-}
+void MainScreenController::RequestBanner() { session_.menuServices().requestBanner(); }
 
 void MainScreenController::OnTokenReceived(rb::PushMessaging&, const rb::TokenReceivedEventArgs& token) {
     rb::log("****Received Registration Token: " + token.token);
-    GameSession& session = GameSession::of(*this);
-    session.pushtoken = token.token;
-    session.saveStuff(engine().system<rb::PrefStore>());
+    session_.campaign().pushtoken = token.token;
+    session_.campaign().saveStuff(engine().system<rb::PrefStore>());
 }
 
 void MainScreenController::OnMessageReceived(rb::PushMessaging&, const rb::MessageReceivedEventArgs& e) {
@@ -145,15 +132,14 @@ void MainScreenController::OnMessageReceived(rb::PushMessaging&, const rb::Messa
 }
 
 void MainScreenController::gotoMapScreen() {
-    GameSession& session = GameSession::of(*this);
     if (sounds.size() > kButtonSound) sounds[kButtonSound]->play();
     if (sounds.size() > kMusic) {
-        session.lastMenuMusicTime = sounds[kMusic]->time();
+        session_.campaign().lastMenuMusicTime = sounds[kMusic]->time();
         sounds[kMusic]->stop();
     }
-    dropBanner(session);
+    session_.menuServices().dropBanner();
     startTask(delayedScreenChange());
-    if (session.me) session.me->uploadPushNotificationToken();
+    if (ConstantsScript* holder = session_.me()) holder->uploadPushNotificationToken();
 }
 
 rb::Task MainScreenController::delayedScreenChange() {

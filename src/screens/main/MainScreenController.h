@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/services/PushMessaging.h"
 
+class GameSession;
+
 namespace rb {
 class AudioSource;
 class GameObject;
@@ -17,6 +19,8 @@ class GameObject;
 
 class MainScreenController : public rb::Component {
 public:
+    explicit MainScreenController(GameSession& session) : session_(session) {}
+
     rb::GameObject* player1 = nullptr;      // roster entry 0's model, made when the scene starts
     rb::GameObject* player2 = nullptr;      // roster entry 3's model
     rb::GameObject* soundobject = nullptr;  // scene data: menu music first, button sound second
@@ -50,4 +54,5 @@ private:
     std::vector<rb::AudioSource*> sounds;
     rb::PushMessaging::Subscription tokenSubscription_;
     rb::PushMessaging::Subscription messageSubscription_;
+    GameSession& session_;  // outlives the scene
 };

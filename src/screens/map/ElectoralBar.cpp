@@ -60,8 +60,9 @@ rb::Text& number(rb::Scene& s, rb::GameObject& plate, const std::string& name, f
 
 }  // namespace
 
-ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas) {
+ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas, GameSession& session) {
     rb::GameObject& plate = menuui::panel(s, canvas, "ElectoralBar", {}, kPlate);
+    plate.addComponent<rb::KeepClear>();  // notices stay off it
     plate.getComponent<rb::Image>()->cornerRadius = kPlateCorner;
     stretch(*plate.getComponent<rb::RectTransform>(), {0, 1}, {1, 1}, {-2 * kInsetFromSides, kPlateHeight},
             {0, -kTopMargin - kPlateHeight / 2});
@@ -69,7 +70,7 @@ ElectoralBarScript& addElectoralBar(rb::Scene& s, rb::GameObject& canvas) {
     track.getComponent<rb::Image>()->cornerRadius = kTrackCorner;
     stretch(*track.getComponent<rb::RectTransform>(), {0, 0.5f}, {1, 0.5f}, {-2 * kTrackInset, kTrackHeight});
 
-    auto& script = s.createObject("ElectoralCollege").addComponent<ElectoralBarScript>();
+    auto& script = s.createObject("ElectoralCollege").addComponent<ElectoralBarScript>(session);
     script.bar = &plate;
     script.republicanFill = &fill(s, track, "ElectoralRepublican", kRepublicanFill);
     script.democraticFill = &fill(s, track, "ElectoralDemocratic", kDemocraticFill);

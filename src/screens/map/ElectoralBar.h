@@ -7,6 +7,7 @@ class GameObject;
 class Scene;
 }  // namespace rb
 class ElectoralBarScript;
+class GameSession;
 
 // The bar on `canvas`, on an object of its own that carries the script; the plate is "ElectoralBar".
-ElectoralBarScript& addElectoralBar(rb::Scene& scene, rb::GameObject& canvas);
+ElectoralBarScript& addElectoralBar(rb::Scene& scene, rb::GameObject& canvas, GameSession& session);

@@ -26,7 +26,7 @@ ElectoralBarScript::Tally ElectoralBarScript::tally(const std::array<std::shared
 
 void ElectoralBarScript::lateUpdate() {
     fitToScreen();
-    const Tally now = tally(GameSession::of(*this).states);
+    const Tally now = tally(session_.campaign().states);
     if (now != shown_) show(now);
 }
 

@@ -12,6 +12,8 @@
 #include "data/StateNames.h"
 #include "platform/core/Component.h"
 
+class GameSession;
+
 namespace rb {
 class GameObject;
 class RectTransform;
@@ -20,6 +22,8 @@ class Text;
 
 class ElectoralBarScript : public rb::Component {
 public:
+    explicit ElectoralBarScript(GameSession& session) : session_(session) {}
+
     struct Tally {
         int republican = 0;
         int democratic = 0;
@@ -50,4 +54,5 @@ private:
     void show(const Tally& t);
 
     Tally shown_{-1, -1};  // nothing drawn yet
+    GameSession& session_;  // outlives the scene
 };

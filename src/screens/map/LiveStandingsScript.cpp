@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/MaterialFlash.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace {
 
@@ -27,16 +28,22 @@ void LiveStandingsScript::start() {
     setNewsAlpha(0);
     rb::EventStream::Options options;
     options.name = "Standings stream";
-    options.quiet = GameSession::of(*this).standingsStreamToldUnavailable;
+    options.quiet = session_.run().standingsStreamToldUnavailable;
     stream_ = rb::EventStream::open(rbdata::standingsEventsUrl(rb::webServiceBaseUrl()), options);
 }
 
 void LiveStandingsScript::onDestroy() { stream_.reset(); }
 
 void LiveStandingsScript::update() {
+    followOutbox();
     if (stream_) {
         for (const std::string& lines : stream_->takeEvents()) applyEvent(lines);
-        if (stream_->toldUnavailable()) GameSession::of(*this).standingsStreamToldUnavailable = true;
+        if (stream_->toldUnavailable()) session_.run().standingsStreamToldUnavailable = true;
+        // The service is back: what waits for it goes now, not at its next retry.
+        const bool open = stream_->isOpen();
+        if (open && !streamWasOpen_)
+            if (rb::ReportOutbox* outbox = engine().system<rb::ReportOutbox>()) outbox->sendNow();
+        streamWasOpen_ = open;
     }
     showNews(engine().time().levelTime);
     placeNews();
@@ -52,15 +59,59 @@ void LiveStandingsScript::placeNews() {
     rect->anchoredPosition.y = y;
 }
 
+std::vector<rbdata::PendingWin> LiveStandingsScript::waitingWins() const {
+    const rb::ReportOutbox* outbox = engine().system<rb::ReportOutbox>();
+    return outbox ? rbdata::pendingWins(outbox->waitingUrls()) : std::vector<rbdata::PendingWin>{};
+}
+
+void LiveStandingsScript::followOutbox() {
+    const rb::ReportOutbox* outbox = engine().system<rb::ReportOutbox>();
+    if (!outbox) return;
+    const std::vector<std::string> waiting = outbox->waitingUrls();
+    for (const Sending& s : sending_)
+        if (std::find(waiting.begin(), waiting.end(), s.url) == waiting.end()) settleDelivered(s, waiting);
+    std::vector<Sending> now;
+    for (const std::string& url : outbox->urlsOnTheirWay()) {
+        const auto known = std::find_if(sending_.begin(), sending_.end(), [&](const Sending& s) { return s.url == url; });
+        if (known != sending_.end()) {
+            now.push_back(*known);
+            continue;
+        }
+        const std::vector<rbdata::PendingWin> win = rbdata::pendingWins(std::span<const std::string>(&url, 1));
+        now.push_back({url, win.empty() ? std::string() : win.front().state, false});
+    }
+    sending_ = std::move(now);
+}
+
+void LiveStandingsScript::settleDelivered(const Sending& report, const std::vector<std::string>& waiting) {
+    // The service's line came while the report was on its way: the service may count it already,
+    // and from now on only the service does.
+    const auto line = serviceLines_.find(report.state);
+    if (!report.lineCame || line == serviceLines_.end()) return;
+    const std::shared_ptr<State> state = session_.campaign().stateNamed(report.state);
+    if (!state) return;
+    const rbdata::Leader before = rbdata::leaderOf(*state);
+    rbdata::setWithPendingWins(*state, line->second.democratic, line->second.republican, rbdata::pendingWins(waiting));
+    if (rbdata::leaderOf(*state) != before) paintChange(*state);
+}
+
+void LiveStandingsScript::paintChange(State& state) {
+    // The mark of the state being fought for holds the colours it took; it takes the new ones.
+    if (highlight && highlight->marked() == &state) highlight->unmark();
+    if (map) map->repaintState(state);
+}
+
 void LiveStandingsScript::applyEvent(std::string_view lines) {
-    GameSession& session = GameSession::of(*this);
-    const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session.states);
+    const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session_.campaign().states, waitingWins());
     if (!update.outcome.complete) rb::log(update.outcome.error);
     else if (age) age->standingsArrived();
+    for (const rbdata::ServiceLine& line : update.service) {
+        serviceLines_[line.state] = line;
+        for (Sending& s : sending_)
+            if (s.state == line.state) s.lineCame = true;
+    }
     for (const rbdata::LeaderChange& change : update.changes) {
-        // The mark of the state being fought for holds the colours it took; it takes the new ones.
-        if (highlight && highlight->marked() == change.state.get()) highlight->unmark();
-        if (map) map->repaintState(*change.state);
+        paintChange(*change.state);
         pulse(*change.state);
         ticker_.add(change.state->name, rbdata::newsLine(*change.state, change.after));
     }

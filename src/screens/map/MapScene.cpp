@@ -147,6 +147,7 @@ void addLegend(rb::Scene& s, rb::GameObject& canvas) {
 void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     rb::GameObject& pill = menuui::panel(s, canvas, "WaitingResults", kWaitingPlace, kLegendBack);
     pill.getComponent<rb::Image>()->cornerRadius = kWaitingPlace.size.y * 0.5f;
+    pill.addComponent<rb::KeepClear>();  // notices stay off it
     map.waitingPanel = &pill;
     map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
                                     kWaitingTextSize);
@@ -154,10 +155,11 @@ void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
 }
 
 // Hidden while the web service answers: since when the standings are.
-void addStandingsAge(rb::Scene& s, rb::GameObject& canvas, MapScript& map, LiveStandingsScript& live) {
+void addStandingsAge(rb::Scene& s, rb::GameObject& canvas, GameSession& session, MapScript& map,
+                     LiveStandingsScript& live) {
     rb::GameObject& pill = menuui::panel(s, canvas, "StandingsAge", kStandingsAgePlace, kLegendBack);
     pill.getComponent<rb::Image>()->cornerRadius = kStandingsAgePlace.size.y * 0.5f;
-    auto& age = s.createObject("StandingsAgeCheck").addComponent<StandingsAgeScript>();
+    auto& age = s.createObject("StandingsAgeCheck").addComponent<StandingsAgeScript>(session);
     age.map = &map;
     age.plate = &pill;
     age.line = &menuui::text(s, pill, "StandingsAgeText", {{0.5f, 0.5f}, {0, 0}, kStandingsAgePlace.size}, "",
@@ -173,13 +175,15 @@ void addLiveNews(rb::Scene& s, rb::GameObject& canvas, LiveStandingsScript& live
     auto& image = *plate.getComponent<rb::Image>();
     image.cornerRadius = kNewsCorner;
     image.raycastTarget = false;
+    plate.addComponent<rb::KeepClear>();  // where the news comes, notices never stand
     rb::Text& line = menuui::text(s, plate, "LiveNews", {{0.5f, 0.5f}, {0, 0}, kNewsTextSize}, "", kNewsSize);
     line.color = kLegendText;
     live.newsText = &line;
     live.newsPlate = &image;
 }
 
-void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker, LiveStandingsScript& live) {
+void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandlerStateSelect& picker,
+                  LiveStandingsScript& live) {
     rb::GameObject& canvas = menuui::canvas(s, "Canvas");
     // The title sits level with the party plates, its box hugging its line: the top edge above it
     // is the electoral bar's. The key of the state picked, read by the map, is not drawn: the title
@@ -189,6 +193,7 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     key.setEnabled(false);
     map.txtstate = &key;
     rb::Text& title = menuui::text(s, canvas, "StateTitleShown", titleAt, "Select a state!", kTitleSize);
+    title.gameObject().addComponent<rb::KeepClear>();  // notices leave the state's name in view
     title.title = true;
     map.shownTitle = &title;
     // Light plates keep the party texts readable over states of their own colour and over the sea.
@@ -199,9 +204,9 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
     addPartyCaption(s, canvas, "RepublicanCaption", republicanPlate, "Republicans", kRepublicanText);
     addPartyCaption(s, canvas, "DemocraticCaption", democraticPlate, "Democrats", kDemocraticText);
     addLegend(s, canvas);
-    addElectoralBar(s, canvas);
+    addElectoralBar(s, canvas, session);
     addWaitingLine(s, canvas, map);
-    addStandingsAge(s, canvas, map, live);
+    addStandingsAge(s, canvas, session, map, live);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -235,23 +240,23 @@ void addInterface(rb::Scene& s, MapScript& map, TouchHandlerStateSelect& picker,
 void registerMapScene() {
     // The map file is large: parsed at start-up, the map opens without a pause after the play button.
     rb::preloadModel(kMapModel);
-    rb::Registry::addScene("map", [](rb::Scene& s) {
+    addGameScene("map", [](rb::Scene& s, GameSession& session) {
         addCameraAndLight(s);
         addOpenSea(s);
         rb::GameObject& root = s.createObject("USMap");
         rb::loadModelInto(root, kMapModel);
-        auto& map = root.addComponent<MapScript>();
+        auto& map = root.addComponent<MapScript>(session);
         rb::GameObject& handler = s.createObject("3DTouchHandler");
         handler.transform().setPosition(kTouchHandlerPosition);
-        auto& picker = handler.addComponent<TouchHandlerStateSelect>();
+        auto& picker = handler.addComponent<TouchHandlerStateSelect>(session);
         picker.labelModel = kMapModel;
         rb::GameObject& sounds = addSounds(s);
         map.soundObject = &sounds;
         picker.soundsObject = &sounds;
-        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>();
+        auto& live = s.createObject("LiveStandings").addComponent<LiveStandingsScript>(session);
         live.map = &map;
-        addInterface(s, map, picker, live);
-        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>();
+        addInterface(s, session, map, picker, live);
+        auto& highlight = s.createObject("StateHighlight").addComponent<StateHighlightScript>(session);
         highlight.mapRoot = &root;
         live.highlight = &highlight;
         auto& labels = s.createObject("StateLabels").addComponent<StateLabels>();

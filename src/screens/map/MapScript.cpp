@@ -1,11 +1,10 @@
 #include "screens/map/MapScript.h"
 
 #include "data/GameSession.h"
+#include "data/MenuServices.h"
 #include "data/StateNames.h"
-#include "screens/shared/MenuAnalytics.h"
-#include "screens/shared/MenuBanner.h"
 #include "screens/shared/MenuSounds.h"
-#include "screens/map/StateLookup.h"
+#include "data/StateTable.h"
 #include "screens/map/TouchHandlerStateSelect.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -42,16 +41,16 @@ void setText(rb::Text* t, std::string s) {
 }  // namespace
 
 void MapScript::start() {
-    GameSession& session = GameSession::of(*this);
-    session.currentState = nullptr;
-    menus::setAnalyticsScreen("Map Screen", "MapScreen");
+    GameSession& session = session_;
+    session.campaign().currentState = nullptr;
+    session_.menuServices().setCurrentScreen("Map Screen", "MapScreen");
     sounds = menus::collectSounds(soundObject);
     if (rb::AudioSource* music = menus::soundAt(sounds, 0)) {
-        music->setTime(session.lastMenuMusicTime);
+        music->setTime(session.campaign().lastMenuMusicTime);
         music->play();
     }
     touchHandler = gameObject().scene().find("3DTouchHandler");
-    menus::ensureStateTable(session);
+    session.campaign().ensureStates();
     countLeaders();
     setBaseColours();
     paintStates();
@@ -60,7 +59,7 @@ void MapScript::start() {
 void MapScript::countLeaders() {
     democraticWinCount = 0;
     republicanWinCount = 0;
-    for (const auto& s : GameSession::of(*this).states) {
+    for (const auto& s : session_.campaign().states) {
         if (!s) continue;
         if (s->democraticCount > s->republicanCount)
             ++democraticWinCount;
@@ -140,12 +139,12 @@ void MapScript::followStateTitle() {
     if (!txtstate) return;
     const std::string& title = txtstate->text;
     if (title == kNoStateTitle || title == laststate) return;
-    GameSession::of(*this).currentState = getState(title);
+    session_.campaign().currentState = getState(title);
     laststate = title;
 }
 
 void MapScript::showPartyTexts() {
-    const std::shared_ptr<State>& s = GameSession::of(*this).currentState;
+    const std::shared_ptr<State>& s = session_.campaign().currentState;
     // Zoomed in on the sea no state is current yet: the totals stay up.
     if (zoomedIn() && s) {
         const std::string name(rbdata::properStateName(s->name));  // the table's key stays for lookups
@@ -174,14 +173,14 @@ bool MapScript::zoomedIn() const {
     return picker && picker->zoomedIn;
 }
 
-std::string MapScript::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }
+std::string MapScript::alphaOnly(std::string_view input) { return rbdata::alphaOnly(input); }
 
 std::shared_ptr<State> MapScript::getState(std::string_view name) const {
-    return menus::findState(GameSession::of(*this), name);
+    return session_.campaign().stateNamed(name);
 }
 
 std::int32_t MapScript::getStateIndex(std::string_view name) const {
-    const auto& table = GameSession::of(*this).states;
+    const auto& table = session_.campaign().states;
     rb::log("Total states = " + std::to_string(table.size()));
     for (std::size_t i = 0; i < table.size(); ++i) {
         rb::log("yo");

@@ -20,8 +20,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 class MapScript : public rb::Component {
 public:
+    explicit MapScript(GameSession& session) : session_(session) {}
+
     // The title text while no state has been picked.
     static constexpr std::string_view kNoStateTitle = "Select a state!";
 
@@ -71,4 +75,5 @@ private:
     void showPartyTexts();
     void showWaitingResults();
     bool zoomedIn() const;
+    GameSession& session_;  // outlives the scene
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/GameSession.h"
+#include "data/LiveStandings.h"
 #include "data/StandingsAge.h"
 #include "data/WebServiceProtocol.h"
 #include "screens/map/MapScript.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/HttpClient.h"
 #include "platform/services/PrefStore.h"
+#include "platform/services/ReportOutbox.h"
 
 namespace {
 
@@ -56,18 +58,21 @@ rb::Task StandingsAgeScript::ask() {
 }
 
 bool StandingsAgeScript::refresh(const std::string& body) {
-    GameSession& session = GameSession::of(*this);
+    GameSession::Campaign& campaign = session_.campaign();
     std::vector<std::pair<int, int>> before;
-    for (const auto& s : session.states) before.emplace_back(s ? s->democraticCount : 0, s ? s->republicanCount : 0);
-    const rbdata::StandingsOutcome outcome = rbdata::applyStandings(body, session.states);
+    for (const auto& s : campaign.states) before.emplace_back(s ? s->democraticCount : 0, s ? s->republicanCount : 0);
+    const rbdata::StandingsOutcome outcome = rbdata::applyStandings(body, campaign.states);
+    // The player's wins the service has not had yet stay counted, as in every reply.
+    if (const rb::ReportOutbox* outbox = rb::reportOutbox())
+        rbdata::addPendingWins(outcome, rbdata::pendingWins(outbox->waitingUrls()));
     if (!outcome.complete) {
         rb::log(outcome.error);
         return false;
     }
-    session.saveStuff(rb::prefs());
+    campaign.saveStuff(rb::prefs());
     rbdata::noteStandingsReceived(rb::prefs(), std::time(nullptr));
-    for (std::size_t i = 0; i < session.states.size() && map; ++i) {
-        const auto& s = session.states[i];
+    for (std::size_t i = 0; i < campaign.states.size() && map; ++i) {
+        const auto& s = campaign.states[i];
         if (s && before[i] != std::make_pair(s->democraticCount, s->republicanCount)) map->repaintState(*s);
     }
     return true;

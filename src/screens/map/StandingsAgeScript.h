@@ -12,10 +12,13 @@
 #include "platform/core/Task.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
 class MapScript;
 
 class StandingsAgeScript : public rb::Component {
 public:
+    explicit StandingsAgeScript(GameSession& session) : session_(session) {}
+
     static constexpr double kRequestSeconds = 10;  // an answer that has not come by then is none
     static constexpr float kFirstRetrySeconds = 2;
     static constexpr float kLongestRetrySeconds = 60;
@@ -40,6 +43,7 @@ private:
     void show(bool unreachable);
     void place();
 
-    float plateY_ = 0;  // where the scene placed the pill (reference pixels)
+    GameSession& session_;  // outlives the scene
+    float plateY_ = 0;      // where the scene placed the pill (reference pixels)
     bool told_ = false;
 };

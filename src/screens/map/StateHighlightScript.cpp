@@ -4,7 +4,7 @@
 
 #include "data/GameSession.h"
 #include "platform/core/Engine.h"
-#include "screens/map/StateLookup.h"
+#include "data/StateTable.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
 
@@ -18,7 +18,7 @@ rb::Color lighter(const rb::Color& c, float share) {
 
 void StateHighlightScript::lateUpdate() {
     // The map keeps the current state from the title; the mark follows it once a frame.
-    const std::shared_ptr<State>& current = GameSession::of(*this).currentState;
+    const std::shared_ptr<State>& current = session_.campaign().currentState;
     if (current != marked_) {
         unmark();
         if (current) mark(current);
@@ -43,7 +43,7 @@ void StateHighlightScript::mark(const std::shared_ptr<State>& state) {
     marked_ = state;
     if (!mapRoot) return;
     for (rb::GameObject* child : mapRoot->children()) {
-        if (menus::alphaOnly(child->name()) != state->name) continue;
+        if (rbdata::alphaOnly(child->name()) != state->name) continue;
         const rb::Vec3 at = child->transform().localPosition();
         child->transform().setLocalPosition({at.x, at.y + kLift, at.z});
         lifted_.push_back(child);

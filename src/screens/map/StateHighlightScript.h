@@ -10,6 +10,8 @@
 #include "platform/core/Component.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 namespace rb {
 class GameObject;
 class MeshRenderer;
@@ -17,6 +19,8 @@ class MeshRenderer;
 
 class StateHighlightScript : public rb::Component {
 public:
+    explicit StateHighlightScript(GameSession& session) : session_(session) {}
+
     static constexpr float kLighten = 0.35f;  // mean share of white mixed into the state's colour
     static constexpr float kPulse = 0.2f;     // the share swings this much either way
     static constexpr float kPulseHz = 1.2f;
@@ -39,4 +43,5 @@ private:
     std::shared_ptr<State> marked_;
     std::vector<Piece> pieces_;
     std::vector<rb::GameObject*> lifted_;  // the state's objects under the map root
+    GameSession& session_;  // outlives the scene
 };

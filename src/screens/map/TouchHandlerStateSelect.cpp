@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "data/GameSession.h"
-#include "screens/shared/MenuAnalytics.h"
-#include "screens/shared/MenuBanner.h"
+#include "data/MenuServices.h"
 #include "screens/shared/MenuSounds.h"
-#include "screens/map/StateLookup.h"
+#include "data/StateTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/assets/ModelLabels.h"
 #include "platform/core/Scene.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/ShownButton.h"
 #include "platform/ui/UiSystem.h"
 
@@ -27,11 +27,11 @@ void TouchHandlerStateSelect::awake() {
     registerMethod("zoomToogle", [this] { zoomToogle(); });
     registerMethod("showSelectFighterScreen", [this] { showSelectFighterScreen(); });
     // Every awake call comes before the map's start, which clears the current state.
-    if (const auto& fought = GameSession::of(*this).currentState) foughtLast_ = fought->name;
+    if (const auto& fought = session_.campaign().currentState) foughtLast_ = fought->name;
 }
 
 void TouchHandlerStateSelect::start() {
-    menus::requestBanner(GameSession::of(*this));
+    session_.menuServices().requestBanner();
     if (bigmessage) {
         bigmessage->text.clear();
         bigmessage->gameObject().setActive(false);
@@ -47,18 +47,26 @@ void TouchHandlerStateSelect::start() {
     }
     sounds = menus::collectSounds(soundsObject);
     if (!labelModel.empty())
-        for (const rb::ModelLabel& l : rb::loadModelLabels(labelModel)) centres_.push_back({l.state, l.position});
+        for (const rb::ModelLabel& l : rb::loadModelLabels(labelModel))
+            centres_.push_back({l.state, l.position, l.neighbours});
     focused_ = firstFocus();
 }
 
 std::string TouchHandlerStateSelect::firstFocus() const {
     if (stateCentre(foughtLast_)) return foughtLast_;
+    // A new run: the state fought for last time, kept in the settings.
+    if (const rb::SettingsStore* store = rb::settingsStore(); store && stateCentre(store->settings().lastState))
+        return store->settings().lastState;
     const Centre* middle = nullptr;
     for (const Centre& c : centres_)
         if (!middle || glm::length(rb::Vec2(c.position.x, c.position.z)) <
                            glm::length(rb::Vec2(middle->position.x, middle->position.z)))
             middle = &c;
     return middle ? middle->state : std::string();
+}
+
+void TouchHandlerStateSelect::focusOn(std::string_view state) {
+    if (stateCentre(state)) focused_ = std::string(state);
 }
 
 std::optional<rb::Vec3> TouchHandlerStateSelect::stateCentre(std::string_view state) const {
@@ -213,10 +221,17 @@ void TouchHandlerStateSelect::followKeys() {
     if (nav.submit) pressFocus();
 }
 
+bool TouchHandlerStateSelect::nextTo(const Centre& from, const Centre& to) const {
+    if (to.state == from.state) return false;
+    return from.neighbours.empty() ||
+           std::find(from.neighbours.begin(), from.neighbours.end(), to.state) != from.neighbours.end();
+}
+
 void TouchHandlerStateSelect::stepFocus(rb::NavDirection d) {
     const rb::Camera* cam = camera ? camera->getComponent<rb::Camera>() : nullptr;
-    const std::optional<rb::Vec3> from = stateCentre(focused_);
-    if (!cam || !from) return;
+    const auto here = std::find_if(centres_.begin(), centres_.end(), [&](const Centre& c) { return c.state == focused_; });
+    if (!cam || here == centres_.end()) return;
+    const rb::Vec3 from = here->position;
     // Directions as the player sees the map, however the view is turned.
     const rb::Vec2 screen = engine().screenSize();
     auto onScreen = [&](const rb::Vec3& p) { return cam->worldToScreenPoint(p, screen); };
@@ -224,12 +239,12 @@ void TouchHandlerStateSelect::stepFocus(rb::NavDirection d) {
     std::vector<const Centre*> states;
     for (const Centre& c : centres_) {
         const rb::Vec3 p = onScreen(c.position);
-        if (p.z <= 0 || c.state == focused_) continue;  // behind the camera
+        if (p.z <= 0 || !nextTo(*here, c)) continue;  // behind the camera, or no neighbour
         points.push_back({p.x, p.y});
         states.push_back(&c);
     }
-    const rb::Vec3 at = onScreen(*from);
-    const std::optional<std::size_t> next = rb::nearestInDirection({at.x, at.y}, points, d, kFocusConeDegrees);
+    const rb::Vec3 at = onScreen(from);
+    const std::optional<std::size_t> next = rb::nearestInDirection({at.x, at.y}, points, d, rb::kFocusConeDegrees);
     if (!next) return;
     focused_ = states[*next]->state;
     // Down near the map the camera follows the focus, as it would a tap there.
@@ -272,18 +287,18 @@ void TouchHandlerStateSelect::zoomToogle() {
 }
 
 void TouchHandlerStateSelect::showSelectFighterScreen() {
-    GameSession& session = GameSession::of(*this);
-    if (!session.currentState) session.currentState = menus::randomState(session);
-    const std::shared_ptr<State> state = session.currentState;
+    GameSession& session = session_;
+    if (!session.campaign().currentState) session.campaign().currentState = session.campaign().randomState();
+    const std::shared_ptr<State> state = session.campaign().currentState;
     const std::string name = state ? state->name : std::string();
-    menus::logAnalyticsEvent("State Played " + name);
+    session_.menuServices().logEvent("State Played " + name);
     if (bigmessage) {
         bigmessage->gameObject().setActive(true);
         bigmessage->text = "Clash in " + name;
     }
     menus::playSound(sounds, kButtonSound);
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.lastMenuMusicTime = music->time();
-    menus::dropBanner(session);
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session.campaign().lastMenuMusicTime = music->time();
+    session_.menuServices().dropBanner();
     startTask(loadSelectionLater());
 }
 
@@ -292,4 +307,4 @@ rb::Task TouchHandlerStateSelect::loadSelectionLater() {
     engine().loadScene("charSelect");
 }
 
-std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return menus::alphaOnly(input); }
+std::string TouchHandlerStateSelect::alphaOnly(std::string_view input) { return rbdata::alphaOnly(input); }

@@ -12,11 +12,13 @@
 // untilted, unpinched camera position, so while the view is neither turned nor pinched the camera
 // stands and looks exactly as the glide leaves it. Zooming out turns the view back level.
 //
-// Keys and pads move a focus over the states: a step goes to the nearest state whose centre (its
-// label point) the camera sees within kFocusConeDegrees of that direction; Enter or the pad's
+// Keys and pads move a focus over the states: a step goes to the nearest of the focused state's
+// neighbours (those it shares a border with, from the map's labels) whose centre (its label point)
+// the camera sees within rb::kFocusConeDegrees of that direction, and stays where it is when no
+// neighbour lies that way; Enter or the pad's
 // south button picks the focused state exactly as a tap on its centre would, and a second press
-// fights as the fight button does. The focus starts on the state fought for last, else on the
-// state nearest the middle of the map, follows every tap on a state, and while zoomed in the
+// fights as the fight button does. The focus starts on the state fought for last (this run, else
+// the one the settings keep from the last), else on the state nearest the middle of the map, follows every tap on a state, and while zoomed in the
 // camera glides after it.
 #include <functional>
 #include <optional>
@@ -34,8 +36,12 @@
 #include "platform/ui/UiFocus.h"
 #include "platform/ui/Widgets.h"
 
+class GameSession;
+
 class TouchHandlerStateSelect : public rb::Component {
 public:
+    explicit TouchHandlerStateSelect(GameSession& session) : session_(session) {}
+
     // Ray cast from a camera through a screen point; the physics world's unless replaced.
     using RayCaster = std::function<std::optional<rb::RaycastHit>(const rb::Camera&, rb::Vec2 screenPoint)>;
 
@@ -53,7 +59,6 @@ public:
     static constexpr float kTurnBackDegreesPerSecond = 120.0f;
     static constexpr float kWheelZoomPerUnit = 1.0f;    // e-fold of the height per scroll unit
     static constexpr float kGroundHeight = 0.0f;        // the map's surface the view turns about
-    static constexpr float kFocusConeDegrees = 50.0f;   // half the opening of a focus step's cone
 
     rb::GameObject* camera = nullptr;
     rb::Vec3 targetPosition{0, 0, 0};
@@ -72,6 +77,8 @@ public:
 
     // The state the key focus is on (its key in the state table), empty when the map has none.
     const std::string& focusedState() const { return focused_; }
+    // Moves the key focus to `state` when the map names it.
+    void focusOn(std::string_view state);
     // A state's centre on the map (world coordinates), if the map names it.
     std::optional<rb::Vec3> stateCentre(std::string_view state) const;
 
@@ -122,7 +129,10 @@ private:
     struct Centre {
         std::string state;
         rb::Vec3 position;
+        std::vector<std::string> neighbours;  // empty for a map that names none: every state is near
     };
+    // The states a step from `state` may reach.
+    bool nextTo(const Centre& from, const Centre& to) const;
     std::vector<Centre> centres_;
     std::string focused_;
     std::string foughtLast_;  // the state of the bout before this map, taken before the map clears it
@@ -133,4 +143,5 @@ private:
     float tilt_ = 0;
     float zoom_ = 1;
     bool turningBack_ = false;
+    GameSession& session_;  // outlives the scene
 };

@@ -24,7 +24,7 @@ void ResultPortrait::update() {
     if (shown_ || !director || !resultCanvas || !resultCanvas->enabled() || !portrait) return;
     shown_ = true;
     const bool playerWon = director->fighter1().health > 0;
-    const auto& winner = playerWon ? GameSession::of(*this).selectedPlayer1 : GameSession::of(*this).selectedPlayer2;
+    const auto& winner = playerWon ? session_.campaign().selectedPlayer1 : session_.campaign().selectedPlayer2;
     if (!winner) return;
     portrait->sprite = "portrait_" + winner->prefabname + kPortraitSize;
     portrait->color = {1, 1, 1, 1};

@@ -3,6 +3,8 @@
 // title shows the candidate who won the bout, with the roster name under it.
 #include "platform/core/Component.h"
 
+class GameSession;
+
 class ControllerScript;
 
 namespace rb {
@@ -13,6 +15,8 @@ class Text;
 
 class ResultPortrait : public rb::Component {
 public:
+    explicit ResultPortrait(GameSession& session) : session_(session) {}
+
     ControllerScript* director = nullptr;
     rb::Canvas* resultCanvas = nullptr;
     rb::Image* portrait = nullptr;
@@ -22,4 +26,5 @@ public:
 
 private:
     bool shown_ = false;
+    GameSession& session_;  // outlives the scene
 };

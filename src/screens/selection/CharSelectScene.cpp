@@ -231,10 +231,10 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
 }  // namespace
 
 void registerCharSelectScene() {
-    rb::Registry::addScene("charSelect", [](rb::Scene& s) {
+    addGameScene("charSelect", [](rb::Scene& s, GameSession& session) {
         addStage(s);
         rb::GameObject& screenObject = s.createObject("SelectPlayerScene");
-        auto& screen = screenObject.addComponent<SelectPlayerSceneScript>();
+        auto& screen = screenObject.addComponent<SelectPlayerSceneScript>(session);
         const auto mark = questionMarkMesh();
         addMesh(s, "QuestionMark1", SelectPlayerSceneScript::kOwnFighterSpot + rb::Vec3(0, kMarkHeight, 0), mark,
                 kMarkColour)

@@ -1,10 +1,10 @@
 #include "screens/selection/SelectPlayerSceneScript.h"
 
+#include "data/GameSession.h"
+#include "data/MenuServices.h"
 #include "data/ConstantsScript.h"
 #include "data/StateNames.h"
 #include "fight/Difficulty.h"
-#include "screens/shared/MenuAnalytics.h"
-#include "screens/shared/MenuBanner.h"
 #include "screens/shared/MenuSounds.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Format.h"
@@ -22,14 +22,14 @@ constexpr const char* kStageIdle = "idle ready";
 constexpr std::size_t kVorhaus = 0, kMarisol = 1, kOsgood = 2, kDunmere = 3;
 
 std::shared_ptr<Character> rosterEntry(const GameSession& session, std::size_t index) {
-    const auto& roster = session.availableCharacters;
+    const auto& roster = session.campaign().availableCharacters;
     return index < roster.size() ? roster[index] : nullptr;
 }
 
 // The candidate's object template: the data holder's list where one is alive, otherwise the
 // template named after the candidate (the data holder of the main screen ends with its scene).
 std::string templateFor(const GameSession& session, const Character& c) {
-    const ConstantsScript* holder = session.me;
+    const ConstantsScript* holder = session.me();
     if (holder && c.id >= 0 && static_cast<std::size_t>(c.id) < holder->characterPrefabArray.size() &&
         holder->characterPrefabArray[static_cast<std::size_t>(c.id)].valid())
         return holder->characterPrefabArray[static_cast<std::size_t>(c.id)].name;
@@ -66,10 +66,10 @@ void SelectPlayerSceneScript::awake() {
 }
 
 void SelectPlayerSceneScript::start() {
-    menus::setAnalyticsScreen("Select Player", "SelectPlayer");
+    session_.menuServices().setCurrentScreen("Select Player", "SelectPlayer");
     menustate = MENU_STATE_SELECTING_PLAYER1;
-    GameSession& session = GameSession::of(*this);
-    if (session.availableCharacters.empty()) session.buildRoster();  // started directly
+    GameSession& session = session_;
+    if (session.campaign().availableCharacters.empty()) session.campaign().buildRoster();  // started directly
     whoplays = findAndStore("whoplays");
     title = findAndStore("title");
     questionmark1 = findAndStore("QuestionMark1");
@@ -80,26 +80,43 @@ void SelectPlayerSceneScript::start() {
     show(loadingScreen, false);
     sounds = menus::collectSounds(soundObject);
     if (rb::AudioSource* music = menus::soundAt(sounds, kMusic)) {
-        music->setTime(session.lastMenuMusicTime);
+        music->setTime(session.campaign().lastMenuMusicTime);
         music->play();
     }
-    menus::requestBanner(session);
+    session_.menuServices().requestBanner();
+    if (const rb::SettingsStore* store = rb::settingsStore()) focusCandidate(store->settings().lastOwnFighter);
+}
+
+void SelectPlayerSceneScript::focusCandidate(const std::string& prefab) const {
+    auto* ui = engine().system<rb::UiSystem>();
+    const auto& roster = session_.campaign().availableCharacters;
+    for (std::size_t i = 0; ui && i < roster.size() && i < firstPickMarks.size(); ++i) {
+        if (!roster[i] || roster[i]->prefabname != prefab || !firstPickMarks[i]) continue;
+        // The candidate's mark lies on its button.
+        if (rb::GameObject* plate = firstPickMarks[i]->parent())
+            if (auto* button = plate->getComponent<rb::Button>()) ui->setFocus(button);
+        return;
+    }
+}
+
+void SelectPlayerSceneScript::remember(std::string rb::Settings::*field, std::string value) const {
+    if (rb::SettingsStore* store = rb::settingsStore()) store->rememberLastMatch(field, std::move(value));
 }
 
 void SelectPlayerSceneScript::update() {
     const float turn = kTurnDegreesPerSecond * engine().time().deltaTime;
     if (player1) player1->transform().rotate({0, turn, 0});
     if (player2) player2->transform().rotate({0, turn, 0});
-    const GameSession& session = GameSession::of(*this);
+    const GameSession& session = session_;
     if (menustate == MENU_STATE_SELECTING_PLAYER2) {
-        setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs...");
+        setTextOf(whoplays, nameOf(session.campaign().selectedPlayer1) + "\nVs...");
     } else if (menustate == MENU_STATE_READY) {
-        setTextOf(whoplays, nameOf(session.selectedPlayer1) + "\nVs\n" + nameOf(session.selectedPlayer2));
+        setTextOf(whoplays, nameOf(session.campaign().selectedPlayer1) + "\nVs\n" + nameOf(session.campaign().selectedPlayer2));
         show(playbutton, true);
         offerPlay();
     }
-    if (session.currentState && lblState)
-        lblState->text = "for " + std::string(rbdata::properStateName(session.currentState->name));
+    if (session.campaign().currentState && lblState)
+        lblState->text = "for " + std::string(rbdata::properStateName(session.campaign().currentState->name));
     if (difficultyLabel) difficultyLabel->text = std::string("Computer: ") + difficultyTitle(currentDifficulty(engine()));
 }
 
@@ -141,9 +158,10 @@ void SelectPlayerSceneScript::delayedOsgood2() { pickOpponent(kOsgood, "Osgood",
 void SelectPlayerSceneScript::delayedDunmere2() { pickOpponent(kDunmere, "Dunmere", "Time taken dunmere = "); }
 
 void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::string_view candidate) {
-    menus::logAnalyticsEvent("Player1 Selected " + std::string(candidate));
-    GameSession& session = GameSession::of(*this);
-    session.selectedPlayer1 = rosterEntry(session, rosterIndex);
+    session_.menuServices().logEvent("Player1 Selected " + std::string(candidate));
+    GameSession& session = session_;
+    session.campaign().selectedPlayer1 = rosterEntry(session, rosterIndex);
+    if (const auto& own = session.campaign().selectedPlayer1) remember(&rb::Settings::lastOwnFighter, own->prefabname);
     player1 = placeModel(rosterIndex, kOwnFighterSpot, kOwnFighterTurn);
     menustate = MENU_STATE_SELECTING_PLAYER2;
     setTextOf(title, "Select Your Opponent");
@@ -151,14 +169,16 @@ void SelectPlayerSceneScript::pickOwnFighter(std::size_t rosterIndex, std::strin
     if (rosterIndex < firstPickMarks.size()) show(firstPickMarks[rosterIndex], true);
     show(confettee1, true);
     show(loadingScreen, false);
+    if (const rb::SettingsStore* store = rb::settingsStore()) focusCandidate(store->settings().lastOpponent);
 }
 
 void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_view candidate,
                                            std::string_view timingLabel) {
-    menus::logAnalyticsEvent("Player2 Selected " + std::string(candidate));
+    session_.menuServices().logEvent("Player2 Selected " + std::string(candidate));
     const float began = engine().time().levelTime;
-    GameSession& session = GameSession::of(*this);
-    session.selectedPlayer2 = rosterEntry(session, rosterIndex);
+    GameSession& session = session_;
+    session.campaign().selectedPlayer2 = rosterEntry(session, rosterIndex);
+    if (const auto& opponent = session.campaign().selectedPlayer2) remember(&rb::Settings::lastOpponent, opponent->prefabname);
     player2 = placeModel(rosterIndex, kOpponentSpot, kOpponentTurn);
     setTextOf(title, "We are ready!");
     menustate = MENU_STATE_READY;
@@ -169,7 +189,7 @@ void SelectPlayerSceneScript::pickOpponent(std::size_t rosterIndex, std::string_
 }
 
 rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, const rb::Vec3& spot, float turnDegrees) {
-    const GameSession& session = GameSession::of(*this);
+    const GameSession& session = session_;
     const std::shared_ptr<Character> c = rosterEntry(session, rosterIndex);
     if (!c) return nullptr;
     rb::GameObject* copy = gameObject().scene().instantiate(templateFor(session, *c), spot, rb::Quat(1, 0, 0, 0));
@@ -181,9 +201,10 @@ rb::GameObject* SelectPlayerSceneScript::placeModel(std::size_t rosterIndex, con
 }
 
 void SelectPlayerSceneScript::letsPlay() {
+    if (const auto& state = session_.campaign().currentState) remember(&rb::Settings::lastState, state->name);
     show(loadingScreen, true);
     menus::playSound(sounds, kButtonSound);
-    menus::dropBanner(GameSession::of(*this));
+    session_.menuServices().dropBanner();
     startTask(loadArenaLater());
 }
 
@@ -193,7 +214,7 @@ rb::Task SelectPlayerSceneScript::loadArenaLater() {
 }
 
 void SelectPlayerSceneScript::back() {
-    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) GameSession::of(*this).lastMenuMusicTime = music->time();
+    if (const rb::AudioSource* music = menus::soundAt(sounds, kMusic)) session_.campaign().lastMenuMusicTime = music->time();
     engine().loadScene("map");
 }
 

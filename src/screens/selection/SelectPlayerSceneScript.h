@@ -3,7 +3,9 @@
 // fighter, the second the computer's opponent; each pick puts the candidate's model on the stage
 // where it slowly turns and writes the choice into the match context. Once both are chosen the
 // play button leads into the arena, and the key focus moves to it; the back button returns to the
-// map.
+// map. The screen remembers the last match (in the settings): the key focus starts on the
+// candidate picked first last time, moves to the one picked second after the first pick, and the
+// state of the bout is kept when play is pressed, for the map's focus to start on next time.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,10 +15,15 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
+
+class GameSession;
 
 class SelectPlayerSceneScript : public rb::Component {
 public:
+    explicit SelectPlayerSceneScript(GameSession& session) : session_(session) {}
+
     static constexpr std::int32_t MENU_STATE_SELECTING_PLAYER1 = 0;
     static constexpr std::int32_t MENU_STATE_SELECTING_PLAYER2 = 1;
     static constexpr std::int32_t MENU_STATE_READY = 2;
@@ -74,6 +81,10 @@ private:
     void select(std::string_view firstPick, std::string_view secondPick);
     // Moves the key focus to the play button when it first shows.
     void offerPlay();
+    // Moves the key focus to the candidate button of the model named `prefab`, if there is one.
+    void focusCandidate(const std::string& prefab) const;
+    // Keeps a part of the last match in the settings.
+    void remember(std::string rb::Settings::*field, std::string value) const;
     void pickOwnFighter(std::size_t rosterIndex, std::string_view candidate);
     void pickOpponent(std::size_t rosterIndex, std::string_view candidate, std::string_view timingLabel);
     // The candidate's model copied onto the stage, scaled 1 and turned about its vertical axis.
@@ -85,4 +96,5 @@ private:
     rb::Task loadArenaLater();
 
     bool playOffered_ = false;
+    GameSession& session_;  // outlives the scene
 };

@@ -19,12 +19,14 @@ constexpr float kPanelY = 40;  // clear of the banner at the bottom
 constexpr float kTitleSize = 54;
 constexpr float kRowSize = 30;
 constexpr float kRowPitch = 108;
-constexpr float kFirstRowY = 150;  // reference pixels above the panel's centre
+constexpr float kFirstRowY = 160;  // reference pixels above the panel's centre
 constexpr float kColumnX[2] = {-300, 290};
 constexpr float kLabelWidth = 250;
 constexpr float kValueX = 115;      // from the column's middle: where the value or its button stands
-constexpr float kStepSpread = 105;  // from the value to its "-" and "+"
-const rb::Vec2 kSmallButton{64, 56};
+// From the value to its "-" and "+": no further out than a row is high, so that by keys Down from
+// either reaches the row below rather than its neighbour.
+constexpr float kStepSpread = 66;
+const rb::Vec2 kSmallButton{56, 56};
 const rb::Vec2 kWideButton{220, 56};
 
 // A row of the settings: an empty object over the whole panel holding the row's pieces, so that
@@ -87,15 +89,20 @@ SettingsPanelScript& addSettingsPanel(rb::Scene& s, rb::GameObject& holder) {
     // The keys and the credits open panels of their own over this one; SettingsPanelScript places
     // the row, which offers Keys only with a keyboard.
     const rb::Vec2 kBottomButton{240, 64};
-    script.keysButton =
-        &menuui::button(s, panel, "SettingsKeys", {{0.5f, 0}, {0, 50}, kBottomButton}, "Keys", holder, "openKeys").gameObject();
+    constexpr float kBottomY = 46;
+    script.keysButton = &menuui::button(s, panel, "SettingsKeys", {{0.5f, 0}, {0, kBottomY}, kBottomButton}, "Keys",
+                                        holder, "openKeys")
+                             .gameObject();
     script.bottomRow = {script.keysButton,
-                        &menuui::button(s, panel, "SettingsCredits", {{0.5f, 0}, {0, 50}, kBottomButton}, "Credits", holder,
-                                        "openCredits")
+                        &menuui::button(s, panel, "SettingsCredits", {{0.5f, 0}, {0, kBottomY}, kBottomButton}, "Credits",
+                                        holder, "openCredits")
                              .gameObject(),
-                        &menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, 50}, kBottomButton}, "Done", holder,
-                                        "closeSettings")
+                        &menuui::button(s, panel, "SettingsDone", {{0.5f, 0}, {0, kBottomY}, kBottomButton}, "Done",
+                                        holder, "closeSettings")
                              .gameObject()};
+    // The foot's buttons under the columns' buttons, so that Up and Down go straight between them.
+    script.bottomFirstX = kColumnX[0] + kValueX;
+    script.bottomLastX = kColumnX[1] + kValueX;
     script.panel = &canvas;
     canvas.setActive(false);
     return script;

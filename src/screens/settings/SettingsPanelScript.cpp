@@ -67,7 +67,9 @@ void SettingsPanelScript::showRows() const {
         if (b && b->activeSelf()) shown.push_back(b);
     for (std::size_t i = 0; i < shown.size(); ++i)
         if (auto* rect = shown[i]->getComponent<rb::RectTransform>())
-            rect->anchoredPosition.x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) * 0.5f) * kBottomSpacing;
+            rect->anchoredPosition.x = shown.size() == 1 ? (bottomFirstX + bottomLastX) * 0.5f
+                                                         : bottomFirstX + (bottomLastX - bottomFirstX) * static_cast<float>(i) /
+                                                                              static_cast<float>(shown.size() - 1);
 }
 
 void SettingsPanelScript::closeSettings() {

@@ -38,8 +38,9 @@ public:
     rb::Text* difficultyValue = nullptr;
     rb::GameObject* windowRow = nullptr;         // scene data: left out where the window cannot be sized
     rb::GameObject* keysButton = nullptr;        // scene data: left out without a keyboard
-    std::vector<rb::GameObject*> bottomRow;      // scene data: Keys, Credits, Done, spread across the foot
-    static constexpr float kBottomSpacing = 290;  // reference pixels between the foot's buttons' middles
+    std::vector<rb::GameObject*> bottomRow;      // scene data: Keys, Credits, Done along the foot
+    // Scene data: where the foot's first and last shown buttons stand (the others evenly between).
+    float bottomFirstX = 0, bottomLastX = 0;
 
     void awake() override;
     void update() override;

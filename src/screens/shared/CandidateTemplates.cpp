@@ -19,11 +19,11 @@ void widenBodyToTheGuard(rb::GameObject& root) {
         if (!c->isTrigger && c->shape == rb::Collider::Shape::Capsule && c->radius < kGuardRadius) c->radius = kGuardRadius;
 }
 
-void buildCandidate(rb::GameObject& root, const char* name) {
+void buildCandidate(rb::GameObject& root, const char* name, const GameSession& session) {
     rb::loadModelInto(root, name);
     widenBodyToTheGuard(root);
     root.addComponent<rb::Animator>().loadController(name);
-    PlayerScript& fighter = root.addComponent<PlayerScript>();
+    PlayerScript& fighter = root.addComponent<PlayerScript>(session);
     // The template's stored values: nothing moving, jumping or won, no score, plain strength.
     fighter.movingbackward = false;
     fighter.jumping = false;
@@ -37,5 +37,5 @@ void buildCandidate(rb::GameObject& root, const char* name) {
 
 void registerCandidateTemplates() {
     for (const char* name : {"Emmerich", "Marisol", "Osgood", "Dunmere"})
-        rb::Registry::addTemplate(name, [name](rb::GameObject& root) { buildCandidate(root, name); });
+        addGameTemplate(name, [name](rb::GameObject& root, GameSession& session) { buildCandidate(root, name, session); });
 }

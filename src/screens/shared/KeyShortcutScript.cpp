@@ -7,7 +7,7 @@
 #include "platform/ui/UiSystem.h"
 
 void KeyShortcutScript::update() {
-    if (const rb::Ads* a = rb::ads(); a && (a->shownInterstitial() || a->closedThisFrame())) return;
+    if (const auto* a = engine().system<rb::Ads>(); a && (a->shownInterstitial() || a->closedThisFrame())) return;
     if (const auto* ui = engine().system<rb::UiSystem>(); ui && ui->keysCaptured()) return;  // a key being bound
     const rb::Input& in = engine().input();
     for (const Shortcut& s : shortcuts)

@@ -43,7 +43,7 @@ rb::GameObject& panel(rb::Scene& scene, rb::GameObject& parent, const std::strin
 Dialog dialog(rb::Scene& scene, rb::GameObject& canvas, const std::string& prefix, const Placement& at) {
     const rb::Vec2 kCovering{4000, 4000};  // wider than any screen at any aspect
     const rb::Color kDim{0, 0, 0, 0.6f};
-    const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 0.97f};
+    const rb::Color kPanelColour{0.06f, 0.09f, 0.22f, 1};  // opaque: a panel over another hides it whole
     constexpr float kCornerRadius = 24;
     rb::GameObject& dim = panel(scene, canvas, prefix + "Dim", {{0.5f, 0.5f}, {0, 0}, kCovering}, kDim);
     dim.getComponent<rb::Image>()->raycastTarget = true;
