@@ -63,11 +63,12 @@ const html = fill(readFileSync(join(pageDir, 'index.html'), 'utf8'), { ...page, 
   .replace('@sizes@', JSON.stringify(sizes));
 write('index.html', Buffer.from(html));
 
-// The worker caches everything above; its version is the site's content, so any change to any
-// file makes a new worker that the browser installs.
+// The worker caches everything above; its version is the site's content and its own, so any change
+// to any file makes a new worker that the browser installs.
 const cached = [...written].sort();
-const version = sha(cached.map((n) => n + ':' + sha(readFileSync(join(siteDir, n)))).join('\n')).slice(0, 16);
-const worker = readFileSync(join(pageDir, 'sw.js'), 'utf8')
+const template = readFileSync(join(pageDir, 'sw.js'), 'utf8');
+const version = sha(cached.map((n) => n + ':' + sha(readFileSync(join(siteDir, n)))).join('\n') + sha(template)).slice(0, 16);
+const worker = template
   .replace('@version@', version)
   .replace('@files@', JSON.stringify(cached));
 write('sw.js', Buffer.from(worker));

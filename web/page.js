@@ -90,9 +90,10 @@
     overlays: () => ask('_rb_overlays_json'),
     // The game's last log lines, oldest first (the console does not get them).
     log: () => ask('_rb_log_json', { placed: false }),
-    // {drawnFrames, steps, workMs, scene, sceneScale, quality, camera, logLines, heapBytes}; camera: the
-    // scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null;
-    // logLines: the game's log lines since the page opened.
+    // {drawnFrames, steps, workMs, scene, sceneScale, quality, triangles, camera, logLines, heapBytes};
+    // triangles: drawn in the last frame (view, interface, particles; 0 when a still view was shown
+    // again); camera: the scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it
+    // looks, or null; logLines: the game's log lines since the page opened.
     stats() {
       const s = ask('_rb_stats_json', { placed: false, none: null });
       if (!s) return null;

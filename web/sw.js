@@ -28,9 +28,11 @@ self.addEventListener('install', (event) => {
 });
 
 self.addEventListener('activate', (event) => {
-  // The page that is running has its program in memory: older versions can go.
-  event.waitUntil(caches.keys().then((keys) => Promise.all(
-    keys.filter((k) => k.startsWith(kPrefix) && k !== kCache).map((k) => caches.delete(k)))));
+  // A page that is running has its program in memory: older versions can go, and the running
+  // pages are this worker's from now on (it answers only the site's own files).
+  event.waitUntil(caches.keys()
+    .then((keys) => Promise.all(keys.filter((k) => k.startsWith(kPrefix) && k !== kCache).map((k) => caches.delete(k))))
+    .then(() => self.clients.claim()));
 });
 
 self.addEventListener('fetch', (event) => {

@@ -1,9 +1,11 @@
 #include "data/WebService.h"
 
+#include <ctime>
 #include <memory>
 #include <random>
 
 #include "data/GameSession.h"
+#include "data/StandingsAge.h"
 #include "data/LiveStandings.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
@@ -51,6 +53,7 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
         co_return;
     }
     session.campaign().saveStuff(store);
+    noteStandingsReceived(store, std::time(nullptr));  // the map tells their age while the service is away
     rb::log("<>" + std::to_string(session.campaign().states.size()));
 }
 

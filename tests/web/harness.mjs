@@ -41,13 +41,14 @@ export function fail(message) {
   throw new Error(message);
 }
 
-// The service on a free port with a fresh database; stop() ends it and removes its folder.
-export async function startService() {
-  if (!existsSync(join(site, 'index.html'))) fail(`no site at ${site}: run scripts/web first`);
+// The service on a free port with a fresh database, serving the site in `webRoot`; stop() ends it
+// and removes its folder.
+export async function startService(webRoot = site) {
+  if (!existsSync(join(webRoot, 'index.html'))) fail(`no site at ${webRoot}: run scripts/web first`);
   if (!existsSync(serverBinary)) fail(`no service at ${serverBinary}: run scripts/build first`);
   const dir = mkdtempSync(join(tmpdir(), 'rb-web-test-'));
   const child = spawn(serverBinary, ['--listen', '127.0.0.1', '--port', '0', '--threads', '2', '--data-dir', dir,
-    '--web-root', site, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    '--web-root', webRoot, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   const port = await new Promise((done, failed) => {
     const timer = setTimeout(() => failed(new Error('the service did not start:\n' + log)), deadlineMs(10000));

@@ -182,6 +182,7 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
     const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
     s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
     s["quality"] = renderer ? renderer->quality() : 0;
+    s["triangles"] = renderer ? renderer->lastFrame().triangles : 0;
     s["logLines"] = rb::gLog ? rb::gLog->written() : 0;
     s["camera"] = rb::hasEngine() && rb::engine().scene() ? rb::mainCamera(*rb::engine().scene()) : nullptr;
     rb::gReply = s.dump();
