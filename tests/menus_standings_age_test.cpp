@@ -81,7 +81,7 @@ protected:
 
 TEST_F(StandingsAge, TheMapSaysSinceWhenWhileTheServiceIsDownAndRefreshesWhenItIsBack) {
     const std::time_t lastSeen = std::time(nullptr) - 600;
-    rbdata::noteStandingsReceived(engine.system<rb::PrefStore>(), lastSeen);
+    rbdata::noteStandingsReceived(engine.dataDir(), lastSeen);
     ASSERT_TRUE(engine.loadSceneNow("map"));
     auto* age = engine.scene()->find("StandingsAgeCheck")->getComponent<StandingsAgeScript>();
     ASSERT_TRUE(runUntil([&] { return age->showing(); }, 5));
@@ -100,7 +100,7 @@ TEST_F(StandingsAge, TheMapSaysSinceWhenWhileTheServiceIsDownAndRefreshesWhenItI
     ASSERT_NE(ohio, nullptr);
     const rb::Color painted = ohio->getComponent<rb::MeshRenderer>()->color;
     EXPECT_GT(painted.r, painted.b) << "Ohio painted in the Republicans' red";
-    EXPECT_GE(*rbdata::standingsReceivedAt(engine.system<rb::PrefStore>()), lastSeen + 600);
+    EXPECT_GE(*rbdata::standingsReceivedAt(engine.dataDir()), lastSeen + 600);
     const int asked = standingsRequests();
     runUntil([] { return false; }, 5);
     EXPECT_EQ(standingsRequests(), asked) << "no more asking once it answered";

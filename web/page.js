@@ -171,7 +171,7 @@
   // The full-screen button sits by the right edge inside the safe area (page.css) and steps aside
   // whenever a control of the game, its touch target or a card would be under it or within
   // kControlGap of it (the interstitial's close button shares that corner; the result stands there).
-  const kFullscreenCheckMs = 250;
+  const kFullscreenCheckFrames = 4;  // displayed frames between checks
   const kControlGap = 8;  // CSS pixels between controls
   function placeFullscreenButton() {
     const button = $('fullscreen');
@@ -192,8 +192,13 @@
     rallybrawl.firstFrameMs = performance.now();
     $('loading').hidden = true;
     Module.canvas.focus();
+    let frames = 0;
+    const check = () => {
+      if (++frames % kFullscreenCheckFrames === 0) placeFullscreenButton();
+      requestAnimationFrame(check);
+    };
     placeFullscreenButton();
-    setInterval(placeFullscreenButton, kFullscreenCheckMs);
+    requestAnimationFrame(check);
     keepForOffline();
   }
 

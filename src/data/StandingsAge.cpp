@@ -1,8 +1,9 @@
 #include "data/StandingsAge.h"
 
 #include <array>
+#include <fstream>
 
-#include "platform/services/PrefStore.h"
+#include "platform/services/AtomicFile.h"
 
 namespace rbdata {
 namespace {
@@ -19,17 +20,16 @@ std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 }  // namespace
 
-void noteStandingsReceived(rb::PrefStore* store, std::time_t now) {
-    if (store) store->setString(kStandingsTimeKey, std::to_string(static_cast<long long>(now)));
+void noteStandingsReceived(const std::filesystem::path& dataDir, std::time_t now) {
+    std::string error;
+    rb::writeFileAtomically(dataDir / kStandingsTimeFile, std::to_string(static_cast<long long>(now)) + "\n", error);
 }
 
-std::optional<std::time_t> standingsReceivedAt(const rb::PrefStore* store) {
-    if (!store || !store->hasKey(kStandingsTimeKey)) return std::nullopt;
-    try {
-        return static_cast<std::time_t>(std::stoll(store->getString(kStandingsTimeKey)));
-    } catch (const std::exception&) {
-        return std::nullopt;  // not a number: as if never
-    }
+std::optional<std::time_t> standingsReceivedAt(const std::filesystem::path& dataDir) {
+    std::ifstream in(dataDir / kStandingsTimeFile);
+    long long seconds = 0;
+    if (!(in >> seconds) || seconds <= 0) return std::nullopt;
+    return static_cast<std::time_t>(seconds);
 }
 
 std::string staleStandingsLine(std::optional<std::time_t> receivedAt, std::time_t now) {

@@ -5,11 +5,12 @@
 #include <random>
 
 #include "data/GameSession.h"
-#include "data/StandingsAge.h"
 #include "data/LiveStandings.h"
+#include "data/StandingsAge.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/PrefStore.h"
 #include "platform/services/ReportOutbox.h"
 
 namespace rbdata {
@@ -53,7 +54,8 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
         co_return;
     }
     session.campaign().saveStuff(store);
-    noteStandingsReceived(store, std::time(nullptr));  // the map tells their age while the service is away
+    // The map tells their age while the service is away.
+    if (store) noteStandingsReceived(store->file().parent_path(), std::time(nullptr));
     rb::log("<>" + std::to_string(session.campaign().states.size()));
 }
 

@@ -103,7 +103,7 @@ void WebRunner::pollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
-        if (ev.type == SDL_KEYDOWN) keyPressed_ = true;
+        if (ev.type == SDL_KEYDOWN) keysUsed_ = true;
         if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_->queue(std::move(e));
     }
@@ -137,6 +137,7 @@ void WebRunner::followPlayersEyes() {
 
 void WebRunner::pollGamepads() {
     const GamepadMapping::Output out = padMapping_.update(pads_->state());
+    if (!out.events.empty() || !out.calls.empty()) keysUsed_ = true;
     for (const ScriptEvent& e : out.events) loop_->queue(e);
     if (!engine_->scene()) return;
     for (const auto& calls : out.calls)
@@ -150,7 +151,7 @@ void WebRunner::followPage() {
     float insets[4] = {0, 0, 0, 0};
     rb_page_safe_insets(insets);
     engine_->setSafeInsets({insets[0], insets[1], insets[2], insets[3]});
-    engine_->setTouchFirst(!keyPressed_ && rb_page_touch_first());
+    engine_->setTouchFirst(!keysUsed_ && rb_page_touch_first());
 }
 
 void WebRunner::frame() {

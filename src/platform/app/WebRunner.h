@@ -45,7 +45,7 @@ private:
     void followPlayersEyes();
     void reportFirstFrame() const;
     // The canvas's size and safe area, and whether the player plays by touch (a coarse pointer,
-    // no key pressed yet).
+    // no key pressed nor pad used yet).
     void followPage();
 
     // The game's log stays off the page's console (a line a step would cost the frame time); the
@@ -64,7 +64,7 @@ private:
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
     bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
     bool seen_ = true;         // as the game was last told
-    bool keyPressed_ = false;  // a key has been pressed on this page: there is a keyboard
+    bool keysUsed_ = false;    // a key was pressed or a pad used on this page: not by touch alone
     long drawnFrames_ = 0;
     double workSeconds_ = 0;
 };

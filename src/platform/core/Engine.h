@@ -131,8 +131,8 @@ public:
     };
     const Insets& safeInsets() const { return safeInsets_; }
     void setSafeInsets(const Insets& insets) { safeInsets_ = insets; }
-    // The player's main pointer is a finger (a phone, a tablet): the interface offers what applies
-    // to touch and leaves out what needs a keyboard until a key is pressed.
+    // The player's main pointer is a finger (a phone, a tablet) and no key or pad has been used: the
+    // interface offers what applies to touch, leaves out what needs a keyboard and shows no focus ring.
     bool touchFirst() const { return touchFirst_; }
     void setTouchFirst(bool touch) { touchFirst_ = touch; }
     // The program can choose its window's size (not in the browser, where the page sizes it).

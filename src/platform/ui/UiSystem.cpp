@@ -248,7 +248,8 @@ void UiSystem::setFocus(Button* b) {
 void UiSystem::routeFocus(Scene& scene) {
     Input& in = scene.engine().input();
     keysCaptured_ = captureKeys_ || scene.engine().overlayTakesKeys();
-    if (in.pointerMoved()) focusVisible_ = false;
+    // Pointing hides the ring, and a player by touch sees none until a key or a pad is used.
+    if (in.pointerMoved() || scene.engine().touchFirst()) focusVisible_ = false;
     // A finger on the on-screen stick feeds the same axes as a pad's stick: that is no key press.
     const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in, sticks_.empty());
     nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};

@@ -70,7 +70,7 @@ bool StandingsAgeScript::refresh(const std::string& body) {
         return false;
     }
     campaign.saveStuff(rb::prefs());
-    rbdata::noteStandingsReceived(rb::prefs(), std::time(nullptr));
+    rbdata::noteStandingsReceived(engine().dataDir(), std::time(nullptr));
     for (std::size_t i = 0; i < campaign.states.size() && map; ++i) {
         const auto& s = campaign.states[i];
         if (s && before[i] != std::make_pair(s->democraticCount, s->republicanCount)) map->repaintState(*s);
@@ -79,13 +79,13 @@ bool StandingsAgeScript::refresh(const std::string& body) {
 }
 
 void StandingsAgeScript::standingsArrived() {
-    rbdata::noteStandingsReceived(rb::prefs(), std::time(nullptr));
+    rbdata::noteStandingsReceived(engine().dataDir(), std::time(nullptr));
     show(false);
 }
 
 void StandingsAgeScript::show(bool unreachable) {
     if (line && unreachable)
-        line->text = rbdata::staleStandingsLine(rbdata::standingsReceivedAt(rb::prefs()), std::time(nullptr));
+        line->text = rbdata::staleStandingsLine(rbdata::standingsReceivedAt(engine().dataDir()), std::time(nullptr));
     if (plate) plate->setActive(unreachable);
     place();
 }
