@@ -1,7 +1,7 @@
 // Headless frames of a running bout in the arena: both fighters driven by the computer, null
 // audio, no rendering, no web requests. A bout that reaches its result screen is replaced by a
 // fresh one outside the timed region, so every timed frame is a frame of fighting. Also whole
-// balance-report bouts, on one core and on every core.
+// balance-report bouts, on one core and on every core; and the trace's hash of a running bout.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "platform/app/Runner.h"
+#include "platform/app/SimulationTrace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -109,8 +110,17 @@ void BM_TournamentBouts(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations() * bouts.size()), benchmark::Counter::kIsRate);
 }
 
+// The trace's cost per step: the hash of the whole simulation (every rigid body, both fighters)
+// as --trace takes it after each step of a running bout.
+void BM_TraceHash(benchmark::State& state) {
+    registerGameScenes();
+    Bout bout(benchOptions());
+    for (auto _ : state) benchmark::DoNotOptimize(rb::simulationHash(*bout.engine));
+}
+
 }  // namespace
 
+BENCHMARK(BM_TraceHash)->MinTime(1.0);
 BENCHMARK(BM_TournamentBouts)->Arg(1)->Arg(0)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_BoutFrameNullLog)->MinTime(3.0);
 BENCHMARK(BM_BoutFrameLogToFile)->MinTime(3.0);

@@ -42,6 +42,10 @@ foreach(entry IN LISTS RB_CREDITED_LIBRARIES)
     message(WARNING "No Debian copyright file found for ${name} (${header}): the credits leave it out")
   endif()
 endforeach()
+if(RB_SHARED_MATH)
+  rb_credit_file("musl" "the trigonometry every build shares, so bouts replay alike everywhere"
+                 ${CMAKE_SOURCE_DIR}/third_party/musl-math/copyright musl.copyright)
+endif()
 rb_credit_file("Bebas Neue" "the titles' and buttons' font" ${CMAKE_SOURCE_DIR}/assets/fonts/BebasNeue-LICENSE.txt
                BebasNeue-LICENSE.txt)
 rb_credit_file("Roboto" "the texts' font" ${CMAKE_SOURCE_DIR}/assets/fonts/Roboto-LICENSE.txt Roboto-LICENSE.txt)

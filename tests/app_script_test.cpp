@@ -74,7 +74,8 @@ TEST(CommandLine, HelpListsEveryOption) {
     const RunResult r = run("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* opt : {"--scene", "--headless", "--frames", "--fps", "--seed", "--script", "--record", "--data-dir",
-                            "--server", "--p1", "--p2", "--state", "--autoplay", "--demo", "--fullscreen", "--window", "--mute"})
+                            "--server", "--p1", "--p2", "--state", "--autoplay", "--demo", "--fullscreen", "--window", "--mute",
+                            "--bot1", "--bot2"})
         EXPECT_NE(r.output.find(opt), std::string::npos) << opt;
 }
 

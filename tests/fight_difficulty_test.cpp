@@ -1,7 +1,6 @@
 // The computer's difficulty: kept in settings.json, held for one run by the command line, chosen
 // on the fighter selection and in Settings; Tough and Champion never react to a wind-up in under
-// ten steps; and the players' table's goals: Champion beats the masher, Tough holds it to half,
-// and the skilled player still wins 40-80% against Champion.
+// ten steps. The players' table's goals are fight_goals_test's.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,9 +13,7 @@
 #include "GameFixture.h"
 #include "fight/Difficulty.h"
 #include "fight/TacticalComputer.h"
-#include "fight/TournamentWorkers.h"
 #include "screens/settings/SettingsPanelScript.h"
-#include "platform/app/Options.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -124,31 +121,8 @@ TEST(Difficulty, TheComputerNeverGuardsAWindUpItSawLessThanTenStepsAgo) {
         rig.setTime(10.0f + static_cast<float>(step) / 60.0f);
         if (step == 0) rig.one().fist();
         rig.two().update();
-        if (rig.two().blocking) guardedAt = step;
+        if (rig.two().any(ActionFlag::blocking)) guardedAt = step;
     }
     EXPECT_GE(guardedAt, 10);
     EXPECT_LE(guardedAt, 12);
-}
-
-TEST(Difficulty, ThePlayersTableMeetsItsGoals) {
-    registerGameScenes();
-    rb::Options options;
-    options.headless = true;
-    options.dataDir = freshDir("table");
-    options.server = "http://127.0.0.1:9";
-    struct Cell {
-        ScriptedKind player;
-        const char* difficulty;
-        int atLeast, atMost;  // the player's wins of 40
-    };
-    for (const Cell c : {Cell{ScriptedKind::Masher, "champion", 0, 6}, Cell{ScriptedKind::HoldFist, "champion", 0, 6},
-                         Cell{ScriptedKind::Masher, "tough", 0, 20}, Cell{ScriptedKind::Skilled, "champion", 16, 32}}) {
-        const auto results = Tournament::playAll(Tournament::playersCell(c.player, c.difficulty, 40, 1), options,
-                                                 Tournament::availableCores());
-        int wins = 0;
-        for (const auto& r : results) wins += r.player1Won;
-        EXPECT_GE(wins, c.atLeast) << scriptedName(c.player) << " v " << c.difficulty;
-        EXPECT_LE(wins, c.atMost) << scriptedName(c.player) << " v " << c.difficulty;
-    }
-    fs::remove_all(options.dataDir);
 }

@@ -234,14 +234,14 @@ TEST(FightDirector, BlockedAndIgnoredBlowsChangeNothing) {
     FightRig rig;
     rb::GameObject& neck = *ControllerScript::FindDeepChild(*rig.director->player2, "Neck");
     rb::GameObject& spine = *ControllerScript::FindDeepChild(*rig.director->player2, "Spine");
-    rig.one().fisting = true;
-    rig.two().blocking = true;
+    rig.one().setFlags(ActionFlag::fisting, true);
+    rig.two().setFlags(ActionFlag::blocking, true);
     LogCapture log;
     rig.one().onTriggerEnter(*neck.getComponent<rb::Collider>());
     rig.one().onTriggerEnter(*spine.getComponent<rb::Collider>());
     EXPECT_EQ(log.lines, std::vector<std::string>{"*******>>>>>>>>BLOCK SUCCESSFUL"});
-    rig.two().blocking = false;
-    rig.two().beinghitonbody = true;
+    rig.two().setFlags(ActionFlag::blocking, false);
+    rig.two().setFlags(ActionFlag::beinghitonbody, true);
     log.lines.clear();
     rig.one().onTriggerEnter(*neck.getComponent<rb::Collider>());
     EXPECT_EQ(log.lines, std::vector<std::string>{"Hit head ignored on RigFighter(Clone)"});
@@ -252,14 +252,14 @@ TEST(FightDirector, BlockedAndIgnoredBlowsChangeNothing) {
 TEST(FightDirector, LethalBodyBlowKnocksDownAndCrownsTheAttacker) {
     FightRig rig;
     rb::GameObject& spine = *ControllerScript::FindDeepChild(*rig.director->player2, "Spine");
-    rig.one().kicking = true;
+    rig.one().setFlags(ActionFlag::kicking, true);
     rig.two().health = 5;  // every body blow takes 5 to 9
     rig.stopAllSounds();
     rig.one().onTriggerEnter(*spine.getComponent<rb::Collider>());
     EXPECT_EQ(rig.two().health, 0);
-    EXPECT_TRUE(rig.two().dying);
-    EXPECT_FALSE(rig.two().beinghitonbody);
-    EXPECT_TRUE(rig.one().winning);
+    EXPECT_TRUE(rig.two().any(ActionFlag::dying));
+    EXPECT_FALSE(rig.two().any(ActionFlag::beinghitonbody));
+    EXPECT_TRUE(rig.one().any(ActionFlag::winning));
     EXPECT_TRUE(rig.sceneSound(7).isPlaying());
     EXPECT_GE(rig.one().score, 75);
 }
@@ -269,24 +269,24 @@ TEST(FightDirector, LethalSpellKnocksDownForGoodAndItsColliderIsSpent) {
     auto& orb = rig.engine.scene()->createObject("MagicSpellOrb(Clone)");
     auto& trigger = orb.addComponent<rb::Collider>();
     rig.two().health = 10;
-    rig.two().spelling = true;  // a caster is not hit
+    rig.two().setFlags(ActionFlag::spelling, true);  // a caster is not hit
     rig.two().onTriggerEnter(trigger);
     EXPECT_EQ(rig.two().health, 10);
     EXPECT_TRUE(trigger.enabled());
-    rig.two().spelling = false;
-    rig.two().blocking = true;  // blocking does not protect against spells
+    rig.two().setFlags(ActionFlag::spelling, false);
+    rig.two().setFlags(ActionFlag::blocking, true);  // blocking does not protect against spells
     rig.two().onTriggerEnter(trigger);
     EXPECT_EQ(rig.two().health, 0);
-    EXPECT_TRUE(rig.two().dying);  // stays down: no body-hit reaction replaces the dying
-    EXPECT_FALSE(rig.two().beinghitonbody);
+    EXPECT_TRUE(rig.two().any(ActionFlag::dying));  // stays down: no body-hit reaction replaces the dying
+    EXPECT_FALSE(rig.two().any(ActionFlag::beinghitonbody));
     EXPECT_EQ(FightRig::rigOf(rig.two()).last().rfind("play:die ", 0), 0u);
-    EXPECT_TRUE(rig.one().winning);
+    EXPECT_TRUE(rig.one().any(ActionFlag::winning));
     EXPECT_FALSE(trigger.enabled());
 
     // A second projectile finds it down and changes nothing; its dying ends the fight.
     auto& later = rig.engine.scene()->createObject("MagicSpellOrb(Clone)").addComponent<rb::Collider>();
     rig.two().onTriggerEnter(later);
-    EXPECT_TRUE(rig.two().dying);
+    EXPECT_TRUE(rig.two().any(ActionFlag::dying));
     EXPECT_TRUE(later.enabled());
     rig.one().mystate = PlayerScript::PLAYER_STATE_PLAYING;
     FightRig::rigOf(rig.one()).length = 100;  // the winner's victory is still running

@@ -100,7 +100,7 @@ TEST(FightFairPlay, AFighterGoingDownTakesNoActionFromAnyControl) {
         const auto forces = FightRig::rigOf(p).forces.size();
         rig.tick(10.1f);
         rig.director->fireSpell();
-        EXPECT_TRUE(p.dying) << c.name;
+        EXPECT_TRUE(p.any(ActionFlag::dying)) << c.name;
         EXPECT_EQ(actionsStarted(p), 0) << c.name;
         EXPECT_EQ(FightRig::rigOf(p).forces.size(), forces) << c.name;
     }
@@ -129,7 +129,7 @@ TEST(FightFairPlay, AHeldBlockGuardsFromOneBlockToTheNext) {
         int gaps = 0;
         for (int tick = 0; tick <= 120; ++tick) {  // two seconds at 60 ticks a second
             rig.tick(10.0f + static_cast<float>(tick) / 60.0f);
-            gaps += !p.blocking;
+            gaps += !p.any(ActionFlag::blocking);
         }
         EXPECT_EQ(gaps, 0) << c.name;
         const auto blocksPlayed = std::count_if(r.calls.begin(), r.calls.end(),
@@ -141,8 +141,8 @@ TEST(FightFairPlay, AHeldBlockGuardsFromOneBlockToTheNext) {
         in.setButton("block", false);
         in.setKey(rb::Key::D, false);
         rig.tick(12.6f);
-        EXPECT_FALSE(p.blocking) << c.name;
-        EXPECT_TRUE(p.idling) << c.name;
+        EXPECT_FALSE(p.any(ActionFlag::blocking)) << c.name;
+        EXPECT_TRUE(p.any(ActionFlag::idling)) << c.name;
     }
 }
 
@@ -171,20 +171,59 @@ TEST(FightFairPlay, ASpellNeverStrikesItsCaster) {
 TEST(FightFairPlay, TheSpellButtonIsHiddenOnceTheBoutIsDecided) {
     struct Case {
         const char* name;
-        bool PlayerScript::*flag;
+        ActionFlag::Mask flag;
         bool onFighter1;
     };
-    for (const Case c : {Case{"player won", &PlayerScript::winning, true}, Case{"player down", &PlayerScript::dying, true},
-                         Case{"opponent down", &PlayerScript::dying, false},
-                         Case{"opponent won", &PlayerScript::winning, false}}) {
+    for (const Case c : {Case{"player won", ActionFlag::winning, true}, Case{"player down", ActionFlag::dying, true},
+                         Case{"opponent down", ActionFlag::dying, false},
+                         Case{"opponent won", ActionFlag::winning, false}}) {
         FightRig rig;
         rig.placeAt(-2, 2);
         rig.one().confidence = 100;
         rig.director->update();
         ASSERT_TRUE(rig.director->spellButton->enabled()) << c.name;
-        (c.onFighter1 ? rig.one() : rig.two()).*c.flag = true;
+        (c.onFighter1 ? rig.one() : rig.two()).setFlags(c.flag, true);
         rig.director->update();
         EXPECT_FALSE(rig.director->spellButton->enabled()) << c.name;
         EXPECT_FALSE(rig.director->spellButton->gameObject().getComponent<rb::Image>()->enabled()) << c.name;
+    }
+}
+
+TEST(FightFairPlay, TheHeldBlockKeyGuardsFromWhateverMomentItIsHeld) {
+    // Pressed during the opening taunt and held: the guard goes up at the bout's first step.
+    {
+        FightRig rig;
+        rig.placeAt(-1, 1);
+        PlayerScript& p = rig.one();
+        FightRig::rigOf(p).length = 1.0f;  // the taunt
+        rig.engine.input().setKey(rb::Key::D, true);
+        rig.setTime(0.5f);
+        p.update();
+        ASSERT_EQ(p.mystate, PlayerScript::PLAYER_STATE_TAUNTING);
+        rig.engine.input().endFrame();  // held from here on, no longer pressed
+        rig.setTime(1.01f);
+        p.update();  // the taunt runs out
+        ASSERT_EQ(p.mystate, PlayerScript::PLAYER_STATE_PLAYING);
+        rig.setTime(1.02f);
+        p.update();
+        EXPECT_TRUE(p.isBlocking());
+    }
+    // Held through a spell, which ends the guard: the guard comes back with the spell's end.
+    {
+        PlayingRig rig;
+        PlayerScript& p = rig.one();
+        FightRig::rigOf(p).length = 0.5f;
+        rig.engine.input().setKey(rb::Key::D, true);
+        rig.tick(10.0f);
+        ASSERT_TRUE(p.isBlocking());
+        rig.engine.input().endFrame();
+        p.confidence = 100;
+        rig.director->fireSpell();  // the spell button
+        ASSERT_TRUE(p.isSpelling());
+        ASSERT_FALSE(p.isBlocking());
+        rig.tick(10.6f);  // the cast has run out
+        EXPECT_FALSE(p.isSpelling());
+        rig.tick(10.62f);
+        EXPECT_TRUE(p.isBlocking());
     }
 }

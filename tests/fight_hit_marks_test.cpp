@@ -51,8 +51,8 @@ struct Arena {
             two.onTriggerEnter(rig.engine.scene()->createObject("MagicSpell(Clone)").addComponent<rb::Collider>());
             return;
         }
-        rig.one().fisting = blow == Blow::HeadPunch;
-        rig.one().kicking = blow == Blow::BodyKick;
+        rig.one().setFlags(ActionFlag::fisting, blow == Blow::HeadPunch);
+        rig.one().setFlags(ActionFlag::kicking, blow == Blow::BodyKick);
         const char* zone = blow == Blow::BodyKick ? "Spine" : "Neck";
         rig.one().onTriggerEnter(*ControllerScript::FindDeepChild(p2, zone)->getComponent<rb::Collider>());
     }
@@ -65,8 +65,8 @@ TEST(FightHitMarks, EachKindOfBlowLeavesItsOwnMarkOrNone) {
     for (const MarkCase& k : kCases) {
         SCOPED_TRACE(k.what);
         Arena a;
-        a.rig.two().blocking = k.blocking;
-        a.rig.two().beinghitonhead = k.reeling;
+        a.rig.two().setFlags(ActionFlag::blocking, k.blocking);
+        a.rig.two().setFlags(ActionFlag::beinghitonhead, k.reeling);
         a.deal(k.blow);
         auto* flash = a.rig.director->player2->getComponent<rb::MaterialFlash>();
         if (!k.mark) {

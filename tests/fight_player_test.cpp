@@ -13,13 +13,13 @@ using rbtest::RecordingRig;
 
 namespace {
 
-using FlagPtr = bool PlayerScript::*;
+using Flag = ActionFlag::Mask;
 // Columns: fisting kicking idling blocking dying body head forward backward taunting spelling jumping winning.
-const FlagPtr kFlags[] = {&PlayerScript::fisting,        &PlayerScript::kicking,       &PlayerScript::idling,
-                          &PlayerScript::blocking,       &PlayerScript::dying,         &PlayerScript::beinghitonbody,
-                          &PlayerScript::beinghitonhead, &PlayerScript::movingforward, &PlayerScript::movingbackward,
-                          &PlayerScript::taunting,       &PlayerScript::spelling,      &PlayerScript::jumping,
-                          &PlayerScript::winning};
+const Flag kFlags[] = {ActionFlag::fisting,        ActionFlag::kicking,       ActionFlag::idling,
+                          ActionFlag::blocking,       ActionFlag::dying,         ActionFlag::beinghitonbody,
+                          ActionFlag::beinghitonhead, ActionFlag::movingforward, ActionFlag::movingbackward,
+                          ActionFlag::taunting,       ActionFlag::spelling,      ActionFlag::jumping,
+                          ActionFlag::winning};
 constexpr int kWinning = 12;
 
 struct Op {
@@ -58,12 +58,12 @@ TEST(FightPlayer, EachOperationSetsAndClearsFlagsAsItsRowSays) {
         ASSERT_EQ(std::strlen(op.effect), 13u) << op.name;
         // From all flags set (but those that would refuse) and from all clear: a dash keeps either.
         for (bool start : {true, false}) {
-            for (int c = 0; c < 13; ++c) p.*kFlags[c] = start && !refusedBy(op, c);
+            for (int c = 0; c < 13; ++c) p.setFlags(kFlags[c], start && !refusedBy(op, c));
             (p.*op.call)();
             for (int c = 0; c < 13; ++c) {
                 const bool before = start && !refusedBy(op, c);
                 const bool expected = op.effect[c] == 's' ? true : op.effect[c] == 'c' ? false : before;
-                EXPECT_EQ(p.*kFlags[c], expected) << op.name << " column " << c << " from " << start;
+                EXPECT_EQ(p.any(kFlags[c]), expected) << op.name << " column " << c << " from " << start;
             }
         }
     }
@@ -75,8 +75,8 @@ TEST(FightPlayer, RefusedOperationChangesNothing) {
     RecordingRig& r = FightRig::rigOf(p);
     for (const Op& op : kOps)
         for (int column : op.refusedBy) {
-            for (FlagPtr f : kFlags) p.*f = false;
-            p.*kFlags[column] = true;
+            for (Flag f : kFlags) p.setFlags(f, false);
+            p.setFlags(kFlags[column], true);
             rig.setTime(50);
             const auto calls = r.calls.size();
             const int counters = p.fists + p.kicks + p.jumps + p.blocks + p.spells;
@@ -90,7 +90,7 @@ TEST(FightPlayer, RefusedOperationChangesNothing) {
 
 TEST(FightPlayer, RefusedForwardOnlyLogsForwarding) {
     FightRig rig;
-    rig.one().movingforward = true;
+    rig.one().setFlags(ActionFlag::movingforward, true);
     LogCapture log;
     rig.one().forward();
     EXPECT_EQ(log.lines, std::vector<std::string>{"Forwarding"});
@@ -135,7 +135,7 @@ TEST(FightPlayer, SoundChoiceNeverPlaysAGroupsLastSource) {
         const auto group = rig.group("malesounds", "fistsounds");
         for (int i = 0; i < 200; ++i) {
             rig.stopAllSounds();
-            rig.one().fisting = false;
+            rig.one().setFlags(ActionFlag::fisting, false);
             rig.one().fist();
             for (int s = 0; s < size; ++s) played[static_cast<std::size_t>(s)] += group[static_cast<std::size_t>(s)]->isPlaying();
         }
@@ -156,7 +156,7 @@ TEST(FightPlayer, SoundChoiceNeverPlaysAGroupsLastSource) {
 TEST(FightPlayer, FemaleGroupFollowsTheMatchContextEntryOfThePlayerNumber) {
     FightRig rig;  // fighter 2's entry is female, fighter 1's male
     rig.stopAllSounds();
-    rig.two().fisting = false;
+    rig.two().setFlags(ActionFlag::fisting, false);
     rig.two().fist();
     EXPECT_TRUE(rig.group("femalesounds", "fistsounds")[0]->isPlaying());
     EXPECT_FALSE(rig.group("malesounds", "fistsounds")[0]->isPlaying());
@@ -256,11 +256,11 @@ TEST(FightPlayer, PlayersJumpEndsAfterTheComputersJumpTimeSoTheStickWalksAgain) 
     p.jump();
     rig.setTime(5.6f);
     p.update();
-    EXPECT_TRUE(p.jumping);
+    EXPECT_TRUE(p.any(ActionFlag::jumping));
     rig.setTime(5.7f);
     p.update();
-    EXPECT_FALSE(p.jumping);
-    EXPECT_TRUE(p.idling);
+    EXPECT_FALSE(p.any(ActionFlag::jumping));
+    EXPECT_TRUE(p.any(ActionFlag::idling));
 }
 
 TEST(FightPlayer, PutBackBelowTheFloorLogsTheHeightAndStopsTheBody) {
@@ -280,11 +280,11 @@ TEST(FightPlayer, HoldingTheStickWalksStepAfterStepAndReleasingEndsTheWalk) {
         const char* name;
         float stick;      // fighter 1 stands left of fighter 2: right is towards it
         const char* clip;
-        bool PlayerScript::*flag;
+        ActionFlag::Mask flag;
         float idleAfterRelease;  // a step towards the opponent runs out first; one away ends at once
     };
-    for (const Case c : {Case{"forward", 1, "play:forward", &PlayerScript::movingforward, 0.5f},
-                         Case{"backward", -1, "play:backward", &PlayerScript::movingbackward, 0.0f}}) {
+    for (const Case c : {Case{"forward", 1, "play:forward", ActionFlag::movingforward, 0.5f},
+                         Case{"backward", -1, "play:backward", ActionFlag::movingbackward, 0.0f}}) {
         FightRig rig;
         rig.placeAt(-1, 1);
         PlayerScript& p = rig.one();
@@ -299,18 +299,18 @@ TEST(FightPlayer, HoldingTheStickWalksStepAfterStepAndReleasingEndsTheWalk) {
             p.update();
         }
         EXPECT_EQ(steps(), 4) << c.name;  // a new step every half second while held
-        EXPECT_TRUE(p.*c.flag) << c.name;
-        EXPECT_FALSE(p.idling) << c.name;
+        EXPECT_TRUE(p.any(c.flag)) << c.name;
+        EXPECT_FALSE(p.any(ActionFlag::idling)) << c.name;
 
         const float released = 12.01f;
         in.setAxis("Horizontal", 0);
         rig.setTime(released);
         p.update();
-        EXPECT_EQ(p.idling, c.idleAfterRelease == 0) << c.name;
+        EXPECT_EQ(p.any(ActionFlag::idling), c.idleAfterRelease == 0) << c.name;
         rig.setTime(released + c.idleAfterRelease);
         p.update();
-        EXPECT_TRUE(p.idling) << c.name;
-        EXPECT_FALSE(p.*c.flag) << c.name;
+        EXPECT_TRUE(p.any(ActionFlag::idling)) << c.name;
+        EXPECT_FALSE(p.any(c.flag)) << c.name;
         EXPECT_EQ(steps(), 4) << c.name;
     }
 }
@@ -325,7 +325,7 @@ TEST(FightPlayer, SpellKeyCastsOnlyWhenTheSpellIsOffered) {
         rig.engine.input().setKey(rb::Key::F, true);
         rig.setTime(10);
         p.update();
-        EXPECT_EQ(p.spelling, casts) << confidence;
+        EXPECT_EQ(p.any(ActionFlag::spelling), casts) << confidence;
         EXPECT_EQ(p.spells, casts ? 1 : 0) << confidence;
         EXPECT_EQ(p.confidence, casts ? 60 : confidence) << confidence;
     }

@@ -52,7 +52,7 @@ void deal(FightRig& rig, Contact contact, rb::Collider& neck, rb::Collider& spin
         rig.two().onTriggerEnter(orb);
         return;
     }
-    rig.one().fisting = true;
+    rig.one().setFlags(ActionFlag::fisting, true);
     rig.one().onTriggerEnter(contact == Contact::Head ? neck : spine);
 }
 
@@ -69,7 +69,7 @@ TEST(FightRules, DamageScoreAndConfidenceTablesAtBothStrengths) {
         std::set<int> damage, taker, dealer;
         for (int i = 0; i < kDraws; ++i) {
             rig.two().idle();
-            rig.two().idling = false;  // a fresh target: no reaction running
+            rig.two().setFlags(ActionFlag::idling, false);  // a fresh target: no reaction running
             rig.two().health = 100;
             rig.two().confidence = 50;
             rig.one().confidence = 0;
@@ -95,13 +95,13 @@ TEST(FightRules, ComputersCoolDownsCountFromItsLastActionOfThatKind) {
     struct Case {
         const char* kind;
         void (PlayerScript::*act)();
-        bool PlayerScript::*flag;
+        ActionFlag::Mask flag;
         float lower, upper;  // seconds: the threshold's draw
     };
-    const Case cases[] = {{"fist", &PlayerScript::fist, &PlayerScript::fisting, 3, 5},
-                          {"kick", &PlayerScript::kick, &PlayerScript::kicking, 4, 5},
-                          {"jump", &PlayerScript::jump, &PlayerScript::jumping, 5, 7},
-                          {"block", &PlayerScript::block, &PlayerScript::blocking, 6, 9}};
+    const Case cases[] = {{"fist", &PlayerScript::fist, ActionFlag::fisting, 3, 5},
+                          {"kick", &PlayerScript::kick, ActionFlag::kicking, 4, 5},
+                          {"jump", &PlayerScript::jump, ActionFlag::jumping, 5, 7},
+                          {"block", &PlayerScript::block, ActionFlag::blocking, 6, 9}};
     const auto actsAfter = [&](const Case& c, float since, std::uint32_t seed) {
         FightRig rig;
         rig.placeAt(0, 1);  // near enough that the computer does not step in
@@ -113,11 +113,11 @@ TEST(FightRules, ComputersCoolDownsCountFromItsLastActionOfThatKind) {
         for (const Case& other : cases)
             if (other.act != c.act) (ai.*other.act)();
         ai.idle();
-        rig.one().fisting = true;  // the computer blocks only against a blow
+        rig.one().setFlags(ActionFlag::fisting, true);  // the computer blocks only against a blow
         rig.setTime(kNow);
         rb::Random::seed(seed);
         ai.update();
-        return ai.*c.flag;
+        return ai.any(c.flag);
     };
     for (const Case& c : cases) {
         int never = 0, always = 0, between = 0;
@@ -141,8 +141,8 @@ TEST(FightRules, ComputersFirstDecisionIsAPunch) {
     LogCapture log;
     rig.two().update();
     EXPECT_TRUE(log.contains("AI FIST"));
-    EXPECT_TRUE(rig.two().fisting);
-    EXPECT_FALSE(rig.two().movingforward);
+    EXPECT_TRUE(rig.two().any(ActionFlag::fisting));
+    EXPECT_FALSE(rig.two().any(ActionFlag::movingforward));
 }
 
 TEST(FightRules, HeldButtonsAndKeysOfOneTickActInOrderAndTheLastWins) {
@@ -150,17 +150,17 @@ TEST(FightRules, HeldButtonsAndKeysOfOneTickActInOrderAndTheLastWins) {
         std::vector<const char*> buttons;
         std::vector<rb::Key> keys;
         int ticks;
-        bool PlayerScript::*runs;   // the flag of the action that runs
-        bool PlayerScript::*also;   // a second action running alongside, or null
+        ActionFlag::Mask runs;   // the flag of the action that runs
+        ActionFlag::Mask also;   // a second action running alongside, or 0
         int fists, kicks, blocks;   // counters after all ticks
     };
     const Case cases[] = {
-        {{"fist"}, {}, 1, &PlayerScript::fisting, nullptr, 1, 0, 0},
-        {{"fist", "kick"}, {}, 3, &PlayerScript::kicking, nullptr, 3, 3, 0},
-        {{"fist", "kick", "block"}, {}, 1, &PlayerScript::blocking, nullptr, 1, 1, 1},
-        {{"block"}, {rb::Key::S}, 1, &PlayerScript::kicking, nullptr, 0, 1, 1},
-        {{"kick"}, {rb::Key::A}, 1, &PlayerScript::fisting, nullptr, 1, 1, 0},
-        {{"fist"}, {rb::Key::UpArrow}, 1, &PlayerScript::fisting, &PlayerScript::jumping, 1, 0, 0},
+        {{"fist"}, {}, 1, ActionFlag::fisting, 0, 1, 0, 0},
+        {{"fist", "kick"}, {}, 3, ActionFlag::kicking, 0, 3, 3, 0},
+        {{"fist", "kick", "block"}, {}, 1, ActionFlag::blocking, 0, 1, 1, 1},
+        {{"block"}, {rb::Key::S}, 1, ActionFlag::kicking, 0, 0, 1, 1},
+        {{"kick"}, {rb::Key::A}, 1, ActionFlag::fisting, 0, 1, 1, 0},
+        {{"fist"}, {rb::Key::UpArrow}, 1, ActionFlag::fisting, ActionFlag::jumping, 1, 0, 0},
     };
     for (const Case& c : cases) {
         FightRig rig;
@@ -175,13 +175,13 @@ TEST(FightRules, HeldButtonsAndKeysOfOneTickActInOrderAndTheLastWins) {
             p.update();
         }
         const std::string label = std::string(c.buttons.front()) + " +" + std::to_string(c.keys.size());
-        EXPECT_TRUE(p.*c.runs) << label;
-        for (bool PlayerScript::*f : {&PlayerScript::fisting, &PlayerScript::kicking, &PlayerScript::blocking})
+        EXPECT_TRUE(p.any(c.runs)) << label;
+        for (ActionFlag::Mask f : {ActionFlag::fisting, ActionFlag::kicking, ActionFlag::blocking})
             if (f != c.runs && f != c.also) {
-                EXPECT_FALSE(p.*f) << label;
+                EXPECT_FALSE(p.any(f)) << label;
             }
         if (c.also) {
-            EXPECT_TRUE(p.*c.also) << label;
+            EXPECT_TRUE(p.any(c.also)) << label;
         }
         EXPECT_EQ(p.fists, c.fists) << label;
         EXPECT_EQ(p.kicks, c.kicks) << label;

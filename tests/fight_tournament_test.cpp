@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "TestEngine.h"
-#include "fight/Tournament.h"
 #include "fight/TournamentWorkers.h"
 #include "platform/app/Options.h"
 #include "screens/GameScenes.h"
@@ -18,8 +17,8 @@ TEST(FightTournament, BoutPlaysToAKnockOutWithoutReporting) {
     options.headless = true;
     options.dataDir = std::filesystem::temp_directory_path() / "rb_fight_tournament_test";
     rbtest::LogCapture log;
-    const Tournament::BoutResult first = Tournament::playBout("Marisol", "Emmerich", 3, options);
-    const Tournament::BoutResult again = Tournament::playBout("Marisol", "Emmerich", 3, options);
+    const Tournament::BoutResult first = Tournament::play({"Marisol", "Emmerich", 3}, options);
+    const Tournament::BoutResult again = Tournament::play({"Marisol", "Emmerich", 3}, options);
     EXPECT_TRUE(first.ended);
     EXPECT_GT(first.seconds, 0.0f);
     EXPECT_GT(first.player1Score + first.player2Score, 0);
@@ -45,7 +44,7 @@ TEST(FightTournament, BoutsOnSeveralWorkersGiveWhatOneProcessGivesInOrder) {
                                                  {"Osgood", "Emmerich", 6, ScriptedKind::Masher, "champion"},
                                                  {"Dunmere", "Marisol", 3},
                                                  {"Emmerich", "Osgood", 4},
-                                                 {"Marisol", "Dunmere", 7, ScriptedKind::Skilled, "tough"},
+                                                 {"Marisol", "Dunmere", 7, ScriptedKind::BlockRhythm, "tough"},
                                                  {"Marisol", "Marisol", 5}};
     const auto alone = Tournament::playAll(bouts, options, 1);
     const auto shared = Tournament::playAll(bouts, options, 3);

@@ -119,8 +119,9 @@ protected:
             const auto* text = o.getComponent<rb::Text>();
             // The map's state names go where their states are, off the screen with them.
             const bool onTheMap = o.parent() && o.parent()->parent() && o.parent()->parent()->name() == "StateLabelCanvas";
-            if (text && rt && !onTheMap && text->isActiveAndEnabled() && !text->text.empty() && rb::isInteractive(*text))
+            if (text && rt && !onTheMap && text->isActiveAndEnabled() && !text->text.empty() && rb::isInteractive(*text)) {
                 EXPECT_TRUE(inside(rt->screenRect(screen))) << "text " << o.name() << " \"" << text->text << "\"";
+            }
         });
         for (const rb::GameObject* card : rb::shownCards(scene, screen))
             cards.push_back({card->name(), card->getComponent<rb::RectTransform>()->screenRect(screen)});
@@ -145,9 +146,11 @@ protected:
                 const float gapY = std::max(o.min.y - c.rect.max.y, c.rect.min.y - o.max.y);
                 EXPECT_GE(points(std::max(gapX, gapY)) + 0.01f, kGapPoints) << "too close to " << controls[j].name;
             }
-            for (const Laid& card : cards)
-                if (!controlCards[i] || controlCards[i]->name() != card.name)
+            for (const Laid& card : cards) {
+                if (!controlCards[i] || controlCards[i]->name() != card.name) {
                     EXPECT_FALSE(rb::overlaps(c.rect, card.rect)) << "over the card " << card.name;
+                }
+            }
             for (const Laid& b : banners) EXPECT_FALSE(rb::overlaps(c.rect, b.rect)) << "under the banner";
         }
     }

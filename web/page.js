@@ -105,6 +105,13 @@
     holdQualityRung(rung) {
       if (Module._rb_hold_quality_rung) Module._rb_hold_quality_rung(rung);
     },
+    // The trace of the scene being played or watched: one "STEP HASH" line a game step, the hash
+    // of the whole simulation after it in 16 hex digits (as --trace writes it on the desktop).
+    trace: () => ask('_rb_trace_json', { placed: false }),
+    // {watching, boutSteps, verdict, problem}: whether a replay is watched, the bout's steps so
+    // far, null until its last step ran and then whether it played as it was fought, and why the
+    // replay handed over could not be watched ("" when it could).
+    replay: () => ask('_rb_replay_json', { placed: false, none: null }),
   };
   window.rallybrawl = rallybrawl;
 
@@ -126,6 +133,22 @@
         writeData();
       }
     });
+  }
+
+  // A replay to watch instead of the game's road: window.RALLYBRAWL_REPLAY, set before this
+  // script runs, holds its bytes (an ArrayBuffer or Uint8Array, or a promise of one). They are
+  // written into the game's file system before the game starts, which then plays them.
+  const kReplayFile = '/replay.rbr';
+  function handOverReplay() {
+    const given = window.RALLYBRAWL_REPLAY;
+    if (!given) return;
+    Module.addRunDependency('rallybrawl-replay');
+    Promise.resolve(given).then((bytes) => {
+      Module.FS.writeFile(kReplayFile, new Uint8Array(bytes));
+      Module.arguments.push('--replay', kReplayFile);
+    }).catch((err) => {
+      console.warn('rallybrawl: no replay to watch: ' + err);
+    }).finally(() => Module.removeRunDependency('rallybrawl-replay'));
   }
 
   function mountData() {
@@ -213,7 +236,7 @@
     canvas: $('canvas'),
     arguments: argumentsFromQuery(),
     locateFile: (path) => files[path] || path,
-    preRun: [mountData],
+    preRun: [mountData, handOverReplay],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => showProblem('The game stopped: ' + what),

@@ -5,6 +5,7 @@
 
 #include "data/EngineMenuServices.h"
 #include "data/StateTable.h"
+#include "fight/FightTrace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/services/BannerView.h"
@@ -102,3 +103,9 @@ GameSession& GameSession::of(rb::Session* session) {
 }
 
 GameSession& GameSession::of(rb::Engine& engine) { return of(&engine.session()); }
+
+void GameSession::addToStateHash(rb::StateHash& hash, rb::Scene& scene) const { FightTrace::addFighters(hash, scene); }
+
+std::optional<rb::Session::Bout> GameSession::boutIn(rb::Scene& scene) const { return FightTrace::boutIn(scene, *this); }
+
+std::string GameSession::watch(const Bout& bout) { return FightTrace::watch(*this, bout); }

@@ -21,6 +21,8 @@
 
 namespace rb {
 class BannerView;
+class Scene;
+class StateHash;
 class Engine;
 class InterstitialAd;
 class PrefStore;
@@ -75,6 +77,11 @@ public:
     struct RunFlags {
         // Attract mode: the computer's decisions drive fighter 1 as well.
         bool autoplay = false;
+        // Outside bots that play fighter 1 and fighter 2 (commands for /bin/sh -c); empty: none.
+        std::string bot1, bot2;
+        // The game steps on a window's clock: a bot's answer is waited for 2 ms a step, not for
+        // every step (headless).
+        bool realTime = false;
         // A start straight into the arena, waiting for the fight director's set-up (DirectStart).
         struct DirectStartRequest {
             std::string p1, p2, state;
@@ -82,6 +89,8 @@ public:
         std::optional<DirectStartRequest> pendingDirectStart;
         // The map's standings stream has written to the log that it is unavailable: once a run.
         bool standingsStreamToldUnavailable = false;
+        // A replay is being watched: its bout counts for nothing (no point, no report, nothing saved).
+        bool watching = false;
     };
 
     GameSession();
@@ -114,6 +123,11 @@ public:
 
     // Handed to its engine: makes the engine's own menu services.
     void attach(rb::Engine& engine) override;
+
+    // What the engine's trace and replays ask of the game (FightTrace).
+    void addToStateHash(rb::StateHash& hash, rb::Scene& scene) const override;
+    std::optional<Bout> boutIn(rb::Scene& scene) const override;
+    std::string watch(const Bout& bout) override;
 
     // The session of an engine. An engine without a game session is a programming error: it
     // reports that and stops the program rather than make one up.

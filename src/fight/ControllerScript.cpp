@@ -2,13 +2,17 @@
 
 #include <glm/geometric.hpp>
 
+#include "data/CampaignPoint.h"
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
+#include "fight/Difficulty.h"
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
 #include "fight/FightResult.h"
+#include "fight/FightRules.h"
 #include "fight/FightServices.h"
 #include "fight/PlayerScript.h"
+#include "fight/ResultPanel.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/BuildSettings.h"
 #include "platform/core/Engine.h"
@@ -35,7 +39,6 @@ constexpr float kTooClose = 0.1f;         // fighters nearer than this are set a
 constexpr float kSetApartHalf = 0.2f;     // each side of fighter 1's former x
 constexpr float kSpellForce = 300.0f;
 constexpr float kBounceForce = 80.0f;
-constexpr int kFullConfidence = 100;
 constexpr int kScreenshotScale = 2;
 constexpr std::size_t kArenaSound = 8;
 const rb::Quat kNoRotation{1, 0, 0, 0};
@@ -133,6 +136,9 @@ void ControllerScript::start() {
     services().setCurrentScreen("Fight Screen", "FightScreen");
     hasSubmittedScoreAlready = false;
     services().hideBanner();
+    // The harder computers fight against a round clock; the classic bout has none.
+    if (currentDifficulty(engine()) != Difficulty::Classic) clock_.emplace(FightRules::kRoundSeconds);
+    showClock();
 }
 
 // ---- every frame ----------------------------------------------------------------------------------
@@ -144,6 +150,7 @@ void ControllerScript::update() {
     faceEachOther();
     fillBars();
     offerSpell();
+    runClock();
 }
 
 void ControllerScript::separate() {
@@ -173,17 +180,18 @@ void ControllerScript::faceEachOther() {
 void ControllerScript::fillBars() {
     const PlayerScript& one = fighter1();
     const PlayerScript& two = fighter2();
-    if (player1ScoreBar) player1ScoreBar->fillAmount = static_cast<float>(one.health) / 100.0f;
-    if (player2ScoreBar) player2ScoreBar->fillAmount = static_cast<float>(two.health) / 100.0f;
-    rb::log("Changing confidence to " + rb::formatFloat(static_cast<float>(one.confidence) / 100.0f));
-    if (player1Confidence) player1Confidence->fillAmount = static_cast<float>(one.confidence) / 100.0f;
-    if (player2Confidence) player2Confidence->fillAmount = static_cast<float>(two.confidence) / 100.0f;
+    constexpr float kHealthBar = FightRules::kFullHealth, kConfidenceBar = FightRules::kFullConfidence;
+    if (player1ScoreBar) player1ScoreBar->fillAmount = static_cast<float>(one.health) / kHealthBar;
+    if (player2ScoreBar) player2ScoreBar->fillAmount = static_cast<float>(two.health) / kHealthBar;
+    rb::log("Changing confidence to " + rb::formatFloat(static_cast<float>(one.confidence) / kConfidenceBar));
+    if (player1Confidence) player1Confidence->fillAmount = static_cast<float>(one.confidence) / kConfidenceBar;
+    if (player2Confidence) player2Confidence->fillAmount = static_cast<float>(two.confidence) / kConfidenceBar;
 }
 
 void ControllerScript::offerSpell() {
     PlayerScript& one = fighter1();
-    const bool full = one.confidence >= kFullConfidence;
-    if (full) one.confidence = kFullConfidence;
+    const bool full = one.confidence >= FightRules::kFullConfidence;
+    if (full) one.confidence = FightRules::kFullConfidence;
     // Once a fighter is down or has won, a spell would do nothing: the button leaves.
     showSpellButton(full && !boutDecided());
 }
@@ -191,7 +199,37 @@ void ControllerScript::offerSpell() {
 bool ControllerScript::boutDecided() const {
     const PlayerScript& one = fighter1();
     const PlayerScript& two = fighter2();
-    return fightEnded || one.dying || one.winning || two.dying || two.winning;
+    return fightEnded || one.any(ActionFlag::down) || two.any(ActionFlag::down);
+}
+
+// The clock runs while the bout is fought: not during the opening taunt or a pause, and no more
+// once a fighter is down.
+void ControllerScript::runClock() {
+    if (!clock_ || clock_->ranOut() || boutDecided()) return;
+    if (fighter1().mystate != PlayerScript::PLAYER_STATE_PLAYING) return;
+    clock_->run(engine().time().deltaTime);
+    showClock();
+    if (clock_->ranOut()) timeUp();
+}
+
+void ControllerScript::showClock() {
+    if (!roundClockText) return;
+    roundClockText->setEnabled(clock_.has_value());
+    if (clock_) roundClockText->text = std::to_string(clock_->shown());
+}
+
+// Time is up: the fighter with less health goes down as at a knock-out, and at equal health the
+// player's; the bout ends as after any knock-out.
+void ControllerScript::timeUp() {
+    PlayerScript& one = fighter1();
+    PlayerScript& two = fighter2();
+    PlayerScript& loser = two.health < one.health ? two : one;
+    PlayerScript& winner = &loser == &one ? two : one;
+    endedByClock_ = true;
+    rb::log("**** Time up: " + loser.gameObject().name() + " goes down");
+    loser.health = 0;
+    loser.die();
+    winner.win();
 }
 
 // The spell button's image, the button itself and its label ("SPELL") come and go together.
@@ -204,6 +242,12 @@ void ControllerScript::showSpellButton(bool on) {
 }
 
 // ---- services to the fighters ---------------------------------------------------------------------
+
+void ControllerScript::fightBegins(float now) {
+    timeSinceFightStart = now;
+    enable(controllsCanvas, true);
+    enable(mainCanvas, true);
+}
 
 float ControllerScript::getPlayerDistance() const {
     return glm::distance(player1->transform().position(), player2->transform().position());
@@ -227,8 +271,9 @@ void ControllerScript::bounceApart(float f, float g) {
     if (f < 0 || f > 1) return;
     PlayerScript& one = fighter1();
     PlayerScript& two = fighter2();
-    if (one.bouncing || two.bouncing) return;
-    one.bouncing = two.bouncing = true;
+    if (one.isBouncingAway() || two.isBouncingAway()) return;
+    one.setFlags(ActionFlag::bouncing, true);
+    two.setFlags(ActionFlag::bouncing, true);
     for (PlayerScript* p : {&one, &two}) {
         p->rig().setVelocity({0, 0, 0});
         p->rig().setAngularVelocity({0, 0, 0});
@@ -271,73 +316,35 @@ void ControllerScript::gameOver() {
     // Both run-outs (dying and winning) can call this in one tick; the fight is decided once.
     if (fightEnded) return;
     fightEnded = true;
-    enable(mainCanvas, false);
-    enable(gameOverCanvas, true);
-    enable(pauseCanvas, false);
-    enable(controllsCanvas, false);
+    const ResultPanel panel = resultPanel();
+    panel.comeUp();
     PlayerScript& one = fighter1();
     PlayerScript& two = fighter2();
     one.gameOver();
     two.gameOver();
-    if (scoreText) scoreText->text = std::to_string(one.score);
-    if (one.health <= 0) {
-        if (gameoverTitleText) gameoverTitleText->text = "You Lose!";
-        for (rb::Image* i : {starbg3, starbg2, starbg1, star3, star2, star1}) enable(i, false);
-        enable(skull, true);
-        givePoint();
-    } else {
-        if (gameoverTitleText) gameoverTitleText->text = "You Win!";
-        givePoint();
-        const int d = one.health - two.health;
-        rb::log("Difference: " + std::to_string(d));
-        enable(skull, false);
-        showStars(d);
-    }
-    showPointLine(one.health > 0);
-    copyCountersIntoTable();
-    session().campaign().saveStuff(engine().system<rb::PrefStore>());
-}
-
-void ControllerScript::showPointLine(bool won) {
-    const GameSession& game = session();
-    if (!pointLineText || !game.campaign().currentState || !game.campaign().selectedPlayer1) return;
-    pointLineText->text = fight::pointLine(game.campaign().currentState->name, game.campaign().selectedPlayer1->partyname, won, "\n");
-}
-
-void ControllerScript::showStars(int healthDifference) {
-    const int stars = fight::starsForWin(healthDifference);
-    if (stars < 1) enable(star1, false);
-    if (stars < 2) enable(star2, false);
-    if (stars < 3) enable(star3, false);
-}
-
-void ControllerScript::givePoint() {
-    // Without a state to fight for there is nothing to count or report.
-    const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.campaign().currentState;
-    if (!currentState || !game.campaign().selectedPlayer1) return;
-    const std::string& party = game.campaign().selectedPlayer1->partyname;
-    if (party == "Democratic") {
-        whowontoupload = "democratic";
-        currentState->democraticCount += 1;
-        submitScore();
-    } else if (party == "Republican") {
-        whowontoupload = "republican";
-        currentState->republicanCount += 1;
+    const fight::Outcome outcome = fight::outcomeOf(one.health, two.health);
+    // A watched replay's bout was counted when it was fought: no point, no report, nothing saved.
+    const bool counts = !session().run().watching;
+    // The point goes to the player's party, won or lost, and is reported once.
+    if (const std::optional<std::string> party = counts ? campaign::givePoint(session()) : std::nullopt) {
+        whowontoupload = *party;
         submitScore();
     }
+    if (outcome.won) rb::log("Difference: " + std::to_string(outcome.healthDifference));
+    panel.show(outcome, one.score, counts ? pointLine(outcome.won) : std::string());
+    if (counts) campaign::keepPoint(session(), engine().system<rb::PrefStore>());
 }
 
-void ControllerScript::copyCountersIntoTable() {
+ResultPanel ControllerScript::resultPanel() const {
+    return {mainCanvas, gameOverCanvas, pauseCanvas, controllsCanvas, scoreText, gameoverTitleText, pointLineText,
+            star1,      star2,          star3,       starbg1,         starbg2,   starbg3,           skull};
+}
+
+std::string ControllerScript::pointLine(bool won) const {
     const GameSession& game = session();
-    const std::shared_ptr<State>& currentState = game.campaign().currentState;
-    if (!currentState) return;
-    for (const auto& entry : game.campaign().states) {
-        if (!entry || entry->name != currentState->name) continue;
-        rb::log("**** state found");
-        entry->democraticCount = currentState->democraticCount;
-        entry->republicanCount = currentState->republicanCount;
-    }
+    const GameSession::Campaign& c = game.campaign();
+    if (!c.currentState || !c.selectedPlayer1) return {};
+    return fight::pointLine(c.currentState->name, c.selectedPlayer1->partyname, won, "\n");
 }
 
 void ControllerScript::submitScore() {

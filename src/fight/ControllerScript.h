@@ -6,9 +6,12 @@
 // shares the result and leaves the arena. It lives exactly as long as one fight.
 // The match context it reads (the fighters, the state fought for) lives in the game's session.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/GameSession.h"
+#include "fight/FightDirector.h"
+#include "fight/RoundClock.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Registry.h"
@@ -21,10 +24,11 @@ class Image;
 class Text;
 }  // namespace rb
 class EngineFightServices;
+struct ResultPanel;
 class FightServices;
 class PlayerScript;
 
-class ControllerScript : public rb::Component {
+class ControllerScript : public rb::Component, public FightDirector {
 public:
     rb::GameObject* player1 = nullptr;
     rb::GameObject* player2 = nullptr;
@@ -43,6 +47,7 @@ public:
     rb::Text* scoreText = nullptr;
     rb::Text* gameoverTitleText = nullptr;
     rb::Text* pointLineText = nullptr;  // where the bout's point went (fight::pointLine)
+    rb::Text* roundClockText = nullptr;  // the round clock's seconds, at the harder computers
     rb::Image* star1 = nullptr;
     rb::Image* star2 = nullptr;
     rb::Image* star3 = nullptr;
@@ -60,15 +65,21 @@ public:
     void start() override;
     void update() override;
 
-    float getPlayerDistance() const;
-    rb::GameObject* castSpell(const rb::Vec3& location, bool facingRight);
-    void explode(const rb::Vec3& location);
+    // What the fighters ask of the director.
+    const rb::GameObject* playerOne() const override { return player1; }
+    float getPlayerDistance() const override;
+    float arenaMinX() const override { return minPlayerX; }
+    float arenaMaxX() const override { return maxPlayerX; }
+    rb::GameObject* castSpell(const rb::Vec3& location, bool facingRight) override;
+    void explode(const rb::Vec3& location) override;
+    void bounceApart() override {}
+    void fightBegins(float now) override;
+
     void fireSpell();
-    void bounceApart() {}
     void bounceApart(float f, float g);
     static rb::GameObject* FindDeepChild(rb::GameObject& aParent, const std::string& aName);
 
-    void gameOver();
+    void gameOver() override;
     void pauseGame();
     void unPauseGame();
     void submitScore();
@@ -79,8 +90,13 @@ public:
     PlayerScript& fighter1() const;
     PlayerScript& fighter2() const;
     bool reportStarted() const { return hasSubmittedScoreAlready; }
+    // The fight has ended: the result shows.
+    bool fightOver() const { return fightEnded; }
     // A fighter is down or has won (or the fight has ended).
     bool boutDecided() const;
+    // The round clock, at Tough and Champion (none at Classic), and whether it decided the bout.
+    const RoundClock* roundClock() const { return clock_ ? &*clock_ : nullptr; }
+    bool endedByClock() const { return endedByClock_; }
 
     // The game's session, and the outside services in use: those installed in the session, else
     // the engine's own.
@@ -97,17 +113,20 @@ private:
     void fillBars();
     void offerSpell();
     void showSpellButton(bool on);
-    void givePoint();
-    void showPointLine(bool won);
-    void showStars(int healthDifference);
-    void copyCountersIntoTable();
+    ResultPanel resultPanel() const;
+    std::string pointLine(bool won) const;
     void leaveFor(const char* sceneName);
+    void runClock();
+    void showClock();
+    void timeUp();
     static void flip(rb::GameObject& fighter);
 
     bool hasSubmittedScoreAlready = false;
     std::string statenametoupload;
     std::string whowontoupload;
     bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
+    std::optional<RoundClock> clock_;
+    bool endedByClock_ = false;
     std::unique_ptr<EngineFightServices> engineServices_;
     GameSession& session_;  // outlives the arena
 };

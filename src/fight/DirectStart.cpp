@@ -60,6 +60,9 @@ void request(GameSession& session, std::string p1, std::string p2, std::string s
 
 int prepare(const rb::Options& options, GameSession& session) {
     session.run().autoplay = options.autoplay || options.demo;  // the demo plays both sides
+    session.run().bot1 = options.bot1;
+    session.run().bot2 = options.bot2;
+    session.run().realTime = !options.headless;
     if (options.scene != "fightScene") return 0;
     const std::string p1 = prefabFor(options.p1.empty() ? kDefaultP1 : options.p1);
     const std::string p2 = prefabFor(options.p2.empty() ? kDefaultP2 : options.p2);

@@ -19,6 +19,16 @@ int starsForWin(int d) {
     return 3;
 }
 
+Outcome outcomeOf(int playerHealth, int opponentHealth) {
+    Outcome o;
+    o.won = playerHealth > 0;
+    o.title = o.won ? "You Win!" : "You Lose!";
+    if (!o.won) return o;
+    o.healthDifference = playerHealth - opponentHealth;
+    o.stars = starsForWin(o.healthDifference);
+    return o;
+}
+
 std::string opponentName(std::string_view objectName) {
     const auto paren = objectName.find('(');
     if (paren != std::string_view::npos && paren > 0) return std::string(objectName.substr(0, paren));

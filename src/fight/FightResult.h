@@ -1,6 +1,7 @@
 #pragma once
-// The pure rules of a fight's result: the stars of a win, the share texts and the win report's
-// address. The director applies them; tests call them directly.
+// The pure rules of a fight's result: who won and how it shows (the title, the stars of a win),
+// the share texts and the win report's address. The director applies them; tests call them
+// directly.
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,16 @@ namespace fight {
 
 // Stars of a won fight by the health difference (player minus opponent): 0 to 3.
 int starsForWin(int healthDifference);
+
+// A fight's result from the two fighters' health at its end: the player with health 0 or less
+// has lost, whatever the opponent's.
+struct Outcome {
+    bool won = false;
+    int healthDifference = 0;  // player minus opponent; only a win reads it
+    int stars = 0;             // of a win; a loss shows the skull instead
+    std::string_view title;    // "You Win!" or "You Lose!"
+};
+Outcome outcomeOf(int playerHealth, int opponentHealth);
 
 // The opponent's name from its object name: the text before the first "(" when that stands past
 // the start, otherwise the whole name ("Osgood(Clone)" -> "Osgood").

@@ -1,144 +1,136 @@
 #include "fight/FighterActions.h"
 
+#include <algorithm>
 #include <array>
 
-#include "fight/ControllerScript.h"
-#include "fight/PlayerScript.h"
-#include "fight/SpellCaster.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 
 namespace {
 
 using namespace ActionFlag;
+using namespace FightRules;
 using Start = FighterActions::Start;
+using S = FighterState;
 
-constexpr float kQuickBlend = 0.1f;       // seconds
-constexpr float kIdleSwitchBlend = 0.25f;  // seconds
-constexpr float kNearKickDistance = 1.7f;  // metres
-constexpr float kMedKickDistance = 2.3f;   // metres
-constexpr float kJumpForceUp = 200.0f;
-constexpr int kSpellCost = 40;
 // Spells and jumps go on through the other actions; a fighter that has won stays won.
 constexpr Mask kAirAndWon = spelling | jumping | winning;
+constexpr std::int32_t kNoVariants = -1;
 
 int draw(int from, int to) { return rb::Random::range(from, to + 1); }
 std::string variant(const char* prefix, int n) { return std::string(prefix) + std::to_string(n); }
 
+FighterEvent event(FighterEvent::Kind kind, std::string text = {}) {
+    FighterEvent e;
+    e.kind = kind;
+    e.text = std::move(text);
+    return e;
+}
+FighterEvent logLine(std::string text) { return event(FighterEvent::Kind::Log, std::move(text)); }
+
+void logIdle(S&, const ActionContext&, FighterEvents& out) { out.push_back(logLine("**SETTING idle")); }
+void logForward(S&, const ActionContext&, FighterEvents& out) {
+    out.push_back(logLine("Yes Forwarding"));
+    out.push_back(logLine("Play forward animation"));
+}
+// A punch starts one variant at once and blends into a second.
+void firstFist(S&, const ActionContext&, FighterEvents& out) {
+    out.push_back(event(FighterEvent::Kind::Play, variant("fist ", draw(0, maxFists))));
+}
+void logFist(S&, const ActionContext&, FighterEvents& out) { out.push_back(logLine("Fist 8")); }
+std::string kickByDistance(const ActionContext& c, FighterEvents& out) {
+    if (c.distance < kNearKickDistance) return variant("nearkick ", draw(0, maxNearKick));
+    if (c.distance < kMedKickDistance) return variant("medkick ", draw(0, maxMedKick));
+    std::string state = variant("farkick ", draw(0, maxFarKick));
+    out.push_back(logLine("****Kicking " + state));
+    return state;
+}
+void pushUp(S&, const ActionContext&, FighterEvents& out) {
+    FighterEvent e = event(FighterEvent::Kind::Push);
+    e.force = {0, kJumpForceUp, 0};
+    out.push_back(e);
+}
+// The projectile leaves the right hand; the spell's scene sound plays.
+void castFromTheHand(S&, const ActionContext&, FighterEvents& out) {
+    out.push_back(event(FighterEvent::Kind::CastSpell));
+    FighterEvent sound = event(FighterEvent::Kind::SceneSound);
+    sound.index = SceneSound::kSpellCast;
+    out.push_back(sound);
+    out.push_back(logLine("******ANIMATIONG: spell " + std::to_string(draw(0, maxSpell))));
+}
+void payForTheSpell(S& s, const ActionContext&, FighterEvents&) { s.confidence = std::max(0, s.confidence - kSpellCost); }
+void logDie(S&, const ActionContext& c, FighterEvents& out) {
+    out.push_back(logLine(std::string(c.name) + "**********DIE CALLED"));
+}
+
+const std::array<FighterActions::Entry, 14>& table() {
+    static const std::array<FighterActions::Entry, 14> kTable = {{
+        // announce, refused by, sets, keeps, animation, variants, start, blend, stamp, counter, sound, before, after, state
+        {nullptr, idling | winning, idling, winning, "idle ", maxIdles, Start::Blend, kQuickBlendSeconds,
+         &S::timeSinceLastIdle, nullptr, std::nullopt, logIdle, nullptr, nullptr},
+        {nullptr, 0, 0, kActions, "idle ", maxIdles, Start::Blend, kIdleSwitchBlendSeconds, &S::timeSinceLastIdle,
+         nullptr, std::nullopt, nullptr, nullptr, nullptr},
+        {"Forwarding", movingforward, movingforward, kAirAndWon, "forward", kNoVariants, Start::AtOnce, 0,
+         &S::timeSinceLastForward, nullptr, std::nullopt, logForward, nullptr, nullptr},
+        {nullptr, movingbackward, movingbackward, kAirAndWon, "backward", kNoVariants, Start::AtOnce, 0,
+         &S::timeSinceLastBackward, nullptr, std::nullopt, nullptr, nullptr, nullptr},
+        {nullptr, winning | fisting, fisting, kAirAndWon, "fist ", maxFists, Start::Blend, kQuickBlendSeconds,
+         &S::timeSinceLastFist, &S::fists, SoundKind::Fist, firstFist, logFist, nullptr},
+        {nullptr, winning | kicking, kicking, kAirAndWon, "", kNoVariants, Start::Blend, kQuickBlendSeconds,
+         &S::timeSinceLastKick, &S::kicks, SoundKind::Kick, nullptr, nullptr, kickByDistance},
+        {nullptr, jumping, jumping, fisting | kAirAndWon, "jump", kNoVariants, Start::AtOnce, 0, &S::timeSinceLastJump,
+         &S::jumps, SoundKind::Jump, pushUp, nullptr, nullptr},
+        {nullptr, winning | blocking, blocking, jumping | winning, "block ", maxBlocks, Start::AtOnce, 0,
+         &S::timeSinceLastBlock, &S::blocks, SoundKind::Block, nullptr, nullptr, nullptr},
+        {nullptr, winning | spelling, spelling, jumping | winning, "spell ", maxSpell, Start::Blend, kQuickBlendSeconds,
+         &S::timeSinceLastSpell, &S::spells, std::nullopt, castFromTheHand, payForTheSpell, nullptr},
+        {nullptr, 0, taunting, winning, "taunt ", maxTaunts, Start::AtOnce, 0, &S::timeSinceLastTaunt, nullptr,
+         SoundKind::Taunt, nullptr, nullptr, nullptr},
+        {nullptr, winning, winning, 0, "victory ", maxWin, Start::AtOnce, 0, &S::timeSinceLastWin, nullptr,
+         SoundKind::Win, nullptr, nullptr, nullptr},
+        {nullptr, dying, dying, winning, "die ", maxDie, Start::AtOnce, 0, &S::timeSinceLastDie, nullptr, SoundKind::Die,
+         logDie, nullptr, nullptr},
+        {nullptr, 0, beinghitonhead, winning, "hithead ", maxHitHead, Start::AtOnce, 0, &S::timeSinceLastHitHead,
+         nullptr, SoundKind::Hit, nullptr, nullptr, nullptr},
+        {nullptr, 0, beinghitonbody, winning, "hitbody ", maxHitBody, Start::AtOnce, 0, &S::timeSinceLastHitBody,
+         nullptr, SoundKind::Hit, nullptr, nullptr, nullptr},
+    }};
+    return kTable;
+}
+
 }  // namespace
 
-// The hooks reach into the fighter, so they live in the class that PlayerScript befriends.
-struct FighterActionHooks {
-    static void logIdle(PlayerScript&) { rb::log("**SETTING idle"); }
-    static void logForward(PlayerScript&) {
-        rb::log("Yes Forwarding");
-        rb::log("Play forward animation");
-    }
-    // A punch starts one variant at once and blends into a second.
-    static void firstFist(PlayerScript& p) { p.anim->play(variant("fist ", draw(0, p.maxFists))); }
-    static void logFist(PlayerScript&) { rb::log("Fist 8"); }
-    static std::string kickByDistance(PlayerScript& p) {
-        const float d = p.gameControllerScript->getPlayerDistance();
-        if (d < kNearKickDistance) return variant("nearkick ", draw(0, p.maxNearKick));
-        if (d < kMedKickDistance) return variant("medkick ", draw(0, p.maxMedKick));
-        std::string state = variant("farkick ", draw(0, p.maxFarKick));
-        rb::log("****Kicking " + state);
-        return state;
-    }
-    static void pushUp(PlayerScript& p) { p.anim->addForce({0, kJumpForceUp, 0}); }
-    // The projectile leaves the right hand and remembers who cast it.
-    static void castFromTheHand(PlayerScript& p) {
-        const rb::Vec3 hand = p.rightHandBone ? p.rightHandBone->position() : p.transform().position();
-        if (rb::GameObject* orb = p.gameControllerScript->castSpell(hand, p.isFacingRight()))
-            orb->addComponent<SpellCaster>().caster = &p;
-        p.sounds.playSceneSound(SceneSound::kSpellCast);
-        rb::log("******ANIMATIONG: spell " + std::to_string(draw(0, p.maxSpell)));
-    }
-    static void payForTheSpell(PlayerScript& p) { p.confidence = std::max(0, p.confidence - kSpellCost); }
-    static void logDie(PlayerScript& p) { rb::log(p.gameObject().name() + "**********DIE CALLED"); }
+const FighterActions::Entry& FighterActions::entry(Action a) { return table()[static_cast<std::size_t>(a)]; }
 
-    static const std::array<FighterActions::Entry, 14>& table() {
-        using P = PlayerScript;
-        using H = FighterActionHooks;
-        static const std::array<FighterActions::Entry, 14> kTable = {{
-            // announce, refused by, sets, keeps, animation, variants, start, blend, stamp, counter, sound, before, after, state
-            {nullptr, idling | winning, idling, winning, "idle ", &P::maxIdles, Start::Blend, kQuickBlend,
-             &P::timeSinceLastIdle, nullptr, std::nullopt, &H::logIdle, nullptr, nullptr},
-            {nullptr, 0, 0, kAll, "idle ", &P::maxIdles, Start::Blend, kIdleSwitchBlend, &P::timeSinceLastIdle, nullptr,
-             std::nullopt, nullptr, nullptr, nullptr},
-            {"Forwarding", movingforward, movingforward, kAirAndWon, "forward", nullptr, Start::AtOnce, 0,
-             &P::timeSinceLastForward, nullptr, std::nullopt, &H::logForward, nullptr, nullptr},
-            {nullptr, movingbackward, movingbackward, kAirAndWon, "backward", nullptr, Start::AtOnce, 0,
-             &P::timeSinceLastBackward, nullptr, std::nullopt, nullptr, nullptr, nullptr},
-            {nullptr, winning | fisting, fisting, kAirAndWon, "fist ", &P::maxFists, Start::Blend, kQuickBlend,
-             &P::timeSinceLastFist, &P::fists, SoundKind::Fist, &H::firstFist, &H::logFist, nullptr},
-            {nullptr, winning | kicking, kicking, kAirAndWon, "", nullptr, Start::Blend, kQuickBlend,
-             &P::timeSinceLastKick, &P::kicks, SoundKind::Kick, nullptr, nullptr, &H::kickByDistance},
-            {nullptr, jumping, jumping, fisting | kAirAndWon, "jump", nullptr, Start::AtOnce, 0, &P::timeSinceLastJump,
-             &P::jumps, SoundKind::Jump, &H::pushUp, nullptr, nullptr},
-            {nullptr, winning | blocking, blocking, jumping | winning, "block ", &P::maxBlocks, Start::AtOnce, 0,
-             &P::timeSinceLastBlock, &P::blocks, SoundKind::Block, nullptr, nullptr, nullptr},
-            {nullptr, winning | spelling, spelling, jumping | winning, "spell ", &P::maxSpell, Start::Blend, kQuickBlend,
-             &P::timeSinceLastSpell, &P::spells, std::nullopt, &H::castFromTheHand, &H::payForTheSpell, nullptr},
-            {nullptr, 0, taunting, winning, "taunt ", &P::maxTaunts, Start::AtOnce, 0, &P::timeSinceLastTaunt, nullptr,
-             SoundKind::Taunt, nullptr, nullptr, nullptr},
-            {nullptr, winning, winning, 0, "victory ", &P::maxWin, Start::AtOnce, 0, &P::timeSinceLastWin, nullptr,
-             SoundKind::Win, nullptr, nullptr, nullptr},
-            {nullptr, dying, dying, winning, "die ", &P::maxDie, Start::AtOnce, 0, &P::timeSinceLastDie, nullptr,
-             SoundKind::Die, &H::logDie, nullptr, nullptr},
-            {nullptr, 0, beinghitonhead, winning, "hithead ", &P::maxHitHead, Start::AtOnce, 0, &P::timeSinceLastHitHead,
-             nullptr, SoundKind::Hit, nullptr, nullptr, nullptr},
-            {nullptr, 0, beinghitonbody, winning, "hitbody ", &P::maxHitBody, Start::AtOnce, 0, &P::timeSinceLastHitBody,
-             nullptr, SoundKind::Hit, nullptr, nullptr, nullptr},
-        }};
-        return kTable;
-    }
+bool FighterActions::refuses(const FighterState& state, Action a) { return state.any(entry(a).refusedBy); }
 
-    static bool perform(PlayerScript& p, Action a) {
-        const FighterActions::Entry& e = FighterActions::entry(a);
-        if (e.announce) rb::log(e.announce);
-        if (FighterActions::refuses(p, a)) return false;
-        if (e.counter) ++(p.*e.counter);
-        for (int bit = 0; bit < kCount; ++bit) {
-            const Mask m = static_cast<Mask>(1 << bit);
-            if (e.sets & m) p.*FighterActions::flag(bit) = true;
-            else if (!(e.keeps & m)) p.*FighterActions::flag(bit) = false;
-        }
-        if (e.before) e.before(p);
-        const std::string state = e.chooseState ? e.chooseState(p)
-                                  : e.maxVariant ? variant(e.animation, draw(0, p.*e.maxVariant))
-                                                 : std::string(e.animation);
-        if (e.start == Start::AtOnce) p.anim->play(state);
-        else p.anim->crossFade(state, e.blendSeconds);
-        p.*e.stamp = p.now();
-        if (e.sound) p.sounds.playGroup(*e.sound, p.isFemale());
-        if (e.after) e.after(p);
-        return true;
+ActionOutcome FighterActions::perform(FighterState& s, Action a, const ActionContext& context) {
+    const Entry& e = entry(a);
+    ActionOutcome out;
+    if (e.announce) out.events.push_back(logLine(e.announce));
+    if (refuses(s, a)) return out;
+    out.ran = true;
+    if (e.counter) ++(s.*e.counter);
+    // Its own flag set, the kept ones as they are, every other action flag cleared; bouncing stays.
+    const Mask keep = static_cast<Mask>(e.keeps | static_cast<Mask>(~kActions));
+    s.flags = static_cast<Mask>((s.flags & keep) | e.sets);
+    if (e.before) e.before(s, context, out.events);
+    const std::string state = e.chooseState              ? e.chooseState(context, out.events)
+                              : e.maxVariant != kNoVariants ? variant(e.animation, draw(0, e.maxVariant))
+                                                            : std::string(e.animation);
+    FighterEvent animate = event(e.start == Start::AtOnce ? FighterEvent::Kind::Play : FighterEvent::Kind::CrossFade, state);
+    animate.seconds = e.start == Start::AtOnce ? 0.0f : e.blendSeconds;
+    out.events.push_back(std::move(animate));
+    s.*e.stamp = context.now;
+    if (e.sound) {
+        FighterEvent sound = event(FighterEvent::Kind::Sound);
+        sound.sound = *e.sound;
+        out.events.push_back(sound);
     }
-};
-
-const FighterActions::Entry& FighterActions::entry(Action a) {
-    return FighterActionHooks::table()[static_cast<std::size_t>(a)];
+    if (e.after) e.after(s, context, out.events);
+    return out;
 }
 
-bool FighterActions::perform(PlayerScript& fighter, Action a) { return FighterActionHooks::perform(fighter, a); }
-
-bool FighterActions::refuses(const PlayerScript& fighter, Action a) { return (flagsOf(fighter) & entry(a).refusedBy) != 0; }
-
-bool PlayerScript::*FighterActions::flag(int bit) {
-    static bool PlayerScript::*const kFlags[kCount] = {
-        &PlayerScript::fisting,        &PlayerScript::kicking,        &PlayerScript::idling,
-        &PlayerScript::blocking,       &PlayerScript::dying,          &PlayerScript::beinghitonbody,
-        &PlayerScript::beinghitonhead, &PlayerScript::movingforward,  &PlayerScript::movingbackward,
-        &PlayerScript::taunting,       &PlayerScript::spelling,       &PlayerScript::jumping,
-        &PlayerScript::winning};
-    return kFlags[bit];
-}
-
-ActionFlag::Mask FighterActions::flagsOf(const PlayerScript& fighter) {
-    Mask m = 0;
-    for (int bit = 0; bit < kCount; ++bit)
-        if (fighter.*flag(bit)) m = static_cast<Mask>(m | (1 << bit));
-    return m;
+FighterEvents FighterActions::keepStepping(FighterState& s, Action step, float now) {
+    s.*entry(step).stamp = now;
+    return {event(FighterEvent::Kind::Play, entry(step).animation)};
 }

@@ -1,77 +1,69 @@
 #include "fight/PlayerInput.h"
 
-#include "fight/PlayerScript.h"
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/services/SettingsStore.h"
 
 namespace {
 
-constexpr float kStickJump = 0.7f;    // "Vertical" above this jumps
-constexpr float kArrowForce = 50.0f;  // per second of frame time
-constexpr int kFullConfidence = 100;
+using namespace ActionFlag;
+using namespace FightRules;
 
-bool blockHeld(const rb::Input& in) {
-    return in.getButton("block") || in.getKey(rb::keyBindings()[rb::BoundAction::Block]);
-}
+// Busy with an action that the stick does not interrupt.
+constexpr Mask kBusy = fisting | kicking | blocking | dying | reeling | spelling | jumping;
 
 }  // namespace
 
-void PlayerInput::decide(PlayerScript& p) {
+PlayerControls PlayerInput::read(rb::Input& in) {
     // The bout's keys as the player bound them in the settings; they feed the stick's axes too.
     const rb::KeyBindings keys = rb::keyBindings();
     using A = rb::BoundAction;
-    p.engine().input().setAxisKeys({keys[A::Left], keys[A::Right], keys[A::Jump], rb::Key::DownArrow});
-    const rb::Input& in = p.engine().input();
-    if (in.getAxis("Vertical") > kStickJump) p.command(Action::Jump);
-    const float h = in.getAxis("Horizontal");
-    const bool busy = p.fisting || p.kicking || p.blocking || p.dying || p.beinghitonbody || p.beinghitonhead ||
-                      p.spelling || p.jumping;
-    if (h == 0) {
-        if (!busy && !p.movingforward) p.command(Action::Idle);
-    } else if (!busy) {
-        const bool towardsOther = (h > 0) == (p.ownX() < p.otherX());
-        p.command(towardsOther ? Action::Forward : Action::Backward);
-    }
-    if (in.getButton("fist")) p.command(Action::Fist);
-    if (in.getButton("kick")) p.command(Action::Kick);
-    if (in.getButton("block")) p.command(Action::Block);
-    if (in.getKeyDown(keys[A::Jump])) p.command(Action::Jump);
-    if (in.getKey(keys[A::Left])) p.push({-kArrowForce * p.frameTime(), 0, 0});
-    if (in.getKey(keys[A::Right])) p.push({kArrowForce * p.frameTime(), 0, 0});
-    if (in.getKeyDown(keys[A::Fist])) p.command(Action::Fist);
-    if (in.getKeyDown(keys[A::Kick])) p.command(Action::Kick);
-    if (in.getKeyDown(keys[A::Block])) p.command(Action::Block);
-    // Like the spell button, the key casts only when the spell is offered.
-    if (in.getKeyDown(keys[A::Spell]) && p.confidence >= kFullConfidence) p.command(Action::Spell);
+    in.setAxisKeys({keys[A::Left], keys[A::Right], keys[A::Jump], rb::Key::DownArrow});
+    PlayerControls c;
+    c.horizontal = in.getAxis("Horizontal");
+    c.vertical = in.getAxis("Vertical");
+    c.fistButton = in.getButton("fist");
+    c.kickButton = in.getButton("kick");
+    c.blockButton = in.getButton("block");
+    const auto key = [&](A a) { return PlayerControls::Key{in.getKey(keys[a]), in.getKeyDown(keys[a])}; };
+    c.jump = key(A::Jump);
+    c.left = key(A::Left);
+    c.right = key(A::Right);
+    c.fist = key(A::Fist);
+    c.kick = key(A::Kick);
+    c.block = key(A::Block);
+    c.spell = key(A::Spell);
+    return c;
 }
 
-void PlayerInput::runOuts(PlayerScript& p) {
-    const rb::Input& in = p.engine().input();
-    const float h = in.getAxis("Horizontal");
-    // A step goes on while the stick still points its way: holding the stick walks.
-    if (p.movingbackward && p.hasRunOut(Action::Backward)) {
-        if (h == 0) p.idle();
-        if ((h > 0 && p.ownX() < p.otherX()) || (h < 0 && p.ownX() >= p.otherX())) p.idle();
-        if (p.movingbackward) p.keepStepping(Action::Backward);
+FighterCommand PlayerInput::decide(const BoutView& view) { return commandOf(read(input_), view); }
+
+FighterCommand PlayerInput::commandOf(const PlayerControls& in, const BoutView& v) {
+    FighterCommand c;
+    c.runOuts = RunOutRules::Player;
+    c.stick = in.horizontal;
+    c.holdGuard = in.blockButton || in.block.held;
+    auto& o = c.orders;
+    const bool onTheFloor = v.self.position.y < kOnTheFloorBelow;
+    if (in.vertical > kStickJump && onTheFloor) o.push_back(Order::act(Action::Jump));
+    const float h = in.horizontal;
+    if (h == 0) {
+        o.push_back(Order::act(Action::Idle, kBusy | movingforward));
+    } else {
+        const bool towardsOther = (h > 0) == (v.self.position.x < v.other.position.x);
+        o.push_back(Order::act(towardsOther ? Action::Forward : Action::Backward, kBusy));
     }
-    if (p.movingforward && p.hasRunOut(Action::Forward)) {
-        if (h == 0) p.idle();
-        if ((h > 0 && p.ownX() >= p.otherX()) || (h < 0 && p.ownX() < p.otherX())) p.idle();
-        if (p.movingforward) p.keepStepping(Action::Forward);
-    }
-    if (p.fisting && p.hasRunOut(Action::Fist)) p.idle();
-    if (p.kicking && p.hasRunOut(Action::Kick)) p.idle();
-    if (p.blocking && p.hasRunOut(Action::Block)) {
-        p.idle();
-        // A held guard holds: the next block starts in the same tick, leaving no step unguarded.
-        if (blockHeld(in)) p.command(Action::Block);
-    }
-    if (p.dying && p.hasRunOut(Action::Die)) p.endFight();
-    if (p.winning && p.hasRunOut(Action::Win)) p.endFight();
-    if (p.beinghitonbody && p.hasRunOut(Action::HitBody)) p.idle();
-    if (p.beinghitonhead && p.hasRunOut(Action::HitHead)) p.idle();
-    // The player's jump ends as the computer's does, so that a jump is followed by walking again.
-    if (p.jumping && p.hasRunOut(Action::Jump)) p.idle();
-    if (p.spelling && p.hasRunOut(Action::Spell)) p.idle();
+    if (in.fistButton) o.push_back(Order::act(Action::Fist));
+    if (in.kickButton) o.push_back(Order::act(Action::Kick));
+    if (in.blockButton) o.push_back(Order::act(Action::Block));
+    if (in.jump.pressed && onTheFloor) o.push_back(Order::act(Action::Jump));
+    if (in.left.held) o.push_back(Order::push({-kArrowForce * v.frameTime, 0, 0}));
+    if (in.right.held) o.push_back(Order::push({kArrowForce * v.frameTime, 0, 0}));
+    if (in.fist.pressed) o.push_back(Order::act(Action::Fist));
+    if (in.kick.pressed) o.push_back(Order::act(Action::Kick));
+    // Held, as the button is: a key pressed during the opening taunt, or still down after a spell
+    // ended the guard, guards as soon as the fighter can.
+    if (in.block.held) o.push_back(Order::act(Action::Block));
+    // Like the spell button, the key casts only when the spell is offered.
+    if (in.spell.pressed && v.self.state.confidence >= kFullConfidence) o.push_back(Order::act(Action::Spell));
+    return c;
 }

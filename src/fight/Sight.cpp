@@ -1,22 +1,20 @@
 #include "fight/Sight.h"
 
-#include "fight/PlayerScript.h"
-#include "platform/core/GameObject.h"
-
-FighterSight sightOf(const PlayerScript& p) {
+FighterSight sightOf(const FighterState& p, float x) {
+    using namespace ActionFlag;
     FighterSight s;
-    s.x = p.transform().position().x;
-    s.fisting = p.fisting;
-    s.kicking = p.kicking;
-    s.blocking = p.blocking;
-    s.jumping = p.jumping;
-    s.spelling = p.spelling;
-    s.dying = p.dying;
-    s.winning = p.winning;
-    s.reeling = p.beinghitonbody || p.beinghitonhead;
-    s.steppingIn = p.movingforward;
-    s.steppingBack = p.movingbackward;
-    s.blowStart = p.fisting ? p.stampOf(Action::Fist) : p.kicking ? p.stampOf(Action::Kick) : 0.0f;
+    s.x = x;
+    s.fisting = p.any(fisting);
+    s.kicking = p.any(kicking);
+    s.blocking = p.any(blocking);
+    s.jumping = p.any(jumping);
+    s.spelling = p.any(spelling);
+    s.dying = p.any(dying);
+    s.winning = p.any(winning);
+    s.reeling = p.any(reeling);
+    s.steppingIn = p.any(movingforward);
+    s.steppingBack = p.any(movingbackward);
+    s.blowStart = s.fisting ? p.timeSinceLastFist : s.kicking ? p.timeSinceLastKick : 0.0f;
     s.health = p.health;
     s.confidence = p.confidence;
     return s;

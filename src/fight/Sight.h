@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-class PlayerScript;
+#include "fight/FighterState.h"
 
 struct FighterSight {
     float x = 0;
@@ -19,7 +19,8 @@ struct FighterSight {
     bool down() const { return dying || winning; }
 };
 
-FighterSight sightOf(const PlayerScript& fighter);
+// A fighter standing at `x`.
+FighterSight sightOf(const FighterState& fighter, float x);
 
 class SightDelay {
 public:

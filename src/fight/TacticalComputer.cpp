@@ -1,65 +1,49 @@
 #include "fight/TacticalComputer.h"
 
-#include "fight/PlayerScript.h"
-#include "platform/core/Log.h"
-
-namespace {
-
-constexpr float kStepForce = 500.0f;  // per second of frame time, as the classic computer's
-
-}  // namespace
+using namespace ActionFlag;
+using FightRules::kStepForce;
 
 TacticalComputer::TacticalComputer(const TacticsStyle& style, std::uint32_t seed)
     : tactics_(style, seed), sight_(tactics_.style().reactionSteps) {}
 
-void TacticalComputer::decide(PlayerScript& p) {
-    sight_.record(sightOf(p.other()));
+FighterCommand TacticalComputer::decide(const BoutView& v) {
+    sight_.record(sightOf(v.other.state, v.other.position.x));
     const FighterSight* seen = sight_.seen();
-    intent_ = seen ? tactics_.decide(sightOf(p), *seen, p.levelTime()) : Intent::Wait;
-    carryOut(p, intent_);
+    const Intent intent = seen ? tactics_.decide(sightOf(v.self.state, v.self.position.x), *seen, v.now) : Intent::Wait;
+    return carryOut(v, intent);
 }
 
-void TacticalComputer::carryOut(PlayerScript& p, Intent intent) {
-    const float towards = p.ownX() > p.otherX() ? -1.0f : 1.0f;
-    const bool busy = p.fisting || p.kicking || p.blocking || p.spelling;
+FighterCommand TacticalComputer::carryOut(const BoutView& v, Intent intent) {
+    FighterCommand c;
+    c.runOuts = RunOutRules::Computer;
+    c.holdGuard = intent == Intent::Guard;  // a guard it means to keep holds from one block to the next
+    const FighterState& self = v.self.state;
+    const float towards = v.self.position.x > v.other.position.x ? -1.0f : 1.0f;
+    const bool busy = self.any(fisting | kicking | blocking | spelling);
+    auto& o = c.orders;
     // Reeling from a blow keeps the next one off; only a guard is worth ending it for.
-    if ((p.beinghitonbody || p.beinghitonhead) && intent != Intent::Guard) return;
+    if (self.any(reeling) && intent != Intent::Guard) return c;
     switch (intent) {
-        case Intent::Guard:
-            p.command(Action::Block);
-            return;
-        case Intent::Punch:
-            rb::log("AI FIST");
-            p.command(Action::Fist);
-            return;
-        case Intent::Kick:
-            rb::log("AI KICK");
-            p.command(Action::Kick);
-            return;
+        case Intent::Guard: o.push_back(Order::act(Action::Block)); break;
+        case Intent::Punch: o.push_back(Order::act(Action::Fist).announcing("AI FIST")); break;
+        case Intent::Kick: o.push_back(Order::act(Action::Kick).announcing("AI KICK")); break;
         case Intent::Cast:
-            if (!busy) p.command(Action::Spell);
-            return;
+            if (!busy) o.push_back(Order::act(Action::Spell));
+            break;
         case Intent::Approach:
-            if (busy) return;
-            p.command(Action::Forward);
-            p.push({towards * kStepForce * p.frameTime(), 0, 0});
-            return;
+            if (busy) break;
+            o.push_back(Order::act(Action::Forward));
+            o.push_back(Order::push({towards * kStepForce * v.frameTime, 0, 0}));
+            break;
         case Intent::Retreat:
-            if (busy && !p.blocking) return;
-            p.command(Action::Backward);
-            p.push({-towards * kStepForce * p.frameTime(), 0, 0});
-            return;
+            if (busy && !self.any(blocking)) break;
+            o.push_back(Order::act(Action::Backward));
+            o.push_back(Order::push({-towards * kStepForce * v.frameTime, 0, 0}));
+            break;
         case Intent::Wait:
-            if (!busy && !p.jumping && !p.movingforward && !p.movingbackward && !p.beinghitonbody &&
-                !p.beinghitonhead)
-                p.command(Action::Idle);
-            return;
+            if (!busy && !self.any(jumping | movingforward | movingbackward | reeling))
+                o.push_back(Order::act(Action::Idle));
+            break;
     }
-}
-
-void TacticalComputer::runOuts(PlayerScript& p) {
-    const bool guarding = p.blocking && p.hasRunOut(Action::Block) && intent_ == Intent::Guard;
-    classic_.runOuts(p);
-    // A guard it means to keep holds from one block to the next, as a held block key does.
-    if (guarding) p.command(Action::Block);
+    return c;
 }

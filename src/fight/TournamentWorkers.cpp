@@ -59,13 +59,6 @@ std::vector<BoutResult> playHere(const std::vector<Bout>& bouts, const rb::Optio
 
 }  // namespace
 
-BoutResult play(const Bout& b, const rb::Options& options) {
-    if (!b.player) return playBout(b.p1, b.p2, b.seed, options);
-    rb::Options own = options;
-    if (!b.difficulty.empty()) own.difficulty = b.difficulty;
-    return playScriptedBout(b.p1, b.p2, b.seed, own, *b.player);
-}
-
 int availableCores() {
     cpu_set_t set;
     CPU_ZERO(&set);

@@ -6,37 +6,15 @@
 // seed, scripted player and the computer's difficulty, all carried by its Bout into its own
 // engine's options and session), so the results are the same whichever worker played them, and the
 // same as one thread playing them all in order.
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
-#include "fight/Tournament.h"
+#include "fight/TournamentBout.h"
 
 namespace rb {
 struct Options;
 }
 
 namespace Tournament {
-
-struct Bout {
-    Bout(std::string one, std::string two, std::uint32_t boutSeed, std::optional<ScriptedKind> scripted = std::nullopt,
-         std::string computer = {})
-        : p1(std::move(one)), p2(std::move(two)), seed(boutSeed), player(scripted), difficulty(std::move(computer)) {}
-    std::string p1, p2;
-    std::uint32_t seed = 0;
-    std::optional<ScriptedKind> player;  // none: attract mode, the computer on both sides
-    std::string difficulty;              // the computer's; empty: the options'
-};
-
-// One cell of the players' table: `bouts` bouts of a scripted player against a difficulty, through
-// every pairing in turn (the player's fighter changes every bout, the computer's every fourth),
-// with consecutive seeds from `firstSeed`.
-std::vector<Bout> playersCell(ScriptedKind player, const std::string& difficulty, int bouts, std::uint32_t firstSeed);
-
-// Plays one bout of the schedule.
-BoutResult play(const Bout& bout, const rb::Options& options);
 
 // The cores this process may run on (at least 1).
 int availableCores();

@@ -1,13 +1,13 @@
-// The game as an app: its manifest and icons; after one visit it starts and plays with no network
-// (DevTools offline for the page and its service worker), the map saying since when its standings
-// are, the result waiting in the outbox until the network is back; a new version of the site is
+// The game as an app: its manifest and icons; after one visit it starts and plays by touch with no
+// network (DevTools offline for the page and its service worker), the map saying since when its
+// standings are, the result waiting in the outbox until the network is back; a new version of the site is
 // taken at the start after the one that found it. Downloads that fail or stall are told with their
 // reason and a Retry that goes on; page-address values out of range are left out with a warning.
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  Fingers, centre, control, deadlineMs, fail, fightByKeyboard, gameSeconds, kMapSettleSeconds, launchBrowser, openGame,
+  Fingers, centre, control, deadlineMs, fail, fightByTouch, gameSeconds, kMapSettleSeconds, launchBrowser, openGame,
   repo, runTests, site, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
@@ -88,7 +88,11 @@ async function appAndOffline() {
       },
     });
     const before = await service.standings();
-    await fightByKeyboard(page);
+    await fightByTouch(page, fingers, async (n) => {
+      if (n === 6) await page.screenshot({ path: join(shots, 'phone-17-bout-offline.png') });
+    });
+    await gameSeconds(page, 1);
+    await page.screenshot({ path: join(shots, 'phone-18-result-offline.png') });
     await tap(centre(await control(page, 'HomeButton', 60000)));
     await waitForScene(page, 'map');
     await gameSeconds(page, kMapSettleSeconds);

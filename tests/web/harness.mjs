@@ -183,6 +183,26 @@ export async function fightByKeyboard(page, each = async () => {}) {
   await page.keyboard.up('ArrowRight');
 }
 
+// The bout by touch: the left thumb on the stick, pushed towards the opponent, the right thumb on
+// fist and kick in turn (two fingers at once); `each(n)` runs after the n-th blow.
+const kTouchHoldFrames = 5;  // a finger on a fight button, and off it again, in drawn frames
+export async function fightByTouch(page, fingers, each = async () => {}) {
+  const stick = await control(page, 'Joystick', 30000);
+  const fist = centre(await control(page, 'FistButton', 30000));
+  const kick = centre(await control(page, 'KickButton'));
+  const from = centre(stick);
+  await fingers.press(1, from);
+  await fingers.move(1, { x: from.x + stick.width * 0.4, y: from.y });
+  await fightToTheEnd(page, async (n) => {
+    await fingers.press(2, n % 3 === 2 ? kick : fist);
+    await framesDrawn(page, kTouchHoldFrames);
+    await fingers.release(2);
+    await framesDrawn(page, kTouchHoldFrames);
+    await each(n);
+  });
+  await fingers.release(1);
+}
+
 export async function buttons(page) {
   return page.evaluate(() => window.rallybrawl.buttons());
 }

@@ -108,7 +108,9 @@ async function aDragTurnsTheMapAndPicksNothing() {
     // A finger that wobbles a little on its way up is still a tap, and picks the state under it.
     await slide(fingers, 1, middle, { x: middle.x + 4, y: middle.y + 3 }, 2);
     await control(page, 'ZoomButton');
-    if ((await textOf(page, 'StateTitleShown')) === 'Select a state!') fail('a tap with a small wobble picked nothing');
+    // The shown title follows the picked state's key on the map's next step.
+    await waitFor(page, () => (window.rallybrawl.texts().find((t) => t.name === 'StateTitleShown') || {}).text !== 'Select a state!',
+      5000, 'the title of the state a tap with a small wobble picked');
   });
 }
 

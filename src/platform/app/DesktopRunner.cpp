@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include "platform/app/BoutReplays.h"
 #include "platform/app/ScriptPlayback.h"
+#include "platform/app/SimulationTrace.h"
 #include "platform/assets/AssetCheck.h"
 #include "platform/app/SdlInput.h"
 #include "platform/app/SdlWindowPlace.h"
@@ -37,16 +39,24 @@ DesktopRunner::DesktopRunner(Engine& engine, GlContext& context, const Options& 
                              std::vector<ScriptEvent> script, std::uint32_t seed)
     : engine_(engine), context_(context), options_(options), loop_(engine, std::move(script)) {
     SDL_DisableScreenSaver();
+    replays_ = engine_.system<BoutReplays>();
+    watchedRun_ = replays_ && replays_->watching();
     if (!options.record.empty()) {
         record_.open(options.record, std::ios::trunc);
         if (!record_) std::fprintf(stderr, "rallybrawl: cannot write the recording %s\n", options.record.c_str());
         // Each line reaches the file at once: a run that ends without warning (the display gone,
         // the process killed) keeps everything recorded up to its last step.
         record_ << seedLine(seed) << '\n' << std::flush;
-        loop_.setRecorder([this](const ScriptEvent& e) {
-            if (e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n' << std::flush;
-        });
     }
+    loop_.setRecorder([this](const ScriptEvent& e) {
+        if (replays_) replays_->applied(e);
+        if (record_.is_open() && e.kind != ScriptEvent::Kind::Screenshot) record_ << formatScriptEvent(e) << '\n' << std::flush;
+    });
+    loop_.setStepHooks([this] { if (replays_) replays_->beforeStep(engine_); },
+                       [this](long step) {
+                           if (replays_) replays_->afterStep(engine_);
+                           if (trace_) trace_->add(step, simulationHash(engine_));
+                       });
     const SettingsStore* store = settingsStore();
     firstWindow_ = !options.windowGiven && store && !store->settings().windowX;
     if (store) wantedSize_ = {store->settings().windowWidth, store->settings().windowHeight};
@@ -142,6 +152,7 @@ void DesktopRunner::pollEvents() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_.window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_.drawableSize()};
+    watching_ = replays_ && replays_->watching();
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -149,9 +160,9 @@ void DesktopRunner::pollEvents() {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
                 // The game pauses a bout behind another window or in the task bar.
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                if (!watching_ && (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED))
                     loop_.queue(focusEvent(false));
-                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                if (!watching_ && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED))
                     loop_.queue(focusEvent(true));
                 if (ev.window.event == SDL_WINDOWEVENT_MOVED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     rememberWindowPlace();
@@ -163,12 +174,14 @@ void DesktopRunner::pollEvents() {
             default: break;
         }
         if (pads_.handleEvent(ev)) engine_.setGamepadConnected(pads_.connected());
+        if (watching_) continue;  // the watcher's keys, pointer and focus change nothing
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_.queue(std::move(e));
     }
 }
 
 void DesktopRunner::pollGamepads() {
     const GamepadMapping::Output out = padMapping_.update(pads_.state());
+    if (watching_) return;
     for (const ScriptEvent& e : out.events) loop_.queue(e);
     for (const auto& calls : out.calls) clickCall(calls);
 }
@@ -179,6 +192,7 @@ void DesktopRunner::reportFirstFrame() const {
 }
 
 bool DesktopRunner::scriptOver() const {
+    if (watchedRun_) return false;  // the window stays on, the result the player's, until it is closed
     const auto& script = loop_.script();
     return loop_.scriptFinished() && !options_.frames && loop_.steps() > script.back().frame;
 }

@@ -22,8 +22,10 @@
 
 namespace rb {
 
+class BoutReplays;
 class Engine;
 class GlContext;
+class TraceFile;
 
 class DesktopRunner {
 public:
@@ -37,6 +39,8 @@ public:
     int run();
     // Called at the start of every drawn frame (FrameDriver).
     void setFrameDriver(FrameDriver driver) { driver_ = std::move(driver); }
+    // Where each step's trace line goes (--trace), if anywhere; not owned.
+    void setTrace(TraceFile* trace) { trace_ = trace; }
 
 private:
     void reportFirstFrame() const;
@@ -68,6 +72,11 @@ private:
     ScreenSize wantedSize_;     // the settings' size at the start, before the window was fitted
     bool settled_ = false;
     FrameDriver driver_;
+    BoutReplays* replays_ = nullptr;
+    TraceFile* trace_ = nullptr;
+    // Watching a replay: the bout plays the replay's input alone, none of the window's.
+    bool watching_ = false;
+    bool watchedRun_ = false;  // this run began with a replay to watch
 };
 
 }  // namespace rb

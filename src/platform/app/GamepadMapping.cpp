@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/input/StickSteps.h"
 #include "platform/ui/UiFocus.h"
 
 namespace rb {
@@ -11,7 +12,7 @@ float GamepadMapping::axis(float stick, bool negative, bool positive) {
     if (std::abs(stick) < kDeadZone) return 0;
     // Rescale past the dead zone so that a light push starts from zero, not from a jump.
     const float v = (std::abs(stick) - kDeadZone) / (1.0f - kDeadZone);
-    return std::copysign(std::fmin(v, 1.0f), stick);
+    return stickStep(std::copysign(std::fmin(v, 1.0f), stick));
 }
 
 GamepadMapping::Output GamepadMapping::update(const PadState& pad) {

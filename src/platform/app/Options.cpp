@@ -128,6 +128,11 @@ Options parseCommandLine(int argc, char** argv) {
                         ->check(wholeNumber(0, 4294967295LL, "a whole number from 0 to 4294967295"));
     app.add_option("--script", o.script, "Feed timed input from FILE (see docs/input-script.md)")->check(kExistingFile);
     app.add_option("--record", o.record, "Write the live input to FILE in the input-script format");
+    app.add_option("--trace", o.trace, "Write one line a game step to FILE: the step and a hash of the whole simulation");
+    app.add_option("--replay", o.replay, "Watch the bout in the replay FILE (in a window at real time; headless as fast as "
+                                         "it can), then check it played as it was fought")
+        ->check(kExistingFile);
+    app.add_option("--replay-out", o.replayOut, "Write each bout's replay to FILE at the bout's end (docs/replays.md)");
     app.add_option("--data-dir", o.dataDir, "Folder for preferences, logs, screenshots and analytics");
     app.add_option("--server", o.server, "Base address of the web service for this run (http:// or https://, and host)")
         ->check(kWebAddress);
@@ -143,6 +148,10 @@ Options parseCommandLine(int argc, char** argv) {
                    "The computer's difficulty for this run: classic (the default), tough or champion (the selection "
                    "screen and Settings keep a choice)")
         ->check(CLI::IsMember({"classic", "tough", "champion"}));
+    app.add_option("--bot1", o.bot1,
+                   "Fighter 1 is played by an outside bot: CMD runs through /bin/sh -c and speaks JSON lines "
+                   "(see docs/bots.md); with --tournament, one more player of its table");
+    app.add_option("--bot2", o.bot2, "Fighter 2 is played by an outside bot instead of the computer");
     app.add_flag("--mute", o.mute, "No sound: the null mixer instead of the sound device");
     app.add_flag("--fullscreen", o.fullscreen, "Fullscreen for this run (F11 toggles; the settings screen keeps a choice)");
     std::string window;

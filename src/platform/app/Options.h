@@ -17,6 +17,9 @@ struct Options {
     bool seeded = false;
     std::filesystem::path script;          // timed input to feed
     std::filesystem::path record;          // write the live input here
+    std::filesystem::path trace;           // write a line a game step: the step and the state's hash
+    std::filesystem::path replay;          // watch this replay
+    std::filesystem::path replayOut;       // write each bout's replay here at its end
     std::filesystem::path dataDir;         // everything the game writes
     std::string server;                    // web-service base address for this run
     std::string p1, p2, state;             // match context for a direct start of the arena
@@ -24,6 +27,7 @@ struct Options {
     bool demo = false;                     // walk the whole road by itself
     int tournament = 0;                    // bouts per pairing of the balance report; 0: none
     std::string difficulty;                // the computer's for this run (classic, tough, champion); empty: the settings'
+    std::string bot1, bot2;                // outside bots for fighter 1 and fighter 2 (commands for /bin/sh -c)
     bool fullscreen = false;
     bool mute = false;  // the null mixer even with a sound device
     int windowWidth = 1280, windowHeight = 720;

@@ -7,7 +7,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "platform/app/BoutReplays.h"
 #include "platform/app/DesktopRunner.h"
+#include "platform/app/SimulationTrace.h"
+#include "platform/app/StepLoop.h"
 #include "platform/app/WindowSettingsSystem.h"
 #include "platform/assets/AssetCheck.h"
 #include "platform/assets/AssetFolder.h"
@@ -66,9 +69,42 @@ std::unique_ptr<GlContext> openContext(const Options& o, const Settings& setting
     return ctx;
 }
 
+// The end of a watched replay: 0 when it played as it was fought, 3 when it did not (or never
+// reached its last step), with a line that says which.
+int watchedStatus(const BoutReplays& replays, const std::filesystem::path& file) {
+    if (replays.verdict() == true) return 0;
+    std::fprintf(stderr, "rallybrawl: %s: %s\n", file.c_str(),
+                 replays.verdict() ? "this replay did not play as it was fought (the final state differs): it was "
+                                     "recorded by another build of the game, or it was changed"
+                                   : "the run ended before the replay's last step");
+    return 3;
+}
+
 }  // namespace
 
-int runGame(const Options& options, std::unique_ptr<Session> session, FrameDriver driver) {
+int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver driver) {
+    Options options = given;
+    // A watched replay brings its bout: the arena, its fighters, state and difficulty, its input.
+    std::optional<Replay> watched;
+    if (!options.replay.empty()) {
+        if (!options.script.empty() || options.demo) {
+            std::fprintf(stderr, "rallybrawl: --replay plays the replay's own input: no --script or --demo with it\n");
+            return 2;
+        }
+        try {
+            watched = replayToWatch(options.replay, *session);
+        } catch (const ReplayError& e) {
+            std::fprintf(stderr, "rallybrawl: %s: %s\n", options.replay.c_str(), e.what());
+            return 2;
+        }
+        options.scene = "fightScene";
+        options.difficulty = watched->difficulty;
+    }
+    // A replay counts steps of 1/60 s, as a window steps whatever its drawn frame rate.
+    if (!options.replayOut.empty() && options.headless && options.fpsCapped && options.fps != 60.0f) {
+        std::fprintf(stderr, "rallybrawl: --replay-out records steps of 1/60 s: no other --fps in a headless run\n");
+        return 2;
+    }
     if (!Registry::scene(options.scene)) {
         std::string names;
         for (const std::string& n : Registry::sceneNames()) names += (names.empty() ? "" : ", ") + n;
@@ -99,7 +135,9 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
     // The demo walks the road by a script that ships with the game, unless a script is given.
     const std::filesystem::path scriptFile =
         !options.script.empty() ? options.script : options.demo ? assetsDir() / "demo" / "road.script" : std::filesystem::path();
-    if (!scriptFile.empty()) {
+    if (watched) {
+        script = replayInput(*watched);
+    } else if (!scriptFile.empty()) {
         try {
             std::ifstream in(scriptFile);
             if (!in) throw ScriptError(0, "cannot read the file");
@@ -141,6 +179,16 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
     if (seeded) Random::seed(seed);  // the engine's own generator
     if (context) eng.setScreenSize(context->drawableSize());
     installSystems(eng, options, std::move(settings));
+    BoutReplays& replays = *eng.system<BoutReplays>();
+    if (watched) replays.watch(*watched);
+    std::unique_ptr<TraceFile> trace;
+    if (!options.trace.empty()) {
+        trace = std::make_unique<TraceFile>(options.trace);
+        if (!trace->ok()) {
+            std::fprintf(stderr, "rallybrawl: cannot write the trace %s\n", options.trace.c_str());
+            return 1;
+        }
+    }
     if (context && !options.headless) eng.addSystem(std::make_unique<WindowSettingsSystem>(*context));
     if (!eng.loadSceneNow(options.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options.scene.c_str());
@@ -149,22 +197,31 @@ int runGame(const Options& options, std::unique_ptr<Session> session, FrameDrive
     if (!options.headless) {
         DesktopRunner runner(eng, *context, options, std::move(script), seed);
         runner.setFrameDriver(std::move(driver));
+        runner.setTrace(trace.get());
         return runner.run();
     }
 
+    // A watched replay runs as fast as it can, to its bout's last step.
     const long frames = options.frames ? *options.frames
-                        : !script.empty() ? script.back().frame
-                                          : kDefaultHeadlessFrames;
-    const float frameSeconds = 1.0f / options.fps;
+                        : watched          ? static_cast<long>(watched->steps)
+                        : !script.empty()  ? script.back().frame
+                                           : kDefaultHeadlessFrames;
+    const float frameSeconds = watched ? static_cast<float>(StepLoop::kStepSeconds) : 1.0f / options.fps;
     std::size_t next = 0;
     for (long f = 1; f <= frames && !eng.quitRequested() && !StopSignals::raised(); ++f) {
         if (check.reportDamage()) return AssetCheck::kDamagedStatus;
-        while (next < script.size() && script[next].frame == f) applyScriptEvent(eng, script[next++]);
+        replays.beforeStep(eng);
+        while (next < script.size() && script[next].frame == f) {
+            replays.applied(script[next]);
+            applyScriptEvent(eng, script[next++]);
+        }
         eng.frame(frameSeconds);
         check.begin();  // after the first frame, as in a window
+        replays.afterStep(eng);
+        if (trace) trace->add(f, simulationHash(eng));
     }
     std::cout.flush();
-    return 0;
+    return watched ? watchedStatus(replays, options.replay) : 0;
 }
 
 }  // namespace rb

@@ -53,6 +53,7 @@ int StepLoop::drawnFrame(double wallSeconds) {
 
 void StepLoop::runStep() {
     const long step = ++steps_;
+    if (beforeStep_) beforeStep_();
     auto apply = [&](ScriptEvent e) {
         e.frame = step;
         applyScriptEvent(engine_, e);
@@ -61,6 +62,7 @@ void StepLoop::runStep() {
     while (nextScripted_ < script_.size() && script_[nextScripted_].frame <= step) apply(script_[nextScripted_++]);
     for (ScriptEvent& e : live_.takeStep()) apply(std::move(e));
     engine_.step(static_cast<float>(kStepSeconds));
+    if (afterStep_) afterStep_(step);
 }
 
 }  // namespace rb

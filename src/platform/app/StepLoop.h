@@ -36,6 +36,11 @@ public:
     int drawnFrame(double wallSeconds);
     // Each event as it is applied, stamped with its step (for --record).
     void setRecorder(std::function<void(const ScriptEvent&)> recorder) { recorder_ = std::move(recorder); }
+    // Called around each step: before its input is applied, and after it ran (with its number).
+    void setStepHooks(std::function<void()> before, std::function<void(long step)> after) {
+        beforeStep_ = std::move(before);
+        afterStep_ = std::move(after);
+    }
     // The clock the steps are timed by, in seconds (tests give one of their own).
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     // The steps the next frame may run at most: the catch-up window, or fewer where steps are slow.
@@ -54,6 +59,8 @@ private:
     std::size_t nextScripted_ = 0;
     StepInputQueue live_;
     std::function<void(const ScriptEvent&)> recorder_;
+    std::function<void()> beforeStep_;
+    std::function<void(long)> afterStep_;
     std::function<double()> clock_;
     double accumulator_ = 0;  // wall seconds not yet stepped
     double stepCost_ = 0;     // seconds a step takes, a running mean; 0 until measured

@@ -1,6 +1,7 @@
 #include "platform/app/Runner.h"
 
 #include "platform/animation/AnimationSystem.h"
+#include "platform/app/BoutReplays.h"
 #include "platform/app/SdlClipboard.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/BuildSettings.h"
@@ -53,6 +54,10 @@ void installSystems(Engine& eng, const Options& options, std::unique_ptr<Setting
     } else {
         eng.addSystem(std::make_unique<ScreenCapture>());
     }
+    // Last: the engine finds a system by trying each in turn, and the others are asked for far
+    // more often.
+    auto& replays = eng.addSystem(std::make_unique<BoutReplays>());
+    if (!options.replayOut.empty()) replays.recordTo(options.replayOut);
 }
 
 }  // namespace rb

@@ -4,6 +4,8 @@
 #include <emscripten/html5.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/app/BoutReplays.h"
+#include "platform/app/SimulationTrace.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/LogRing.h"
@@ -22,6 +24,9 @@ namespace {
 // (the engine of that thread), so what they hand back lives here rather than in an engine.
 FrameCounts gCounts;
 const LogRing* gLog = nullptr;
+const SceneTrace* gTrace = nullptr;
+const BoutReplays* gReplays = nullptr;
+std::string gReplayProblem;
 std::string gReply;  // the last answer: the page copies it out before the next call
 
 // A screen rectangle (pixels, origin bottom-left) in CSS pixels from the canvas's top-left.
@@ -126,6 +131,12 @@ std::string shownOverlaysJson(Vec2 screen, float scale) {
 
 void setPageLog(const LogRing* log) { gLog = log; }
 
+void setPageTrace(const SceneTrace* trace) { gTrace = trace; }
+
+void setPageReplays(const BoutReplays* replays) { gReplays = replays; }
+
+void setPageReplayProblem(const std::string& problem) { gReplayProblem = problem; }
+
 void setFrameCounts(FrameCounts counts) { gCounts = counts; }
 
 }  // namespace rb
@@ -171,6 +182,26 @@ EMSCRIPTEN_KEEPALIVE const char* rb_overlays_json() {
 
 EMSCRIPTEN_KEEPALIVE const char* rb_log_json() {
     rb::gReply = rb::gLog ? nlohmann::json(rb::gLog->lines()).dump() : "[]";
+    return rb::gReply.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* rb_trace_json() {
+    nlohmann::json lines = nlohmann::json::array();
+    if (rb::gTrace)
+        for (const auto& [step, hash] : rb::gTrace->lines()) lines.push_back(rb::traceLine(step, hash));
+    rb::gReply = lines.dump();
+    return rb::gReply.c_str();
+}
+
+// {watching, boutSteps, verdict, problem}: verdict null until a watched replay's last step ran,
+// then whether the state matched; problem: why the page's replay could not be watched, or "".
+EMSCRIPTEN_KEEPALIVE const char* rb_replay_json() {
+    nlohmann::json r = {{"watching", rb::gReplays && rb::gReplays->watching()},
+                        {"boutSteps", rb::gReplays ? rb::gReplays->boutSteps() : 0},
+                        {"verdict", nullptr},
+                        {"problem", rb::gReplayProblem}};
+    if (rb::gReplays && rb::gReplays->verdict()) r["verdict"] = *rb::gReplays->verdict();
+    rb::gReply = r.dump();
     return rb::gReply.c_str();
 }
 

@@ -11,7 +11,9 @@
 
 namespace rb {
 
+class BoutReplays;
 class LogRing;
+class SceneTrace;
 class Scene;
 class UiSystem;
 
@@ -37,6 +39,12 @@ std::string shownOverlaysJson(Vec2 screenPixels, float cssPerPixel);
 
 // The log the page reads back (window.rallybrawl.log()); the runner owns it.
 void setPageLog(const LogRing* log);
+// The trace the page reads back (window.rallybrawl.trace(): "STEP HASH" lines of the scene being
+// played or watched) and the bout replays of the run; the runner owns both.
+void setPageTrace(const SceneTrace* trace);
+void setPageReplays(const BoutReplays* replays);
+// Why the replay the page handed over cannot be watched (window.rallybrawl.replay().problem).
+void setPageReplayProblem(const std::string& problem);
 
 // Counts the frame loop reports to the page (drawn frames, game steps).
 struct FrameCounts {

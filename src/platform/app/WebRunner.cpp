@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform/app/BoutReplays.h"
 #include "platform/app/Runner.h"
 #include "platform/app/ScriptPlayback.h"
 #include "platform/app/SdlInput.h"
@@ -76,13 +77,28 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
         std::fprintf(stderr, "rallybrawl: no WebGL2 context: %s\n", error.c_str());
         return;
     }
+    // A replay to watch (the page wrote it into the file system): its bout and its input.
+    std::optional<Replay> watched;
+    if (!options_.replay.empty()) {
+        try {
+            watched = replayToWatch(options_.replay, *session);
+            options_.scene = "fightScene";
+            options_.difficulty = watched->difficulty;
+        } catch (const ReplayError& e) {
+            std::fprintf(stderr, "rallybrawl: %s\n", e.what());
+            setPageReplayProblem(e.what());
+            return;
+        }
+    }
     auto engine = std::make_unique<Engine>();
     engine->setSession(std::move(session));
-    if (options_.seeded) engine->random().seed(options_.seed);
+    if (options_.seeded) engine->seedRandom(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     engine->setCanQuit(false);  // only the page's tab can end the program
     engine->setWindowSizable(false);  // the page sizes the canvas
     installSystems(*engine, options_);
+    BoutReplays* replays = engine->system<BoutReplays>();
+    if (watched) replays->watch(*watched);  // before the arena loads: its bout takes the replay's seed
     if (!engine->loadSceneNow(options_.scene)) {
         std::fprintf(stderr, "rallybrawl: no scene named %s\n", options_.scene.c_str());
         return;
@@ -90,12 +106,26 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     engine_ = std::move(engine);
     data_ = std::make_unique<WebDataFolder>(options_.dataDir);
     pads_ = std::make_unique<SdlGamepads>();
-    loop_ = std::make_unique<StepLoop>(*engine_, std::vector<ScriptEvent>{});
+    loop_ = std::make_unique<StepLoop>(*engine_, watched ? replayInput(*watched) : std::vector<ScriptEvent>{});
+    replays_ = replays;
+    loop_->setRecorder([replays](const ScriptEvent& e) { replays->applied(e); });
+    loop_->setStepHooks([this, replays] { replays->beforeStep(*engine_); },
+                        [this, replays](long step) {
+                            replays->afterStep(*engine_);
+                            trace_.add(step, simulationHash(*engine_), engine_->sceneLoads());
+                        });
+    setPageTrace(&trace_);
+    setPageReplays(replays);
 }
 
-WebRunner::~WebRunner() { setPageLog(nullptr); }
+WebRunner::~WebRunner() {
+    setPageLog(nullptr);
+    setPageTrace(nullptr);
+    setPageReplays(nullptr);
+}
 
 void WebRunner::pollEvents() {
+    watching_ = replays_ && replays_->watching();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(context_->window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_->drawableSize()};
@@ -105,6 +135,7 @@ void WebRunner::pollEvents() {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
         if (ev.type == SDL_KEYDOWN) keysUsed_ = true;
         if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
+        if (watching_) continue;  // the watcher's keys and touches change nothing
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_->queue(std::move(e));
     }
 }
@@ -130,7 +161,7 @@ void WebRunner::followPlayersEyes() {
     // A phone held upright shows the page's turn card over the game: the game is as unseen then
     // as behind another window, and a bout pauses itself the same way.
     const bool seen = pageFocused_ && !rb_page_upright();
-    if (seen == seen_) return;
+    if (seen == seen_ || watching_) return;
     seen_ = seen;
     loop_->queue(focusEvent(seen));
 }
@@ -138,6 +169,7 @@ void WebRunner::followPlayersEyes() {
 void WebRunner::pollGamepads() {
     const GamepadMapping::Output out = padMapping_.update(pads_->state());
     if (!out.events.empty() || !out.calls.empty()) keysUsed_ = true;
+    if (watching_) return;
     for (const ScriptEvent& e : out.events) loop_->queue(e);
     if (!engine_->scene()) return;
     for (const auto& calls : out.calls)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/app/GamepadMapping.h"
+#include "platform/app/SimulationTrace.h"
 #include "platform/app/InputScript.h"
 #include "platform/app/SdlGamepads.h"
 #include "platform/app/StepLoop.h"
@@ -21,6 +22,7 @@
 
 namespace rb {
 
+class BoutReplays;
 class Engine;
 class GlContext;
 
@@ -61,6 +63,9 @@ private:
     std::unique_ptr<SdlGamepads> pads_;
     GamepadMapping padMapping_;
     std::unique_ptr<StepLoop> loop_;
+    SceneTrace trace_;         // the lines of the scene being played or watched (rallybrawl.trace())
+    BoutReplays* replays_ = nullptr;
+    bool watching_ = false;    // a replay plays: the page's input changes nothing
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
     bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
     bool seen_ = true;         // as the game was last told

@@ -76,6 +76,7 @@ void Engine::changeScene(const std::string& name) {
     }
     time_.levelTime = 0;
     physicsAccumulator_ = 0;
+    ++sceneLoads_;
     scene_ = std::make_unique<Scene>(name, *this);
     scene_->setBuilding(true);
     (*builder)(*scene_, *session_);

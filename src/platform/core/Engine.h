@@ -59,6 +59,14 @@ public:
     Input& input() { return input_; }
     // The engine's random generator (Random draws from the one of this thread's engine).
     std::mt19937& random() { return random_; }
+    // Seeds the engine's generator and remembers the seed.
+    void seedRandom(std::uint32_t seed) {
+        random_.seed(seed);
+        randomSeed_ = seed;
+    }
+    std::uint32_t randomSeed() const { return randomSeed_; }
+    // Nothing has drawn from the generator since it was last seeded.
+    bool randomUntouched() const { return random_ == std::mt19937(randomSeed_); }
     Scene* scene() const { return scene_.get(); }
 
     // The game-wide state of this run, kept for the engine's life. An engine starts with a plain
@@ -71,6 +79,8 @@ public:
     // Loads at once (start-up and tests); false if no scene of that name exists.
     bool loadSceneNow(std::string_view name);
     bool sceneChangePending() const { return !pendingScene_.empty(); }
+    // Scenes loaded so far: a change tells that a new scene began (the trace keeps each scene's).
+    long sceneLoads() const { return sceneLoads_; }
 
     // One frame of `seconds` real time: a game step, then a render (headless runs and tests).
     void frame(float seconds);
@@ -145,6 +155,7 @@ private:
     Time time_;
     Input input_;
     std::mt19937 random_{Random::kDefaultSeed};
+    std::uint32_t randomSeed_ = Random::kDefaultSeed;
     std::unique_ptr<Session> session_ = std::make_unique<Session>();  // outlives every scene: declared before scene_
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
@@ -166,6 +177,7 @@ private:
     Vec2 screenSize_{1280, 720};
     float pixelsPerPoint_ = 1.0f;
     std::filesystem::path dataDir_{"."};
+    long sceneLoads_ = 0;
     bool quit_ = false;
     bool canQuit_ = true;
     bool windowFocused_ = true;

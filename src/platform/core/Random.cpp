@@ -10,7 +10,10 @@ std::mt19937& Random::gen() {
     return g;
 }
 
-void Random::seed(std::uint32_t s) { gen().seed(s); }
+void Random::seed(std::uint32_t s) {
+    if (hasEngine()) engine().seedRandom(s);
+    else gen().seed(s);
+}
 
 int Random::range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;

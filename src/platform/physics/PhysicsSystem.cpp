@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSystem.h"
 
+#include "platform/core/StateHash.h"
+
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -511,6 +513,38 @@ void PhysicsSystem::World::applyForces(float step) {
         if (b->kinematic || !b->inWorld || dv == Vec3(0)) continue;
         b->body->setLinearVelocity(b->body->getLinearVelocity() + toBt(dv));
         b->body->activate(true);
+    }
+}
+
+namespace {
+void addVector(StateHash& hash, const btVector3& v) {
+    hash.add(v.x());
+    hash.add(v.y());
+    hash.add(v.z());
+}
+}  // namespace
+
+void PhysicsSystem::addToStateHash(StateHash& hash) const {
+    for (const auto& b : world_->bodies) {
+        const bool simulated = b->inWorld && b->body;
+        hash.add(simulated);
+        if (!simulated) continue;
+        const btTransform& t = b->body->getWorldTransform();
+        addVector(hash, t.getOrigin());
+        for (int row = 0; row < 3; ++row) addVector(hash, t.getBasis().getRow(row));
+        addVector(hash, b->body->getLinearVelocity());
+        addVector(hash, b->body->getAngularVelocity());
+    }
+    // Triggers and static shapes where the last step had them: the fighters' bones carry the hit
+    // zones and striking colliders, so a pose a little off shows here long before a blow lands
+    // differently.
+    for (const auto& c : world_->colliders) {
+        const bool placed = c->inWorld && c->object;
+        hash.add(placed);
+        if (!placed) continue;
+        const btTransform& t = c->object->getWorldTransform();
+        addVector(hash, t.getOrigin());
+        for (int row = 0; row < 3; ++row) addVector(hash, t.getBasis().getRow(row));
     }
 }
 

@@ -21,6 +21,7 @@ namespace rb {
 
 class Collider;
 class Rigidbody;
+class StateHash;
 
 class PhysicsSystem : public EngineSystem {
 public:
@@ -43,6 +44,11 @@ public:
     // One step of `step` seconds: place, simulate, write back, report.
     void fixedStep(Scene&, float step) override;
     void sceneUnloading(Scene&) override;
+
+    // Adds every rigid body in the world to a state hash, in the order the bodies joined it: its
+    // position, rotation (the basis Bullet keeps) and linear and angular velocities; then every
+    // trigger and static collider's place and rotation, in the order they joined.
+    void addToStateHash(StateHash& hash) const;
 
     std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                       unsigned layerMask);

@@ -115,7 +115,7 @@ void UiPainter::draw(const Scene& scene, Vec2 screen, FrameStats& stats) {
     clock_ = scene.engine().time().realTime;
     std::vector<Canvas*> canvases;
     scene.forEachObject([&](GameObject& o) {
-        if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && o.activeInHierarchy()) {
+        if (auto* c = o.getComponent<Canvas>(); c && c->enabled() && c->drawn && o.activeInHierarchy()) {
             // A canvas nested in another is drawn as part of its parent.
             const GameObject* p = o.parent();
             while (p && !p->getComponent<Canvas>()) p = p->parent();

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/StickSteps.h"
 #include "platform/core/Scene.h"
 
 namespace rb {
@@ -128,9 +131,34 @@ void UiSystem::routeInput(Scene& scene) {
     routeFocus(scene);
 }
 
+void UiSystem::firePress(Button& b) {
+    if (effects_.press) effects_.press(b.gameObject().name());
+    b.click();
+}
+
+void UiSystem::setButtonFor(Input& in, const std::string& name, bool down) {
+    in.setButton(name, down);
+    if (effects_.button) effects_.button(name, down);
+}
+
+void UiSystem::setAxisFor(Input& in, const std::string& name, float value) {
+    in.setAxis(name, value);
+    if (effects_.axis) effects_.axis(name, value);
+}
+
 void UiSystem::routePointer(Scene& scene) {
     Input& in = scene.engine().input();
     const Vec2 screen = scene.engine().screenSize();
+    for (const std::string& name : std::exchange(queuedPresses_, {})) {
+        GameObject* o = scene.find(name);
+        if (Button* b = o ? o->getComponent<Button>() : nullptr) {
+            selected_ = o;
+            if (b->navigable) focus_ = b;
+            firePress(*b);
+        } else {
+            log(LogLevel::Warning, "Replay: no button " + name + " to press");
+        }
+    }
     for (const Touch& t : in.touches()) {
         if (t.phase == TouchPhase::Began) {
             if (engine().overlayCovers(t.position)) {
@@ -147,7 +175,7 @@ void UiSystem::routePointer(Scene& scene) {
                 in.capturePointer(t.fingerId);
                 heldButtons_[t.fingerId] = h;
                 h->held = true;
-                in.setButton(h->virtualButton, true);
+                setButtonFor(in, h->virtualButton, true);
             } else if (Joystick* j = topmostAt<Joystick>(scene, t.position)) {
                 in.capturePointer(t.fingerId);
                 sticks_[t.fingerId] = j;
@@ -163,10 +191,11 @@ void UiSystem::routePointer(Scene& scene) {
             Vec2 v = (t.position - (r.min + half)) / glm::max(half, Vec2(1, 1));
             if (glm::length(v) > 1.0f) v = glm::normalize(v);
             if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) v = Vec2(0, 0);
+            v = {stickStep(v.x), stickStep(v.y)};
             j->value = v;
             j->held = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-            in.setAxis(j->horizontalAxis, v.x);
-            in.setAxis(j->verticalAxis, v.y);
+            setAxisFor(in, j->horizontalAxis, v.x);
+            setAxisFor(in, j->verticalAxis, v.y);
         }
         if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) continue;
         if (auto it = pressedButtons_.find(t.fingerId); it != pressedButtons_.end()) {
@@ -174,10 +203,10 @@ void UiSystem::routePointer(Scene& scene) {
             pressedButtons_.erase(it);
             b->pressed = false;
             auto* rt = b->gameObject().getComponent<RectTransform>();
-            if (isInteractive(*b) && rt && controlTarget(scene.engine(), *rt).contains(t.position)) b->click();
+            if (isInteractive(*b) && rt && controlTarget(scene.engine(), *rt).contains(t.position)) firePress(*b);
         }
         if (auto it = heldButtons_.find(t.fingerId); it != heldButtons_.end()) {
-            in.setButton(it->second->virtualButton, false);
+            setButtonFor(in, it->second->virtualButton, false);
             it->second->held = false;
             heldButtons_.erase(it);
         }

@@ -12,7 +12,10 @@
 // the next key. A screen without buttons to focus (the campaign map) reads the same steps and
 // presses from navigation() and moves a focus of its own.
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -61,6 +64,19 @@ public:
     // Clicks the named button as a pointer would (input scripts); false if none is found or it
     // cannot be reached.
     bool clickByName(Scene& scene, std::string_view objectName);
+
+    // What the pointer and fingers did to the game through the interface, for a bout's replay:
+    // the virtual buttons and axes that held buttons and sticks set, and the buttons a release
+    // clicked (by object name). Told as it happens, within the step.
+    struct PointerEffects {
+        std::function<void(std::string_view axis, float value)> axis;
+        std::function<void(std::string_view button, bool down)> button;
+        std::function<void(std::string_view object)> press;
+    };
+    void setPointerEffects(PointerEffects effects) { effects_ = std::move(effects); }
+    // A replay's press: the named button is clicked where the pointer's release would have
+    // clicked it, at the start of the next step's pointer routing.
+    void queuePress(std::string name) { queuedPresses_.push_back(std::move(name)); }
     // A tap could reach the control now: it is interactive and a press on its centre reaches it
     // (a dialog's cover or the loading panel over it hides it).
     bool reachable(Scene& scene, const Component& control) const;
@@ -108,6 +124,11 @@ private:
     bool captureKeys_ = false;
     bool keysCaptured_ = false;
     GameObject* selected_ = nullptr;
+    void firePress(Button& b);
+    void setButtonFor(Input& in, const std::string& name, bool down);
+    void setAxisFor(Input& in, const std::string& name, float value);
+    PointerEffects effects_;
+    std::vector<std::string> queuedPresses_;
     std::map<int, Button*> pressedButtons_;  // by finger
     std::map<int, HoldButton*> heldButtons_;
     std::map<int, Joystick*> sticks_;

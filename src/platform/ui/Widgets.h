@@ -32,6 +32,9 @@ public:
     Vec2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height (while it fits)
     int sortingOrder = 0;
+    // False: laid out and answering as ever, but not drawn (a watched replay's controls, which
+    // the replay's input still reaches as the player's did).
+    bool drawn = true;
     float scaleFactor(Vec2 screen) const;
 };
 

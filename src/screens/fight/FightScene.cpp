@@ -6,9 +6,12 @@
 #include "fight/ChestStopScript.h"
 #include "screens/fight/ControlHintsScript.h"
 #include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
 #include "fight/FightCameraScript.h"
+#include "fight/StageEndsScript.h"
 #include "screens/fight/FighterBadgeScript.h"
 #include "screens/fight/FocusPauseScript.h"
+#include "screens/fight/WatchingMarkScript.h"
 #include "screens/fight/StickKnobScript.h"
 #include "screens/shared/ControlsCardScript.h"
 #include "screens/shared/KeyShortcutScript.h"
@@ -48,6 +51,9 @@ constexpr float kBadgeMargin = 30;   // from the screen's side
 constexpr float kBadgeTop = 22;      // from the screen's top
 constexpr float kBadgeNameSize = 24;
 constexpr float kKnobSize = 110;  // the on-screen stick's knob, reference pixels
+constexpr float kHealthWidth = 440;         // a health bar, reference pixels
+constexpr float kClockedHealthWidth = 370;  // ... beside the round clock
+const rb::Vec2 kClockSize{112, 80};
 const rb::Color kKnob{0.85f, 0.88f, 0.95f, 0.8f};
 
 // An interface element under `parent`, anchored at `anchor`, offset and sized in reference pixels.
@@ -185,14 +191,24 @@ void badge(rb::Scene& s, GameSession& session, rb::GameObject& canvas, rb::Image
 void buildOverlay(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, ControlHintsScript& hints) {
     auto& c = canvasObject(s, "MainCanvas", 1);
     d.mainCanvas = c.getComponent<rb::Canvas>();
+    // The harder computers' round clock takes the top centre, between the health bars, which
+    // leave it room down to a 4:3 screen; the pause button goes under it.
+    const bool clocked = currentDifficulty(s.engine()) != Difficulty::Classic;
     const float barX = kBadgeMargin + kBadgeSize + 14;
-    d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {barX, -30}, {440, 30}, kHealth);
+    const float healthWidth = clocked ? kClockedHealthWidth : kHealthWidth;
+    d.player1ScoreBar = &bar(s, "Player1Health", c, {0, 1}, {barX, -30}, {healthWidth, 30}, kHealth);
     d.player1Confidence = &bar(s, "Player1Confidence", c, {0, 1}, {barX, -70}, {300, 16}, kConfidence);
-    d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-barX, -30}, {440, 30}, kHealth);
+    d.player2ScoreBar = &bar(s, "Player2Health", c, {1, 1}, {-barX, -30}, {healthWidth, 30}, kHealth);
     d.player2Confidence = &bar(s, "Player2Confidence", c, {1, 1}, {-barX, -70}, {300, 16}, kConfidence);
     badge(s, d.session(), c, *d.player1ScoreBar, 1, 1);
     badge(s, d.session(), c, *d.player2ScoreBar, 2, -1);
-    rb::Button& pause = button(s, "PauseButton", c, {0.5f, 1}, {0, -30}, {90, 60}, "II", gc, "pauseGame");
+    if (clocked) {
+        auto& clock = element(s, "RoundClock", c, {0.5f, 1}, {0, -14}, kClockSize);
+        image(clock, kBarBack).cornerRadius = 16;
+        d.roundClockText = &text(element(s, "RoundClockText", clock, {0.5f, 0.5f}, {0, 0}, kClockSize), "99", 60, true);
+    }
+    rb::Button& pause =
+        button(s, "PauseButton", c, {0.5f, 1}, {0, clocked ? -112.0f : -30.0f}, {90, 60}, "II", gc, "pauseGame");
     pause.navigable = false;  // the bout's keys are its own: Escape and Start pause
     caption(s, hints, pause.gameObject(), {0, -46}, {160, 28}, "Esc", "Start");
 }
@@ -305,6 +321,20 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     place.panel = panel.getComponent<rb::RectTransform>();
 }
 
+// "Watching" under the opponent's bar, above every other canvas, while a replay plays.
+void buildWatchingMark(rb::Scene& s, GameSession& session, const ControllerScript& director) {
+    auto& c = canvasObject(s, "WatchingCanvas", 5);
+    auto& script = c.addComponent<WatchingMarkScript>(session);
+    script.controls = director.controllsCanvas;
+    script.canvas = c.getComponent<rb::Canvas>();
+    script.canvas->setEnabled(false);
+    auto& mark = element(s, "WatchingMark", c, {1, 1}, {-WatchingMarkScript::kMargin, -148}, {640, 44});
+    script.place = mark.getComponent<rb::RectTransform>();
+    if (rb::GameObject* panel = s.find("ResultPanel")) script.resultPanel = panel->getComponent<rb::RectTransform>();
+    image(mark, {0, 0, 0, 0.45f}).cornerRadius = 10;
+    script.mark = &text(element(s, "WatchingMarkText", mark, {0.5f, 0.5f}, {0, 0}, {640, 44}), "Watching", 26);
+}
+
 void buildFightScene(rb::Scene& s, GameSession& session) {
     // The fighters' solid bodies (their roots, on this layer) collide, so the fighters never stand
     // inside each other; their bone triggers stay on the default layer and meet as before.
@@ -330,6 +360,8 @@ void buildFightScene(rb::Scene& s, GameSession& session) {
     keys.shortcuts.push_back({rb::Key::Escape, {"hideControls", "pauseGame", "unPauseGame", "goHome"}});
     gc.addComponent<FocusPauseScript>();
     gc.addComponent<ChestStopScript>();
+    gc.addComponent<StageEndsScript>();
+    buildWatchingMark(s, session, director);
 }
 
 }  // namespace

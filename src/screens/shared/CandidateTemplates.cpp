@@ -25,9 +25,7 @@ void buildCandidate(rb::GameObject& root, const char* name, const GameSession& s
     root.addComponent<rb::Animator>().loadController(name);
     PlayerScript& fighter = root.addComponent<PlayerScript>(session);
     // The template's stored values: nothing moving, jumping or won, no score, plain strength.
-    fighter.movingbackward = false;
-    fighter.jumping = false;
-    fighter.winning = false;
+    fighter.setFlags(ActionFlag::movingbackward | ActionFlag::jumping | ActionFlag::winning, false);
     fighter.score = 0;
     fighter.scoreFactor = 1.0f;
     fighter.dhamaka = rb::Prefab{"dhamaka"};
