@@ -20,10 +20,11 @@ const sitePaths = new Set(kFiles.map((f) => scope + f));
 sitePaths.add(scope);
 
 self.addEventListener('install', (event) => {
-  // Fetched afresh (the HTTP cache may hold an older page), all or nothing: a version missing a
-  // file is never installed.
+  // All or nothing: a version missing a file is never installed. Through the browser's HTTP cache,
+  // which holds what the page has just downloaded (the hashed files are immutable; the page and the
+  // manifest are asked again), so a first visit does not fetch the game twice.
   event.waitUntil(caches.open(kCache)
-    .then((cache) => cache.addAll(kFiles.map((f) => new Request(f, { cache: 'reload' }))))
+    .then((cache) => cache.addAll(kFiles))
     .then(() => self.skipWaiting()));
 });
 
