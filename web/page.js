@@ -181,7 +181,11 @@
 
   // The safe area's insets (env(safe-area-inset-*): rounded corners, notches, system bars) as
   // fractions of the page's size, [left, right, top, bottom], read from a probe (page.css).
+  // Read again every kSafeAreaFrames frames and after every resize: a browser may change the
+  // insets without resizing the page (a system bar shown or hidden).
+  const kSafeAreaFrames = 15;
   let safeInsets = null;
+  let safeInsetsAge = 0;
   function readSafeInsets() {
     const style = getComputedStyle($('safe-area'));
     const px = ['paddingLeft', 'paddingRight', 'paddingTop', 'paddingBottom'].map((k) => parseFloat(style[k]) || 0);
@@ -249,7 +253,10 @@
     rbUpright: () => upright.matches,
     rbTouchFirst: () => coarse.matches,
     rbSafeInsets: () => {
-      if (!safeInsets) readSafeInsets();
+      if (!safeInsets || ++safeInsetsAge >= kSafeAreaFrames) {
+        readSafeInsets();
+        safeInsetsAge = 0;
+      }
       return safeInsets;
     },
     rbFirstFrame: firstFrame,

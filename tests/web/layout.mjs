@@ -16,7 +16,7 @@ const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 const kMinTarget = 44;  // CSS pixels
 const kGap = 8;
 const kSlack = 0.5;     // CSS pixels of rounding
-const kSettleFrames = 6;  // drawn frames for the canvas to follow a new size
+const kSettleFrames = 20;  // drawn frames for the canvas to follow a new size and safe area (page.js reads it every 15)
 const kNotch = { top: 0, left: 48, right: 48, bottom: 21 };  // a phone held landscape, CSS pixels
 
 const kPhones = [
