@@ -57,8 +57,14 @@ TEST(ChildProcess, AProgramThatStopsReadingFailsTheWrite) {
     auto gone = started("exit 0");
     std::string line;
     ASSERT_EQ(gone->readLine(line, 5), ChildProcess::Read::Closed);  // it has ended
+    // Its pipe may outlive it for a moment where another thread of this process is starting a
+    // program at the same time (that program holds a copy until it runs): write until it fails.
     ChildProcess::Write w = ChildProcess::Write::Written;
-    for (int i = 0; i < 10 && w == ChildProcess::Write::Written; ++i) w = gone->writeLine("hello", 1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (w == ChildProcess::Write::Written && std::chrono::steady_clock::now() < deadline) {
+        w = gone->writeLine("hello", 1);
+        if (w == ChildProcess::Write::Written) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(w, ChildProcess::Write::Closed);
     // One that lives but never reads: the pipe fills, and the write gives up in time.
     auto deaf = started("sleep 30");
