@@ -10,7 +10,7 @@ set(RB_WEB_LINK_OPTIONS
   -sMAXIMUM_MEMORY=268435456
   -sFORCE_FILESYSTEM=1
   -lidbfs.js
-  "-sEXPORTED_FUNCTIONS=_main,_rb_buttons_json,_rb_texts_json,_rb_overlays_json,_rb_log_json,_rb_stats_json,_rb_share_ended,_rb_hold_quality_rung,_rb_trace_json,_rb_replay_json"
+  "-sEXPORTED_FUNCTIONS=_main,_rb_buttons_json,_rb_texts_json,_rb_cards_json,_rb_overlays_json,_rb_log_json,_rb_stats_json,_rb_share_ended,_rb_hold_quality_rung,_rb_trace_json,_rb_replay_json"
   "-sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,addRunDependency,removeRunDependency"
   --js-library ${CMAKE_SOURCE_DIR}/web/pixel-ratio.js
   --preload-file ${CMAKE_SOURCE_DIR}/assets@/assets

@@ -123,9 +123,9 @@ TEST_F(ElectoralBar, SitsAlongTheTopEdgeClearOfEverythingAtEveryShape) {
         rb::Vec2 screen;
         const char* label;  // null: hidden
     } shapes[] = {{{1280, 720}, "268 to win"}, {{1920, 1080}, "268 to win"}, {{1280, 800}, "268 to win"},
-                  {{1024, 768}, "268"},        {{800, 600}, "268"},          {{2560, 1080}, "268 to win"},
+                  {{1024, 768}, "268 to win"}, {{800, 600}, "268 to win"},   {{2560, 1080}, "268 to win"},
                   {{844, 390}, "268 to win"},  {{1688, 780}, "268 to win"},  {{800, 450}, "268 to win"},
-                  {{390, 844}, nullptr},       {{780, 1688}, nullptr}};
+                  {{3440, 1440}, "268 to win"}, {{3840, 1080}, "268 to win"}, {{390, 844}, "268 to win"}};
     for (const auto& shape : shapes) {
         const rb::Vec2 screen = shape.screen;
         SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));

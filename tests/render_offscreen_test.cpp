@@ -1,7 +1,8 @@
 // Draws a tiny scene through SDL's offscreen driver (a software GL context, no display) and reads
 // pixels back: a quad facing the camera is drawn, one facing away is culled, a mirrored one still
 // shows its front, the taunt camera draws over the arena camera, an image fills horizontally, and
-// a hit flash and a camera shake reach the picture; each quality level leaves out its share.
+// a hit flash and a camera shake reach the picture; each quality level leaves out its share of the
+// shadows, and the lowest throws the fighters' shadows flat on the ground, darkening each pixel once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -307,16 +308,23 @@ struct StillView {
 
 }  // namespace
 
-TEST_F(Offscreen, AStillViewIsShownAgainUntilAPieceMoves) {
+TEST_F(Offscreen, AMovingViewIsDrawnStraightInAndAStillOneIsShownAgainFromItsBuffer) {
     StillView v;
     const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
     const FrameOptions keep{1.0f, 1, true};
     EXPECT_TRUE(v.redInTheMiddle(target, keep));
     EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
-    EXPECT_TRUE(v.redInTheMiddle(target, keep));
-    EXPECT_EQ(v.renderer->lastFrame().drawCalls, 0);  // nothing drawn: the last view shown again
+    EXPECT_TRUE(v.redInTheMiddle(target, keep));  // standing still: drawn once more, into its buffer
+    EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_TRUE(v.redInTheMiddle(target, keep));
+        EXPECT_EQ(v.renderer->lastFrame().drawCalls, 0);  // nothing drawn: the kept view shown again
+    }
     v.quad->setPosition({2, 0, 0});
     EXPECT_FALSE(v.redInTheMiddle(target, keep));
+    EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
+    v.quad->setPosition({0, 0, 0});  // back where the buffer saw it, but moving: drawn again
+    EXPECT_TRUE(v.redInTheMiddle(target, keep));
     EXPECT_GT(v.renderer->lastFrame().drawCalls, 0);
 }
 
@@ -329,12 +337,11 @@ TEST_F(Offscreen, ASceneDrawnSmallerIsStretchedOverTheWholeFrame) {
     EXPECT_FALSE(v.redInTheMiddle(target, {0.5f, 1, true}));
 }
 
-// Each quality level of the ladder draws the pieces it keeps in their own colour (the cheaper
-// materials too) and leaves out its share: lesser details, then the shadows of scenery, then all
-// shadows. A red piece and a blue scenery piece stand before a white scenery wall with the sun
-// behind them on the left, so each throws a shadow on the wall to its right; a green lesser detail
-// stands below the red one.
-TEST_F(Offscreen, EachQualityLevelLeavesOutItsShareAndKeepsTheColours) {
+// Each quality level of the ladder draws every piece in its own colour, lit a pixel or a corner at
+// a time alike, and leaves out its share of the shadows: first those of scenery, then every shadow
+// that needs the shadow map. A red piece and a blue scenery piece stand before a white scenery wall
+// with the sun behind them on the left, so each throws a shadow on the wall to its right.
+TEST_F(Offscreen, EachQualityLevelLeavesOutItsShareOfTheShadowsAndKeepsTheColours) {
     Engine eng;
     eng.setScreenSize(kSize);
     auto& renderer = eng.addSystem(std::make_unique<GlRenderer>(nullptr, false));
@@ -353,17 +360,14 @@ TEST_F(Offscreen, EachQualityLevelLeavesOutItsShareAndKeepsTheColours) {
         piece("wall", {1, 1, 1}, {0, 0, 1}, 8).addComponent<QualityDetail>().scenery = true;
         piece("fighter", {1, 0, 0}, {0, 0, 0.5f}, 0.5f);
         piece("tree", {0, 0, 1}, {-1.5f, 0, 0.5f}, 0.5f).addComponent<QualityDetail>().scenery = true;
-        GameObject& detail = piece("crowd", {0, 1, 0}, {0, -0.8f, 0.5f}, 0.5f);
-        detail.addComponent<QualityDetail>().lesser = true;
-        detail.getComponent<MeshRenderer>()->castShadows = false;
     });
     const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
     struct Seen {
         Vec3 fighter;
-        bool detail, sceneryShadow, fighterShadow;
+        bool sceneryShadow, fighterShadow;
     };
-    const auto draw = [&](int quality) {
-        renderer.drawFrame(*eng.scene(), kSize, target.framebuffer(), {1.0f, 1, false, quality});
+    const auto draw = [&](int quality, bool corners) {
+        renderer.drawFrame(*eng.scene(), kSize, target.framebuffer(), {1.0f, 1, false, quality, corners});
         const auto px = target.readPixels();  // bottom-up RGBA
         const auto at = [&](int x, int yFromTop) {
             const auto* p = &px[(static_cast<std::size_t>(kSize.y - 1 - yFromTop) * 160 + x) * 4];
@@ -378,17 +382,81 @@ TEST_F(Offscreen, EachQualityLevelLeavesOutItsShareAndKeepsTheColours) {
             }
             return false;
         };
-        const Vec3 d = at(80, 63);
-        return Seen{at(80, 45), d.y > d.x + 0.3f && d.y > d.z + 0.3f, shadowIn(54, 68), shadowIn(87, 96)};
+        return Seen{at(80, 45), shadowIn(54, 68), shadowIn(87, 96)};
     };
-    const Seen full = draw(quality::kFull);
+    const Seen full = draw(quality::kFull, false);
     ASSERT_TRUE(full.fighter.x > full.fighter.y + 0.3f) << "the fighter is red";
-    for (int level = quality::kFull; level < quality::kLevels; ++level) {
-        SCOPED_TRACE(level);
-        const Seen seen = draw(level);
-        EXPECT_LT(glm::length(seen.fighter - full.fighter), 0.1f);
-        EXPECT_EQ(seen.detail, level < quality::kFewerDetails);
-        EXPECT_EQ(seen.sceneryShadow, level < quality::kMovingShadowsOnly);
-        EXPECT_EQ(seen.fighterShadow, level < quality::kNoShadows);
+    for (const bool corners : {false, true})
+        for (int level = quality::kFull; level < quality::kLevels; ++level) {
+            SCOPED_TRACE(std::to_string(level) + (corners ? " lit a corner at a time" : " lit a pixel at a time"));
+            const Seen seen = draw(level, corners);
+            EXPECT_LT(glm::length(seen.fighter - full.fighter), 0.1f);
+            EXPECT_EQ(seen.sceneryShadow, level < quality::kMovingShadowsOnly);
+            EXPECT_EQ(seen.fighterShadow, level < quality::kProjectedShadows);  // the wall is not ground
+        }
+}
+
+// Without a shadow map the pieces that are not scenery throw their shadows flat onto the ground,
+// where the map would have put them, and a pixel that two shadows fall on is darkened once. Seen
+// from above: two red tiles hover a metre over a white floor marked as ground, the sun travelling
+// down and to the right, so their shadows fall a metre to the right of them and overlap in part.
+TEST_F(Offscreen, ProjectedShadowsFallOnTheGroundWhereTheMapPutsThemAndDarkenEachPixelOnce) {
+    const auto tile = [](Vec3 color) {  // a unit square in the x-z plane facing up
+        auto m = std::make_shared<MeshData>();
+        m->positions = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}};
+        m->normals.assign(4, {0, 1, 0});
+        m->colors.assign(4, color);
+        m->indices = {0, 1, 2, 0, 2, 3};  // (b - a) x (c - a) = +y
+        return m;
+    };
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "a floor marked as ground" : "a floor not marked");
+        Engine eng;
+        eng.setScreenSize(kSize);
+        auto& renderer = eng.addSystem(std::make_unique<GlRenderer>(nullptr, false));
+        Camera* camera = nullptr;
+        rbtest::loadScene(eng, "ground", [&](Scene& s) {
+            GameObject& cam = s.createObject("StupidCamera");
+            camera = &cam.addComponent<Camera>();
+            cam.transform().setPosition({0, 5, -3});
+            cam.transform().lookAt({0, 0, 0});
+            GameObject& sun = s.createObject("Sun");
+            sun.addComponent<Light>();
+            sun.transform().lookAt({1, -1, 0});
+            GameObject& floor = s.createObject("floor");
+            floor.addComponent<MeshRenderer>().mesh = tile({1, 1, 1});
+            floor.getComponent<MeshRenderer>()->castShadows = false;
+            floor.transform().setLocalScale(Vec3(8));
+            auto& mark = floor.addComponent<QualityDetail>();
+            mark.scenery = true;
+            mark.ground = marked;
+            for (const float x : {-0.7f, -0.3f}) {  // over [-1, -0.4] and [-0.6, 0]
+                GameObject& t = s.createObject("fighter");
+                t.addComponent<MeshRenderer>().mesh = tile({1, 0, 0});
+                t.transform().setPosition({x, 1, 0});
+                t.transform().setLocalScale(Vec3(0.6f));
+            }
+        });
+        const OffscreenTarget target(static_cast<int>(kSize.x), static_cast<int>(kSize.y));
+        const auto brightnessAt = [&](int quality, Vec3 world) {
+            renderer.drawFrame(*eng.scene(), kSize, target.framebuffer(), {1.0f, 1, false, quality, true});
+            const auto px = target.readPixels();  // bottom-up RGBA
+            const Vec3 p = camera->worldToScreenPoint(world, kSize);
+            const auto* c = &px[(static_cast<std::size_t>(p.y) * 160 + static_cast<std::size_t>(p.x)) * 4];
+            return (c[0] + c[1] + c[2]) / (3 * 255.0f);
+        };
+        const Vec3 oneShadow{0.2f, 0, 0}, twoShadows{0.5f, 0, 0}, inTheSun{0.0f, 0, -1.2f};
+        const float sun = brightnessAt(quality::kProjectedShadows, inTheSun);
+        const float one = brightnessAt(quality::kProjectedShadows, oneShadow);
+        const float two = brightnessAt(quality::kProjectedShadows, twoShadows);
+        if (!marked) {
+            EXPECT_NEAR(one, sun, 0.02f);  // nowhere to throw them
+            continue;
+        }
+        EXPECT_LT(one, sun - 0.15f);
+        EXPECT_NEAR(two, one, 0.02f);
+        // The shadow map's shadow at the same spots.
+        EXPECT_LT(brightnessAt(quality::kFull, oneShadow), sun - 0.15f);
+        EXPECT_LT(brightnessAt(quality::kFull, twoShadows), sun - 0.15f);
     }
 }

@@ -1,9 +1,11 @@
 // The browser's quality ladder: a rung down (less drawn, then the scene smaller) while frames run
-// late (several when far too late), a rung up again once they keep up, with longer waits before
-// retrying a rung that proved too slow, blind to pauses, and back at the top with the waits
-// forgotten in a new scene.
+// late (several when far too late, and soon even at a few frames a second), a rung up again once
+// they keep up, with longer waits before retrying a rung that proved too slow, blind to the pauses
+// it is told of, and back at the top with the waits forgotten in a new scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/render/QualityLadder.h"
@@ -43,6 +45,10 @@ struct Clock {
 };
 
 constexpr int kVerdict = QualityLadder::kFramesMeasured;
+// Frames of `seconds` each that make one verdict: ten, or fewer once they add up to half a second.
+int verdictFrames(double seconds) {
+    return std::min(kVerdict, static_cast<int>(std::ceil(QualityLadder::kVerdictSeconds / seconds - 1e-9)));
+}
 // Decisions fall on verdicts, and the first on-time verdict starts the wait: up to two verdicts late.
 constexpr double kSlack = 2 * kVerdict * kOnTime + 0.01;
 
@@ -77,7 +83,7 @@ TEST(QualityLadder, FarLaterFramesStepSeveralRungsAVerdict) {
                                             {1.0 / 5, QualityLadder::kMostRungsAStep}};
     for (const auto& [seconds, rungs] : cases) {
         Clock c;
-        c.run(seconds, kVerdict);
+        c.run(seconds, verdictFrames(seconds));
         EXPECT_EQ(c.ladder.rungIndex(), rungs) << seconds;
     }
     Clock c;
@@ -85,17 +91,39 @@ TEST(QualityLadder, FarLaterFramesStepSeveralRungsAVerdict) {
     EXPECT_EQ(c.ladder.rungIndex(), 4);  // never past the lowest
 }
 
-TEST(QualityLadder, OnTimeFramesKeepTheRungAndPausesAreNotLate) {
+TEST(QualityLadder, OnTimeFramesKeepTheRung) {
     Clock c;
     c.run(kOnTime, 10 * kVerdict);
     EXPECT_EQ(c.ladder.rungIndex(), 0);
-    c.run(2.0, 3 * kVerdict);  // a hidden tab: long gaps between frames
-    EXPECT_EQ(c.ladder.rungIndex(), 0);
-    // A pause between late frames starts the verdict afresh.
+}
+
+TEST(QualityLadder, AtThreeFramesASecondItStepsDownWithinASecondAndReachesTheBottomWithinThree) {
+    // The slowest phones: every frame a third of a second, none of them a pause.
+    const std::vector<QualityRung> eight = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}, {3, 1.0f},
+                                            {3, 0.85f}, {3, 0.7f}, {3, 0.6f}, {3, 0.5f}};
+    Clock c(eight);
+    double firstStep = -1;
+    while (c.now < 3.0 && c.ladder.rungIndex() < 7) {
+        c.run(1.0 / 3, 1);
+        if (firstStep < 0 && c.ladder.rungIndex() > 0) firstStep = c.now;
+    }
+    EXPECT_GT(firstStep, 0.0);
+    EXPECT_LE(firstStep, 1.0);
+    EXPECT_EQ(c.ladder.rungIndex(), 7);
+    EXPECT_LE(c.now, 3.0);
+}
+
+TEST(QualityLadder, APauseItIsToldOfIsNotALateFrame) {
+    Clock c;
     c.run(kLate, kVerdict - 1);
+    c.ladder.pause();  // a hidden page: the next gap is not counted, and the verdict starts afresh
+    c.now += 30;
+    c.ladder.frameDrawn(30, c.now);
+    c.run(kLate, kVerdict - 1);
+    EXPECT_EQ(c.ladder.rungIndex(), 0);
+    // Untold, one long frame is as late as it looks.
     c.run(2.0, 1);
-    c.run(kLate, kVerdict - 1);
-    EXPECT_EQ(c.ladder.rungIndex(), 0);
+    EXPECT_EQ(c.ladder.rungIndex(), QualityLadder::kMostRungsAStep);
 }
 
 TEST(QualityLadder, ARungThatProvedTooSlowIsRetriedAfterLongerAndLongerWaits) {
@@ -130,7 +158,7 @@ TEST(QualityLadder, ANewSceneStartsAtTheTopWithTheWaitsForgotten) {
     EXPECT_EQ(c.ladder.rungIndex(), 0);
     EXPECT_EQ(c.ladder.quality(), 0);
     EXPECT_FLOAT_EQ(c.ladder.sceneScale(), 1.0f);
-    c.run(kLate, kVerdict);
+    c.run(kLate, kVerdict + 1);  // the first frame's gap held the scene's building: not counted
     EXPECT_NEAR(c.secondsUntilUp(60), QualityLadder::kFirstRetrySeconds, kSlack);
 }
 

@@ -2,6 +2,8 @@
 // candidates' feet and over the banner, the title over their heads, whatever the aspect.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MenusFixture.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Widgets.h"
@@ -12,7 +14,8 @@ namespace {
 class MainLayout : public rbtest::MenusTest {};
 
 constexpr float kTallestCandidate = 1.86f;  // metres
-constexpr float kBannerShare = 90.0f / 720;  // of the screen's height, at the bottom
+// The banner's height at the bottom: 90 rows of the 1280 x 720 frame fitted into the screen.
+float bannerHeight(rb::Vec2 screen) { return 90.0f * std::min(screen.x / 1280, screen.y / 720); }
 
 }  // namespace
 
@@ -34,6 +37,6 @@ TEST_F(MainLayout, PlayButtonClearsTheCandidatesLegsAt16By9And16By10And4By3) {
             EXPECT_GT(feet.x, 0.0f);
             EXPECT_LT(feet.x, screen.x);
         }
-        EXPECT_GT(button.min.y, screen.y * kBannerShare);
+        EXPECT_GT(button.min.y, bannerHeight(screen));
     }
 }

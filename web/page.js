@@ -1,18 +1,26 @@
-// The page around the game: checks for WebGL2, shows loading progress, mounts IndexedDB as the
-// game's data folder and writes it back when the game saves or the page is hidden, offers full
-// screen, and exposes window.rallybrawl for tests and tools (read-only views of the game).
+// The page around the game: checks for WebGL2, downloads the game with its progress shown (and any
+// failure told, with a Retry), mounts IndexedDB as the game's data folder and writes it back when
+// the game saves or the page is hidden, offers full screen, registers the service worker that keeps
+// the site for offline starts, and exposes window.rallybrawl for tests and tools (read-only views
+// of the game).
 (function () {
   'use strict';
   const files = window.RALLYBRAWL_FILES || {};
+  const sizes = window.RALLYBRAWL_SIZES || {};
   const $ = (id) => document.getElementById(id);
   const kDataDir = '/data';
-  // Page address options the game takes (?seed=7&mute): a repeatable run, a silent one.
-  const kQueryOptions = { seed: true, mute: false };
 
-  function showProblem(text) {
+  // `retry`: a function that goes on from where the start stopped (a Retry button shows).
+  function showProblem(text, retry) {
     $('loading').hidden = true;
     $('problem-text').textContent = text;
     $('problem').hidden = false;
+    $('retry').hidden = !retry;
+    $('retry').onclick = retry ? () => {
+      $('problem').hidden = true;
+      $('loading').hidden = false;
+      retry();
+    } : null;
   }
 
   function hasWebGL2() {
@@ -29,15 +37,25 @@
     return;
   }
 
+  // Page address options the game takes (?seed=7&mute): a repeatable run, a silent one. Each
+  // returns the program's arguments for a value, or a reason it is refused; a refused value is
+  // left out with a warning, and the game starts without it.
+  const kMaxSeed = 4294967295;  // the seed is 32 bits
+  const kQueryOptions = {
+    seed: (v) => (/^[0-9]{1,10}$/.test(v) && Number(v) <= kMaxSeed ? ['--seed', v]
+      : `not a whole number from 0 to ${kMaxSeed}`),
+    mute: (v) => (/^(|1|true|yes|on)$/i.test(v) ? ['--mute'] : /^(0|false|no|off)$/i.test(v) ? []
+      : 'takes no value (or 1 / 0)'),
+  };
   function argumentsFromQuery() {
     const args = [];
     const query = new URLSearchParams(window.location.search);
-    for (const [name, takesValue] of Object.entries(kQueryOptions)) {
+    for (const [name, parse] of Object.entries(kQueryOptions)) {
       if (!query.has(name)) continue;
       const value = query.get(name);
-      if (takesValue && !/^[0-9]{1,10}$/.test(value)) continue;
-      args.push('--' + name);
-      if (takesValue) args.push(value);
+      const taken = parse(value);
+      if (typeof taken === 'string') console.warn(`rallybrawl: ignored ?${name}=${value}: ${taken}`);
+      else args.push(...taken);
     }
     return args;
   }
@@ -55,19 +73,27 @@
   const rallybrawl = {
     firstFrameMs: null,  // ms after navigation when the game drew its first frame
     dataWrites: 0,       // finished writes of the data folder to IndexedDB
-    // The shown, active controls: [{name, kind, x, y, width, height}] in CSS pixels from the page's
-    // top-left; kind is "button", "hold" or "stick".
-    buttons: () => ask('_rb_buttons_json'),
+    // The shown, active controls: [{name, kind, x, y, width, height, drawn, card}] in CSS pixels from
+    // the page's top-left: the touch target, the rectangle drawn ({x, y, width, height}) and the
+    // card it lies on (or null); kind is "button", "hold" or "stick".
+    buttons: () => ask('_rb_buttons_json').map((b) => {
+      const box = Module.canvas.getBoundingClientRect();
+      if (b.drawn) Object.assign(b.drawn, { x: b.drawn.x + box.left, y: b.drawn.y + box.top });
+      return b;
+    }),
     // The texts drawn now: [{name, text, x, y, width, height}], rectangles as buttons() gives them.
     texts: () => ask('_rb_texts_json'),
+    // The cards shown now (dialogs, the result): [{name, x, y, width, height}].
+    cards: () => ask('_rb_cards_json'),
     // What is drawn over the whole interface and takes every tap on it: [{name, x, y, width,
     // height}], name "Banner" or "Interstitial".
     overlays: () => ask('_rb_overlays_json'),
     // The game's last log lines, oldest first (the console does not get them).
     log: () => ask('_rb_log_json', { placed: false }),
-    // {drawnFrames, steps, workMs, scene, sceneScale, quality, camera, logLines, heapBytes}; camera: the
-    // scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it looks, or null;
-    // logLines: the game's log lines since the page opened.
+    // {drawnFrames, steps, workMs, scene, sceneScale, quality, triangles, camera, logLines, heapBytes};
+    // triangles: drawn in the last frame (view, interface, particles; 0 when a still view was shown
+    // again); camera: the scene's main camera, {x, y, z} where it stands and {fx, fy, fz} where it
+    // looks, or null; logLines: the game's log lines since the page opened.
     stats() {
       const s = ask('_rb_stats_json', { placed: false, none: null });
       if (!s) return null;
@@ -150,26 +176,42 @@
 
   // A touch screen held upright: the turn card covers the game (page.css), which pauses a bout.
   const upright = window.matchMedia('(orientation: portrait) and (pointer: coarse)');
+  // A finger is the main pointer (the game leaves out what needs a keyboard until a key is pressed).
+  const coarse = window.matchMedia('(pointer: coarse)');
 
-  function showProgress(text) {
-    const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-    if (m) $('loading-bar').style.width = Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
+  // The safe area's insets (env(safe-area-inset-*): rounded corners, notches, system bars) as
+  // fractions of the page's size, [left, right, top, bottom], read from a probe (page.css).
+  // Read again every kSafeAreaFrames frames and after every resize: a browser may change the
+  // insets without resizing the page (a system bar shown or hidden).
+  const kSafeAreaFrames = 15;
+  let safeInsets = null;
+  let safeInsetsAge = 0;
+  function readSafeInsets() {
+    const style = getComputedStyle($('safe-area'));
+    const px = ['paddingLeft', 'paddingRight', 'paddingTop', 'paddingBottom'].map((k) => parseFloat(style[k]) || 0);
+    const w = Math.max(1, window.innerWidth);
+    const h = Math.max(1, window.innerHeight);
+    safeInsets = [px[0] / w, px[1] / w, px[2] / h, px[3] / h];
   }
+  window.addEventListener('resize', () => { safeInsets = null; });
 
-  // The full-screen button sits in a corner and steps aside whenever a control of the game is
-  // shown under it (the interstitial's close button shares that corner).
-  const kFullscreenCheckMs = 250;
+  // The full-screen button sits by the right edge inside the safe area (page.css) and steps aside
+  // whenever a control of the game, its touch target or a card would be under it or within
+  // kControlGap of it (the interstitial's close button shares that corner; the result stands there).
+  const kFullscreenCheckFrames = 4;  // displayed frames between checks
+  const kControlGap = 8;  // CSS pixels between controls
   function placeFullscreenButton() {
     const button = $('fullscreen');
     if (!document.fullscreenEnabled || document.fullscreenElement) {
       button.hidden = true;
       return;
     }
-    const r = button.getBoundingClientRect();
-    const covered = button.hidden === false && r.width > 0
-      ? rallybrawl.buttons().some((b) => b.x < r.right && b.x + b.width > r.left && b.y < r.bottom && b.y + b.height > r.top)
-      : false;
     button.hidden = false;
+    const r = button.getBoundingClientRect();
+    const near = (b) => b.x < r.right + kControlGap && b.x + b.width > r.left - kControlGap &&
+      b.y < r.bottom + kControlGap && b.y + b.height > r.top - kControlGap;
+    const covered = r.width > 0 && (rallybrawl.buttons().some(near) || rallybrawl.cards().some(near) ||
+      rallybrawl.overlays().some(near));
     button.style.visibility = covered ? 'hidden' : 'visible';
   }
 
@@ -177,8 +219,21 @@
     rallybrawl.firstFrameMs = performance.now();
     $('loading').hidden = true;
     Module.canvas.focus();
+    let frames = 0;
+    const check = () => {
+      if (++frames % kFullscreenCheckFrames === 0) placeFullscreenButton();
+      requestAnimationFrame(check);
+    };
     placeFullscreenButton();
-    setInterval(placeFullscreenButton, kFullscreenCheckMs);
+    requestAnimationFrame(check);
+    keepForOffline();
+  }
+
+  // The service worker (sw.js) keeps this version of the site for starts without a network. It is
+  // registered once the game runs, so its copy never slows the first download.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').catch((e) => console.warn('rallybrawl: no offline copy: ' + e.message));
   }
 
   window.Module = {
@@ -186,12 +241,24 @@
     arguments: argumentsFromQuery(),
     locateFile: (path) => files[path] || path,
     preRun: [mountData, handOverReplay],
-    setStatus: showProgress,
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => showProblem('The game stopped: ' + what),
+    // The program ends only when it cannot start (it prints why to the console).
+    quit: (status, toThrow) => {
+      if (status) showProblem(`The game could not start (status ${status}).`);
+      throw toThrow;
+    },
     rbSyncData: writeData,
     rbUpright: () => upright.matches,
+    rbTouchFirst: () => coarse.matches,
+    rbSafeInsets: () => {
+      if (!safeInsets || ++safeInsetsAge >= kSafeAreaFrames) {
+        readSafeInsets();
+        safeInsetsAge = 0;
+      }
+      return safeInsets;
+    },
     rbFirstFrame: firstFrame,
     rbPixelRatio: pixelRatio,
   };
@@ -214,8 +281,88 @@
   document.addEventListener('gesturestart', (e) => e.preventDefault());
   document.addEventListener('dblclick', (e) => e.preventDefault());
 
-  const script = document.createElement('script');
-  script.src = files['rallybrawl.js'] || 'rallybrawl.js';
-  script.onerror = () => showProblem('The game could not be downloaded. Check the connection and reload.');
-  document.body.appendChild(script);
+  // The downloads: the program (js), its code (wasm) and its packed assets (data), all at once.
+  // One that fails, or brings nothing for kStallMs, shows the error card with its reason; Retry
+  // goes on with those not yet whole. The bar counts bytes against the sizes the site was packed
+  // with (a gzipped transfer's length says nothing of the bytes it brings).
+  const kStallMs = 15000;
+  const kProgram = ['rallybrawl.js', 'rallybrawl.wasm', 'rallybrawl.data'];
+  const downloaded = {};
+  const received = {};
+
+  function showBytes() {
+    let got = 0;
+    let all = 0;
+    for (const name of kProgram) {
+      all += sizes[name] || 0;
+      got += Math.min(received[name] || 0, sizes[name] || 0);
+    }
+    if (all > 0) $('loading-bar').style.width = Math.round((100 * got) / all) + '%';
+  }
+
+  class DownloadError extends Error {}
+
+  async function download(name) {
+    const url = files[name] || name;
+    const abort = new AbortController();
+    let stalled = false;
+    let timer = 0;
+    const waitForBytes = () => {
+      clearTimeout(timer);
+      timer = setTimeout(() => {
+        stalled = true;
+        abort.abort();
+      }, kStallMs);
+    };
+    received[name] = 0;
+    waitForBytes();
+    try {
+      const response = await fetch(url, { signal: abort.signal, credentials: 'same-origin' });
+      if (!response.ok) throw new DownloadError(`${name}: the server answered ${response.status} ${response.statusText}`.trim());
+      const reader = response.body.getReader();
+      const chunks = [];
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        received[name] += value.length;
+        showBytes();
+        waitForBytes();
+      }
+      const bytes = new Uint8Array(received[name]);
+      let at = 0;
+      for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+      }
+      return bytes;
+    } catch (e) {
+      if (e instanceof DownloadError) throw e;
+      throw new DownloadError(stalled ? `${name}: nothing arrived for ${kStallMs / 1000} s`
+        : `${name}: the connection failed (${navigator.onLine ? 'no answer' : 'offline'})`);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  // Downloads what is missing; the program starts once all three are here.
+  async function startGame() {
+    const missing = kProgram.filter((name) => !downloaded[name]);
+    const results = await Promise.allSettled(missing.map(async (name) => {
+      downloaded[name] = await download(name);
+    }));
+    const failed = results.filter((r) => r.status === 'rejected').map((r) => r.reason.message);
+    if (failed.length) {
+      showProblem('The game could not be downloaded: ' + failed.join('; ') + '. Check the connection and retry.', startGame);
+      return;
+    }
+    Module.wasmBinary = downloaded['rallybrawl.wasm'].buffer;
+    const data = downloaded['rallybrawl.data'].buffer;
+    Module.getPreloadedPackage = () => data;
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([downloaded['rallybrawl.js']], { type: 'text/javascript' }));
+    script.onerror = () => showProblem('The game could not be started. Reload the page.');
+    document.body.appendChild(script);
+  }
+  startGame();
 })();

@@ -7,7 +7,8 @@
 // Beside each frame rate it reports the processor time Chromium's renderer and GPU processes spent
 // per drawn frame (from /proc), the figure that tells how hard software drawing works the machine.
 // RB_WEB_SITE serves another build's site (an A/B comparison against the same bench); RB_BENCH_SECONDS
-// sets the length of each sample (8 s).
+// sets the length of each sample (8 s); RB_BENCH_RUNG holds the fight on that rung of the quality
+// ladder (0: full quality; a build without a ladder always draws everything).
 // Usage (after scripts/build and scripts/web): node bench/web/budgets.mjs   (exit status 1 if a
 // budget is missed). The tests' node modules are used: tests/web/run installs them.
 import { launchBrowser, sleep, startService, walkToTheFight } from '../../tests/web/harness.mjs';
@@ -16,6 +17,8 @@ import { startCpuMeasure } from './processCpu.mjs';
 const MiB = 1024 * 1024;
 const kViewport = { width: 960, height: 540, deviceScaleFactor: 1 };
 const kSampleSeconds = Number(process.env.RB_BENCH_SECONDS || 8);
+const kHeldRung = process.env.RB_BENCH_RUNG === undefined || process.env.RB_BENCH_RUNG === ''
+  ? null : Number(process.env.RB_BENCH_RUNG);
 
 // Drawn frames per second over a while, from the game's own frame count, with the processor time of
 // the renderer and GPU processes per drawn frame. Also reports the game's own work per drawn frame
@@ -70,6 +73,7 @@ try {
       if (stop === 'main' || stop === 'map') fps[stop] = await framesPerSecond(page, kSampleSeconds, stop);
     },
   });
+  if (kHeldRung !== null) await page.evaluate((r) => window.rallybrawl.holdQualityRung && window.rallybrawl.holdQualityRung(r), kHeldRung);
   // The bout under way: walk in and trade blows while the frames are counted.
   await page.keyboard.down('ArrowRight');
   const punching = (async () => {

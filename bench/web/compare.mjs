@@ -1,7 +1,8 @@
 // Two builds of the site side by side: runs budgets.mjs on each in turn, several pairs (the order
 // swapped every pair, so a machine growing busier weighs on both alike), and reports the fight's
-// frame rate and processor time per drawn frame of every run with the load average it met, then
-// the medians and the second build's CPU figure as a fraction of the first's.
+// frame rate and processor time per drawn frame of every run with the load average it met and what
+// the fight was drawn at (the scene's scale and quality, where the first and last frames counted
+// stood), then the medians and the second build's CPU figure as a fraction of the first's.
 // Usage: node bench/web/compare.mjs SITE_A SITE_B [PAIRS]   (PAIRS 4; the service of this
 // checkout's build/ serves both; RB_BENCH_SECONDS as for budgets.mjs)
 import { spawnSync } from 'node:child_process';
@@ -28,7 +29,9 @@ function run(site) {
   const r = spawnSync(process.execPath, [budgets], { env: { ...process.env, RB_WEB_SITE: resolve(site) },
     encoding: 'utf8' });
   const out = r.stdout + r.stderr;
-  const result = { load, fps: figure(out, 'fight at 960x540'), cpuMs: figure(out, 'fight: CPU per drawn frame') };
+  const drawn = /fight: .*the 3D scene at ([\d.]+) to ([\d.]+) of the canvas a side, quality (\S+) to (\S+)/.exec(out);
+  const result = { load, fps: figure(out, 'fight at 960x540'), cpuMs: figure(out, 'fight: CPU per drawn frame'),
+    drawn: drawn ? `scene ${drawn[1]} to ${drawn[2]} a side, quality ${drawn[3]} to ${drawn[4]}` : '' };
   if (Number.isNaN(result.cpuMs)) console.log(out);
   return result;
 }
@@ -46,7 +49,7 @@ for (let p = 0; p < pairs; p++) {
     const r = run(sites[which]);
     runs[which].push(r);
     console.log(`pair ${p + 1} ${which}: fight ${r.fps.toFixed(1)} fps, ${r.cpuMs.toFixed(1)} ms of CPU a drawn frame ` +
-      `(load average ${r.load.toFixed(1)})`);
+      `(load average ${r.load.toFixed(1)}; ${r.drawn})`);
   }
 }
 const summary = {};

@@ -1,13 +1,16 @@
 #include "data/WebService.h"
 
+#include <ctime>
 #include <memory>
 #include <random>
 
 #include "data/GameSession.h"
 #include "data/LiveStandings.h"
+#include "data/StandingsAge.h"
 #include "platform/core/Log.h"
 #include "platform/services/DeviceInfo.h"
 #include "platform/services/HttpClient.h"
+#include "platform/services/PrefStore.h"
 #include "platform/services/ReportOutbox.h"
 
 namespace rbdata {
@@ -51,6 +54,8 @@ rb::Task standingsRequest(GameSession& session, rb::PrefStore* store) {
         co_return;
     }
     session.campaign().saveStuff(store);
+    // The map tells their age while the service is away.
+    if (store) noteStandingsReceived(store->file().parent_path(), std::time(nullptr));
     rb::log("<>" + std::to_string(session.campaign().states.size()));
 }
 

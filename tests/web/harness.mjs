@@ -41,13 +41,14 @@ export function fail(message) {
   throw new Error(message);
 }
 
-// The service on a free port with a fresh database; stop() ends it and removes its folder.
-export async function startService() {
-  if (!existsSync(join(site, 'index.html'))) fail(`no site at ${site}: run scripts/web first`);
+// The service on a free port with a fresh database, serving the site in `webRoot`; stop() ends it
+// and removes its folder.
+export async function startService(webRoot = site) {
+  if (!existsSync(join(webRoot, 'index.html'))) fail(`no site at ${webRoot}: run scripts/web first`);
   if (!existsSync(serverBinary)) fail(`no service at ${serverBinary}: run scripts/build first`);
   const dir = mkdtempSync(join(tmpdir(), 'rb-web-test-'));
   const child = spawn(serverBinary, ['--listen', '127.0.0.1', '--port', '0', '--threads', '2', '--data-dir', dir,
-    '--web-root', site, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    '--web-root', webRoot, '--access-log', 'off'], { stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   const port = await new Promise((done, failed) => {
     const timer = setTimeout(() => failed(new Error('the service did not start:\n' + log)), deadlineMs(10000));
@@ -180,6 +181,26 @@ export async function fightByKeyboard(page, each = async () => {}) {
     await each(n);
   });
   await page.keyboard.up('ArrowRight');
+}
+
+// The bout by touch: the left thumb on the stick, pushed towards the opponent, the right thumb on
+// fist and kick in turn (two fingers at once); `each(n)` runs after the n-th blow.
+const kTouchHoldFrames = 5;  // a finger on a fight button, and off it again, in drawn frames
+export async function fightByTouch(page, fingers, each = async () => {}) {
+  const stick = await control(page, 'Joystick', 30000);
+  const fist = centre(await control(page, 'FistButton', 30000));
+  const kick = centre(await control(page, 'KickButton'));
+  const from = centre(stick);
+  await fingers.press(1, from);
+  await fingers.move(1, { x: from.x + stick.width * 0.4, y: from.y });
+  await fightToTheEnd(page, async (n) => {
+    await fingers.press(2, n % 3 === 2 ? kick : fist);
+    await framesDrawn(page, kTouchHoldFrames);
+    await fingers.release(2);
+    await framesDrawn(page, kTouchHoldFrames);
+    await each(n);
+  });
+  await fingers.release(1);
 }
 
 export async function buttons(page) {

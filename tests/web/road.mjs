@@ -99,15 +99,19 @@ async function phoneRoad() {
 }
 
 // The fight drawn on rungs of the quality ladder, each held for a picture: every one draws with
-// its own shaders in WebGL, and reports its quality level and scale. Then the frames choose again.
-const kRungs = [[0, 0, 1], [4, 4, 1], [5, 5, 1], [10, 5, 0.5]];  // rung, quality, scale
+// its own shaders in WebGL, reports its quality level and scale, and draws every piece (the whole
+// crowd) whatever it leaves out of the shadows. Then the frames choose again.
+const kRungs = [[0, 0, 1], [2, 2, 1], [3, 3, 1], [7, 3, 0.5]];  // rung, quality, scale
 async function rungsOfTheFight(page) {
+  let everything = 0;
   for (const [rung, quality, scale] of kRungs) {
     await page.evaluate((r) => window.rallybrawl.holdQualityRung(r), rung);
     await framesDrawn(page, 3);
     const s = await page.evaluate(() => window.rallybrawl.stats());
     if (s.quality !== quality || Math.abs(s.sceneScale - scale) > 1e-3)
       fail(`rung ${rung}: quality ${s.quality}, scale ${s.sceneScale}; wanted ${quality}, ${scale}`);
+    if (rung === 0) everything = s.triangles;
+    if (!(s.triangles >= everything)) fail(`rung ${rung} draws ${s.triangles} triangles, rung 0 ${everything}`);
     await shot(page, `fight-rung-${rung}.png`);
   }
   await page.evaluate(() => window.rallybrawl.holdQualityRung(-1));

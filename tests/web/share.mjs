@@ -104,7 +104,7 @@ async function watchOnAPhone(browser, service, bout) {
   const held = await steps(page);
   await framesDrawn(page, kHeldFrames);
   if ((await steps(page)) !== held) fail('the bout went on while held');
-  await page.screenshot({ path: join(shots, 'phone-15-replay-paused.png') });
+  await page.screenshot({ path: join(shots, 'phone-19-replay-paused.png') });
   await fingers.tap(middle);
   await waitFor(page, (s) => window.rallybrawl.stats().steps > s, 10000, 'the replay resumed', held);
   const lines = bout.trace.length;
@@ -128,7 +128,7 @@ async function watchOnAPhone(browser, service, bout) {
   if (!label || !/^Fight for [A-Z][a-z]/.test(label.text)) fail(`the result's way on: ${JSON.stringify(label)}`);
   if ((await page.evaluate(() => window.rallybrawl.buttons())).some((b) => b.name === 'ShareButton'))
     fail('a watched bout offers Share');
-  await page.screenshot({ path: join(shots, 'phone-16-replay-watched.png') });
+  await page.screenshot({ path: join(shots, 'phone-20-replay-watched.png') });
   await fingers.tap(centre(fightFor));
   await waitForScene(page, 'map');
   // The map's title names the state, by its key or its proper name.
@@ -155,7 +155,23 @@ async function aBoutSharedAsALinkPlaysOnAPhoneStepForStep() {
   }
 }
 
+// DevTools offline for the page and every service worker of the browser.
+async function cutNetwork(browser, page, offline) {
+  const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+  await page.setOfflineMode(offline);
+  for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
+    const cdp = await target.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', conditions);
+  }
+}
+
+const cardText = (page) => page.evaluate(() => !document.getElementById('replay-problem').hidden &&
+  document.getElementById('replay-problem-text').textContent);
+
 // An address with no replay to watch: the card says why, the game is behind it on its own road.
+// Offline after one visit, a replay's page still comes (from the worker's copy), and says the
+// replay cannot.
 async function aLinkWithoutAReplaySaysSoAndOffersTheGame() {
   const service = await startService();
   const browser = await launchBrowser();
@@ -167,16 +183,28 @@ async function aLinkWithoutAReplaySaysSoAndOffersTheGame() {
     ];
     for (const [address, says] of cases) {
       const page = await openGame(browser, service.url + address, { viewport: kPhone, userAgent: kPhoneAgent });
-      const card = await page.evaluate(() => !document.getElementById('replay-problem').hidden &&
-        document.getElementById('replay-problem-text').textContent);
+      const card = await cardText(page);
       if (!card || !card.startsWith(says)) fail(`${address}: the card says ${JSON.stringify(card)}`);
-      if (address.startsWith('/r/A')) await page.screenshot({ path: join(shots, 'phone-17-replay-missing.png') });
+      if (address.startsWith('/r/A')) await page.screenshot({ path: join(shots, 'phone-21-replay-missing.png') });
       await page.tap('#replay-play');
       await waitFor(page, () => document.getElementById('replay-problem').hidden, 5000, 'the card put away');
       await control(page, 'PlayButton');
       if (page.problems.length) fail(`${address}: page errors: ${page.problems.join('; ')}`);
       await page.close();
     }
+    const page = await openGame(browser, service.url, { viewport: kPhone, userAgent: kPhoneAgent });
+    await waitFor(page, () => navigator.serviceWorker && navigator.serviceWorker.controller, 60000, 'a controlling worker');
+    await cutNetwork(browser, page, true);
+    await page.goto(service.url + '/r/BBBBBBBBBBBBBBBBBBBB', { waitUntil: 'load' });
+    await waitFor(page, () => window.rallybrawl && window.rallybrawl.firstFrameMs !== null, 30000, 'the first frame offline');
+    const offline = await cardText(page);
+    if (!offline || !offline.startsWith('The replay could not be downloaded'))
+      fail(`offline, the card says ${JSON.stringify(offline)}`);
+    if (await page.evaluate(() => document.getElementById('replay-retry').hidden)) fail('offline, no Try again');
+    await page.tap('#replay-play');
+    await control(page, 'PlayButton');
+    await cutNetwork(browser, page, false);
+    await page.close();
   } finally {
     await browser.close();
     service.stop();

@@ -14,6 +14,7 @@
 #include "platform/render/GlRenderer.h"
 #include "platform/services/Ads.h"
 #include "platform/services/BannerView.h"
+#include "platform/ui/Cards.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
@@ -44,16 +45,20 @@ bool drawnText(const GameObject& o) {
     return true;
 }
 
-// Adds the control of kind T on `o` when a tap on its centre would reach it now.
+// Adds the control of kind T on `o` when a tap on its centre would reach it now: its touch target,
+// the rectangle drawn, and the card it lies on.
 template <class T>
 bool addIfShown(nlohmann::json& out, Scene& scene, const UiSystem& ui, const GameObject& o, const char* kind, Vec2 screen,
                 float scale) {
     const T* c = o.getComponent<T>();
     const auto* rt = o.getComponent<RectTransform>();
     if (!c || !rt || !ui.reachable(scene, *c)) return false;
-    nlohmann::json entry = cssRect(rt->screenRect(screen), screen, scale);
+    nlohmann::json entry = cssRect(controlTarget(scene.engine(), *rt), screen, scale);
     entry["name"] = o.name();
     entry["kind"] = kind;
+    entry["drawn"] = cssRect(rt->screenRect(screen), screen, scale);
+    const GameObject* card = cardUnder(o);
+    entry["card"] = card ? nlohmann::json(card->name()) : nlohmann::json(nullptr);
     out.push_back(std::move(entry));
     return true;
 }
@@ -80,7 +85,19 @@ std::string shownControlsJson(Scene& scene, const UiSystem& ui, Vec2 screen, flo
         nlohmann::json close = cssRect(a->closeButtonRect(screen), screen, scale);
         close["name"] = "InterstitialClose";
         close["kind"] = "button";
+        close["drawn"] = cssRect(a->closeButtonRect(screen), screen, scale);
+        close["card"] = nullptr;
         out.push_back(std::move(close));
+    }
+    return out.dump();
+}
+
+std::string shownCardsJson(Scene& scene, Vec2 screen, float scale) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const GameObject* card : shownCards(scene, screen)) {
+        nlohmann::json entry = cssRect(card->getComponent<RectTransform>()->screenRect(screen), screen, scale);
+        entry["name"] = card->name();
+        out.push_back(std::move(entry));
     }
     return out.dump();
 }
@@ -151,6 +168,12 @@ EMSCRIPTEN_KEEPALIVE const char* rb_texts_json() {
     return rb::gReply.c_str();
 }
 
+EMSCRIPTEN_KEEPALIVE const char* rb_cards_json() {
+    if (!rb::hasEngine() || !rb::engine().scene()) return "[]";
+    rb::gReply = rb::shownCardsJson(*rb::engine().scene(), rb::engine().screenSize(), cssPerPixel());
+    return rb::gReply.c_str();
+}
+
 EMSCRIPTEN_KEEPALIVE const char* rb_overlays_json() {
     if (!rb::hasEngine()) return "[]";
     rb::gReply = rb::shownOverlaysJson(rb::engine().screenSize(), cssPerPixel());
@@ -190,6 +213,7 @@ EMSCRIPTEN_KEEPALIVE const char* rb_stats_json() {
     const rb::GlRenderer* renderer = rb::hasEngine() ? rb::engine().system<rb::GlRenderer>() : nullptr;
     s["sceneScale"] = renderer ? renderer->sceneScale() : 1.0f;
     s["quality"] = renderer ? renderer->quality() : 0;
+    s["triangles"] = renderer ? renderer->lastFrame().triangles : 0;
     s["logLines"] = rb::gLog ? rb::gLog->written() : 0;
     s["camera"] = rb::hasEngine() && rb::engine().scene() ? rb::mainCamera(*rb::engine().scene()) : nullptr;
     rb::gReply = s.dump();

@@ -16,6 +16,7 @@
 #include "platform/app/WebPageHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/render/GlContext.h"
+#include "platform/render/GlRenderer.h"
 
 namespace rb {
 namespace {
@@ -32,6 +33,15 @@ EM_JS(void, rb_first_frame_drawn, (), {
 });
 EM_JS(int, rb_page_upright, (), {
     return Module.rbUpright && Module.rbUpright() ? 1 : 0;
+});
+// The page's safe-area insets (env(safe-area-inset-*)) as fractions of its size: left, right, top,
+// bottom into `out`.
+EM_JS(void, rb_page_safe_insets, (float* out), {
+    const f = Module.rbSafeInsets ? Module.rbSafeInsets() : [0, 0, 0, 0];
+    for (let i = 0; i < 4; i++) HEAPF32[(out >> 2) + i] = f[i];
+});
+EM_JS(int, rb_page_touch_first, (), {
+    return Module.rbTouchFirst && Module.rbTouchFirst() ? 1 : 0;
 });
 // clang-format on
 
@@ -86,6 +96,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
     if (options_.seeded) engine->seedRandom(options_.seed);
     engine->setScreenSize(context_->drawableSize());
     engine->setCanQuit(false);  // only the page's tab can end the program
+    engine->setWindowSizable(false);  // the page sizes the canvas
     installSystems(*engine, options_);
     BoutReplays* replays = engine->system<BoutReplays>();
     if (watched) replays->watch(*watched);  // before the arena loads: its bout takes the replay's seed
@@ -124,6 +135,7 @@ void WebRunner::pollEvents() {
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
+        if (ev.type == SDL_KEYDOWN) keysUsed_ = true;
         if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
         if (watching_) {
             // The watcher's keys and touches change nothing of the bout: a tap pauses or resumes it.
@@ -137,6 +149,9 @@ void WebRunner::pollEvents() {
 
 void WebRunner::windowEvent(int event) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED) engine_->setScreenSize(context_->drawableSize());
+    // A hidden page draws no frames: the quality ladder must not take that gap for a slow frame.
+    if (event == SDL_WINDOWEVENT_HIDDEN || event == SDL_WINDOWEVENT_SHOWN)
+        if (auto* renderer = engine_->system<GlRenderer>()) renderer->framesPaused();
     // Each change is told in turn: a page hidden and shown again within one frame (the browser
     // draws no frames while it is hidden) still pauses the bout.
     if (event == SDL_WINDOWEVENT_FOCUS_LOST || event == SDL_WINDOWEVENT_HIDDEN) {
@@ -162,6 +177,7 @@ void WebRunner::followPlayersEyes() {
 
 void WebRunner::pollGamepads() {
     const GamepadMapping::Output out = padMapping_.update(pads_->state());
+    if (!out.events.empty() || !out.calls.empty()) keysUsed_ = true;
     if (watching_) return;
     for (const ScriptEvent& e : out.events) loop_->queue(e);
     if (!engine_->scene()) return;
@@ -169,9 +185,18 @@ void WebRunner::pollGamepads() {
         if (auto click = clickForCalls(*engine_->scene(), calls)) loop_->queue(std::move(*click));
 }
 
-void WebRunner::frame() {
-    // The drawing buffer follows the canvas's CSS size (resizes, rotation).
+void WebRunner::followPage() {
+    // The drawing buffer follows the canvas's CSS size (resizes, rotation), the controls keep
+    // inside its safe area, and a finger is the main pointer until a key is pressed.
     engine_->setScreenSize(context_->drawableSize());
+    float insets[4] = {0, 0, 0, 0};
+    rb_page_safe_insets(insets);
+    engine_->setSafeInsets({insets[0], insets[1], insets[2], insets[3]});
+    engine_->setTouchFirst(!keysUsed_ && rb_page_touch_first());
+}
+
+void WebRunner::frame() {
+    followPage();
     pollEvents();
     followPlayersEyes();
     pollGamepads();

@@ -2,8 +2,10 @@
 // The browser build's frame loop. The browser calls frame() once per displayed frame
 // (requestAnimationFrame); each call queues the page's input events (keyboard, mouse, touches,
 // gamepads) for the game's steps, lets the clock (StepLoop) run the steps owed at 60 a second of
-// wall-clock time and render once, and keeps the data folder written through to IndexedDB. Built once by runGame and alive as long as the page: the browser owns the
-// loop, so nothing of it may live on the stack of main().
+// wall-clock time and render once, and keeps the data folder written through to IndexedDB. It
+// follows the page: the canvas's size, its safe area and whether a finger is the main pointer.
+// Built once by runGame and alive as long as the page: the browser owns the loop, so nothing of it
+// may live on the stack of main().
 #include <memory>
 #include <vector>
 
@@ -44,6 +46,9 @@ private:
     // the turn card of a phone held upright).
     void followPlayersEyes();
     void reportFirstFrame() const;
+    // The canvas's size and safe area, and whether the player plays by touch (a coarse pointer,
+    // no key pressed nor pad used yet).
+    void followPage();
 
     // The game's log stays off the page's console (a line a step would cost the frame time); the
     // page reads the last lines back when asked.
@@ -64,6 +69,7 @@ private:
     double lastSeconds_ = -1;  // wall time of the previous displayed frame
     bool pageFocused_ = true;  // as SDL last reported the page's focus and visibility
     bool seen_ = true;         // as the game was last told
+    bool keysUsed_ = false;    // a key was pressed or a pad used on this page: not by touch alone
     long drawnFrames_ = 0;
     double workSeconds_ = 0;
 };

@@ -133,6 +133,21 @@ public:
     // At least one gamepad is connected: on-screen hints name its buttons instead of keys.
     bool gamepadConnected() const { return gamepadConnected_; }
     void setGamepadConnected(bool connected) { gamepadConnected_ = connected; }
+    // The edges of the screen that rounded corners, notches and system bars may hide, as fractions
+    // of its width (left, right) and height (top, bottom): controls keep inside the rest.
+    struct Insets {
+        float left = 0, right = 0, top = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    const Insets& safeInsets() const { return safeInsets_; }
+    void setSafeInsets(const Insets& insets) { safeInsets_ = insets; }
+    // The player's main pointer is a finger (a phone, a tablet) and no key or pad has been used: the
+    // interface offers what applies to touch, leaves out what needs a keyboard and shows no focus ring.
+    bool touchFirst() const { return touchFirst_; }
+    void setTouchFirst(bool touch) { touchFirst_ = touch; }
+    // The program can choose its window's size (not in the browser, where the page sizes it).
+    bool windowSizable() const { return windowSizable_; }
+    void setWindowSizable(bool sizable) { windowSizable_ = sizable; }
 
 private:
     void changeScene(const std::string& name);
@@ -167,6 +182,9 @@ private:
     bool canQuit_ = true;
     bool windowFocused_ = true;
     bool gamepadConnected_ = false;
+    Insets safeInsets_;
+    bool touchFirst_ = false;
+    bool windowSizable_ = true;
 };
 
 // The engine of this thread, for the platform's edges that have no scene at hand (services reached

@@ -21,10 +21,13 @@ struct GlProfile {
     // levels, then smaller fractions of the window's size (a side) for the 3D scene; the interface
     // is always drawn at full size. One rung: everything, always at full size.
     std::span<const QualityRung> ladder;
-    // The 3D scene is drawn into a buffer of its own, and a frame whose 3D part would come out as
-    // the last one did (no piece moved or changed colour, the cameras and light stood still, no
-    // particles) shows that buffer again under a freshly drawn interface.
+    // A 3D view that stands still (no piece moved or changed colour, the cameras and light stood
+    // still, no particles) is kept in a buffer of its own, shown again under a freshly drawn
+    // interface; one that moves is drawn straight into the frame.
     bool keepsUnchangedScene;
+    // Pieces are lit a corner at a time, each pixel mixing its corners' colours by its shadow
+    // lookup and adding rim and fog by its own distance; else every pixel is lit on its own.
+    bool cornerLighting;
 };
 
 const GlProfile& glProfile();

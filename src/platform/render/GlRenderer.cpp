@@ -17,6 +17,7 @@
 #include "platform/render/OffscreenTarget.h"
 #include "platform/render/QualityDetail.h"
 #include "platform/render/SceneShaders.h"
+#include "platform/render/SkyDome.h"
 #include "platform/render/UiPainter.h"
 
 namespace rb {
@@ -28,6 +29,10 @@ constexpr float kMinShadowRadius = 0.5f;
 constexpr float kMinMovingShadowRadius = 2.0f;
 constexpr Vec3 kDefaultSunDir{0.35f, -0.85f, 0.4f};
 constexpr int kPieceUnit = 1;              // texture unit of the batches' piece data
+constexpr float kProjectedShadowLift = 0.02f;  // metres above the ground: clear of its depth
+// The ground's colour the projected shadows are measured on: a light one, like the path's (the
+// ratio of shade to sun hardly depends on it).
+constexpr float kGroundGrey = 0.75f;
 
 Vec3 linear(const Color& c) { return {std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)}; }
 
@@ -45,6 +50,27 @@ std::string meshShaderSource(const char* defines) {
 }
 
 bool castsShadow(const MeshRenderer& mr) { return mr.castShadows && mr.color.a >= 1.0f; }
+
+bool isGround(const MeshRenderer& mr) {
+    const QualityDetail* d = detailOf(mr);
+    return d && d->ground;
+}
+
+// The lit colour's finish as the mesh shader gives it (the filmic shoulder, then sRGB), for one channel.
+float finished(float linearValue) { return std::pow(linearValue / (1.0f + 0.15f * linearValue), 1 / 2.2f); }
+
+// The ground's colour in the shade over its colour in the sun, per channel: what the projected
+// shadows multiply the ground by.
+Vec3 groundShade(const Vec3& sunDir, const Vec3& sunLight, float ambient, const Vec3& skyTop) {
+    const float ndl = std::max(-sunDir.y, 0.0f);  // the ground faces up
+    Vec3 ratio;
+    for (int c = 0; c < 3; ++c) {
+        const float shaded = kGroundGrey * skyTop[c] * ambient;
+        const float lit = shaded + kGroundGrey * sunLight[c] * ndl;
+        ratio[c] = lit > 0 ? finished(shaded) / finished(lit) : 1.0f;
+    }
+    return ratio;
+}
 
 // A piece that casts a shadow at kMovingShadowsOnly: one that is not scenery.
 bool movingCaster(const MeshRenderer& mr) {
@@ -70,9 +96,11 @@ GlRenderer::GlRenderer(GlScreenCapture* capture, bool presents)
       ui_(std::make_unique<UiPainter>()),
       meshShader_(meshShaderSource(""), std::string(shaders::kSurfaceLight) + shaders::kMeshFragment),
       shadowShader_(std::string(shaders::kPieceFetch) + shaders::kShadowVertex, shaders::kShadowFragment),
-      skyShader_(shaders::kSkyVertex, shaders::kSkyFragment),
+      skyShader_(shaders::kSkyVertex, std::string(shaders::kSkyColour) + shaders::kSkyFragment),
       particleShader_(shaders::kParticleVertex, shaders::kParticleFragment),
       stretchShader_(shaders::kStretchVertex, shaders::kStretchFragment),
+      projectedShadowShader_(std::string(shaders::kPieceFetch) + shaders::kProjectedShadowVertex,
+                             shaders::kProjectedShadowFragment),
       opaque_(std::make_unique<MeshBatch>()),
       transparent_(std::make_unique<MeshBatch>()),
       movingCasters_(std::make_unique<MeshBatch>()),
@@ -139,7 +167,8 @@ void GlRenderer::render(Scene& scene) {
     }
     const GlProfile& profile = glProfile();
     drawFrame(scene, scene.engine().screenSize(), 0,
-              {ladder_.sceneScale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene, ladder_.quality()});
+              {ladder_.sceneScale(), profile.shadowRefreshFrames, profile.keepsUnchangedScene, ladder_.quality(),
+               profile.cornerLighting});
 }
 
 void GlRenderer::serveCaptures(const Scene& scene) {
@@ -245,11 +274,23 @@ void GlRenderer::drawFrame(const Scene& scene, Vec2 size, unsigned fbo, const Fr
     const RenderList list = gatherRenderList(scene);
     updateBatches(list, options.quality);
     const Vec3 sunDir = list.sun ? glm::normalize(list.sun->transform().forward()) : glm::normalize(kDefaultSunDir);
-    const OffscreenTarget* target = sceneTarget(size, options.sceneScale, options.keepUnchangedScene);
-    const Vec2 sceneSize = target ? Vec2(target->width(), target->height()) : size;
-    const bool unchanged =
-        options.keepUnchangedScene && target && sceneUnchanged(list, sunDir, sceneSize, options.quality);
-    if (!unchanged) drawScene(list, sunDir, target ? target->framebuffer() : fbo, sceneSize, options);
+    const bool scaled = options.sceneScale < 1.0f;
+    const Vec2 sceneSize = scaled ? scaledSize(size, options.sceneScale) : size;
+    // A view that stands still is drawn once more into its buffer, then shown from there; one that
+    // moves goes straight into the frame, unless it is drawn smaller and must be stretched.
+    bool still = false;
+    if (options.keepUnchangedScene) {
+        still = sceneKey(list, sunDir, sceneSize, options.quality) && nextSceneKey_ == lastKey_;
+        std::swap(lastKey_, nextSceneKey_);  // a view with particles leaves an empty key: never still
+    }
+    const OffscreenTarget* target = scaled || still ? sceneTarget(sceneSize) : nullptr;
+    const bool shownAgain = target && still && lastKey_ == bufferKey_;
+    if (!target) {
+        drawScene(list, sunDir, fbo, size, options);
+    } else if (!shownAgain) {
+        drawScene(list, sunDir, target->framebuffer(), sceneSize, options);
+        bufferKey_ = options.keepUnchangedScene ? lastKey_ : std::vector<float>{};
+    }
     if (target) stretchToFramebuffer(*target, size, fbo);
     ui_->draw(scene, size, stats_);
 }
@@ -261,14 +302,20 @@ void GlRenderer::drawScene(const RenderList& list, const Vec3& sunDir, unsigned 
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(std::pow(sky.horizon.x, 1 / 2.2f), std::pow(sky.horizon.y, 1 / 2.2f), std::pow(sky.horizon.z, 1 / 2.2f), 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const GlShader& meshShader = meshShaderFor(options.quality);
-    for (const Camera* cam : list.cameras) drawCamera(list, *cam, size, shadow, sunDir, meshShader);
+    const GlShader& meshShader = meshShaderFor(options.quality, options.cornerLighting);
+    const bool projected = options.quality >= quality::kProjectedShadows && groundHeight_ && !movingCasters_->empty();
+    for (const Camera* cam : list.cameras)
+        drawCamera(list, *cam, size, shadow, sunDir, meshShader, projected, options.cornerLighting);
 }
 
-bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality) {
+bool GlRenderer::sceneKey(const RenderList& list, const Vec3& sunDir, Vec2 size, int quality) {
     // Particles live from frame to frame; a scene with any is drawn every frame.
     const bool particles = std::any_of(list.emitters.begin(), list.emitters.end(),
                                        [](const ParticleEmitter* e) { return !e->particles().empty(); });
+    if (particles) {
+        nextSceneKey_.clear();
+        return false;
+    }
     // Everything else the 3D part is drawn from, flattened into numbers.
     std::vector<float>& key = nextSceneKey_;
     key.clear();
@@ -288,14 +335,12 @@ bool GlRenderer::sceneUnchanged(const RenderList& list, const Vec3& sunDir, Vec2
                            sky.ground.y, sky.ground.z, sky.fogStart, sky.fogEnd});
     key.insert(key.end(), opaque_->pieceData().begin(), opaque_->pieceData().end());
     key.insert(key.end(), transparent_->pieceData().begin(), transparent_->pieceData().end());
-    const bool same = !particles && !sceneKey_.empty() && key == sceneKey_;
-    std::swap(sceneKey_, nextSceneKey_);
-    return same;
+    return true;
 }
 
 GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const Vec3& sunDir, int refreshFrames,
                                                  int quality) {
-    if (quality >= quality::kNoShadows) {
+    if (quality >= quality::kProjectedShadows) {
         shadow_ = {{}, 0, -1, quality};
         return shadow_.setup;
     }
@@ -307,20 +352,21 @@ GlRenderer::ShadowSetup GlRenderer::currentShadow(const RenderList& list, const 
     return shadow_.setup;
 }
 
-const OffscreenTarget* GlRenderer::sceneTarget(Vec2 size, float sceneScale, bool always) {
-    if (sceneScale >= 1.0f && !always) {
-        sceneTarget_.reset();
-        return nullptr;
-    }
-    const int w = std::max(1, static_cast<int>(std::lround(size.x * std::min(sceneScale, 1.0f))));
-    const int h = std::max(1, static_cast<int>(std::lround(size.y * std::min(sceneScale, 1.0f))));
+Vec2 GlRenderer::scaledSize(Vec2 size, float sceneScale) {
+    const float scale = std::min(sceneScale, 1.0f);
+    return {std::max(1.0f, std::round(size.x * scale)), std::max(1.0f, std::round(size.y * scale))};
+}
+
+const OffscreenTarget* GlRenderer::sceneTarget(Vec2 sceneSize) {
+    const int w = static_cast<int>(sceneSize.x), h = static_cast<int>(sceneSize.y);
     if (!sceneTarget_ || sceneTarget_->width() != w || sceneTarget_->height() != h) {
         sceneTarget_ = std::make_unique<OffscreenTarget>(w, h);
-        sceneKey_.clear();  // a new buffer holds no scene yet
+        bufferKey_.clear();  // a new buffer holds no scene yet
     }
     if (sceneTarget_->complete()) return sceneTarget_.get();
     sceneTarget_.reset();
-    return nullptr;  // no buffer of that size: the scene is drawn at full size
+    bufferKey_.clear();
+    return nullptr;  // no buffer of that size: the scene is drawn straight into the frame
 }
 
 void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, unsigned fbo) {
@@ -345,13 +391,20 @@ void GlRenderer::stretchToFramebuffer(const OffscreenTarget& from, Vec2 size, un
 void GlRenderer::updateBatches(const RenderList& list, int quality) {
     std::vector<const MeshRenderer*> opaque, transparent, moving;
     const bool movingOnly = quality >= quality::kMovingShadowsOnly;
+    const bool projected = quality >= quality::kProjectedShadows;
+    groundHeight_.reset();
     for (const MeshRenderer* mr : list.meshes) {
-        if (quality >= quality::kFewerDetails) {
-            const QualityDetail* d = detailOf(*mr);
-            if (d && d->lesser) continue;
-        }
         (mr->color.a < 1.0f ? transparent : opaque).push_back(mr);
         if (movingOnly && movingCaster(*mr)) moving.push_back(mr);
+        if (projected && isGround(*mr)) {
+            const MeshBounds& g = bounds(*mr);
+            const Mat4 m = mr->transform().localToWorld();
+            for (int i = 0; i < 8; ++i) {
+                const Vec3 corner((i & 1) ? g.max.x : g.min.x, (i & 2) ? g.max.y : g.min.y, (i & 4) ? g.max.z : g.min.z);
+                const float y = Vec3(m * Vec4(corner, 1)).y;
+                groundHeight_ = groundHeight_ ? std::max(*groundHeight_, y) : y;
+            }
+        }
     }
     opaque_->update(opaque);
     transparent_->update(transparent);
@@ -359,9 +412,9 @@ void GlRenderer::updateBatches(const RenderList& list, int quality) {
     if (movingOnly || !movingCasters_->empty()) movingCasters_->update(moving);
 }
 
-const GlShader& GlRenderer::meshShaderFor(int quality) {
-    if (quality < quality::kVertexLighting) return meshShader_;
-    const bool unshadowed = quality >= quality::kNoShadows;
+const GlShader& GlRenderer::meshShaderFor(int quality, bool cornerLighting) {
+    if (!cornerLighting) return meshShader_;  // without a shadow map it is told so (uShadows)
+    const bool unshadowed = quality >= quality::kProjectedShadows;
     GlShader& shader = unshadowed ? unshadowedShader_ : vertexLitShader_;
     if (!shader.linked()) {
         const char* defines = unshadowed ? "#define VERTEX_LIGHTING 1\n#define NO_SHADOWS 1\n" : "#define VERTEX_LIGHTING 1\n";
@@ -371,9 +424,9 @@ const GlShader& GlRenderer::meshShaderFor(int quality) {
 }
 
 void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size, const ShadowSetup& shadow,
-                            const Vec3& sunDir, const GlShader& meshShader) {
+                            const Vec3& sunDir, const GlShader& meshShader, bool projectedShadows, bool cornerLighting) {
     const Mat4 viewProj = viewProjection(cam, size);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     meshShader.use();
@@ -382,8 +435,10 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     meshShader.set("uSunDir", sunDir);
     const Color sunColor = list.sun ? list.sun->color : Color{1.0f, 0.97f, 0.92f, 1};
     const float intensity = list.sun ? list.sun->intensity : 1.0f;
-    meshShader.set("uSunColor", linear(sunColor) * intensity * 1.1f);
-    meshShader.set("uAmbient", list.sun ? list.sun->ambient : 0.45f);
+    const Vec3 sunLight = linear(sunColor) * intensity * 1.1f;
+    const float ambient = list.sun ? list.sun->ambient : 0.45f;
+    meshShader.set("uSunColor", sunLight);
+    meshShader.set("uAmbient", ambient);
     meshShader.set("uSkyTop", sky.top);
     meshShader.set("uSkyHorizon", sky.horizon);
     meshShader.set("uGround", sky.ground);
@@ -400,9 +455,13 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     drawBatch(*opaque_);
+    if (projectedShadows) {
+        drawProjectedShadows(viewProj, sunDir, sunLight, ambient);
+        meshShader.use();
+    }
     // The sky after the opaque meshes: it shades only the pixels they left uncovered.
     if (cam.clearsBackground) {
-        drawSky(viewProj, sunDir);
+        drawSky(viewProj, sunDir, cornerLighting);
         meshShader.use();
         glEnable(GL_CULL_FACE);
     }
@@ -416,12 +475,48 @@ void GlRenderer::drawCamera(const RenderList& list, const Camera& cam, Vec2 size
     glDisable(GL_CULL_FACE);
 }
 
+void GlRenderer::drawProjectedShadows(const Mat4& viewProj, const Vec3& sunDir, const Vec3& sunLight, float ambient) {
+    if (sunDir.y >= 0) return;  // a sun below the horizon throws no shadow on the ground
+    projectedShadowShader_.use();
+    projectedShadowShader_.set("uViewProj", viewProj);
+    projectedShadowShader_.set("uSunDir", sunDir);
+    projectedShadowShader_.set("uGroundY", *groundHeight_ + kProjectedShadowLift);
+    projectedShadowShader_.set("uShade", groundShade(sunDir, sunLight, ambient, sky.top));
+    projectedShadowShader_.set("uPieces", kPieceUnit);
+    movingCasters_->bindPieces(kPieceUnit);
+    // Flattened, a piece's faces turn either way: none is culled. Where faces overlap, the stencil
+    // lets only the first darken the pixel; nearer pieces (the fighters' own legs) hide the shadow.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 0, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+    if (const long triangles = movingCasters_->drawAll(); triangles > 0) {
+        ++stats_.drawCalls;
+        stats_.triangles += triangles;
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    opaque_->bindPieces(kPieceUnit);
+}
+
 Mat4 GlRenderer::viewProjection(const Camera& cam, Vec2 size) const {
     const float now = hasEngine() ? engine().time().levelTime : 0.0f;
     return cam.projectionMatrix(size.x / std::max(size.y, 1.0f)) * cam.drawViewMatrix(now);
 }
 
-void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir) {
+void GlRenderer::drawSky(const Mat4& viewProj, const Vec3& sunDir, bool byCorners) {
+    if (byCorners) {
+        if (!skyDome_) skyDome_ = std::make_unique<SkyDome>();
+        stats_.drawCalls += skyDome_->draw(viewProj, sky.top, sky.horizon, sky.ground, sunDir);
+        return;
+    }
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);  // the far plane, where nothing was drawn
     glDepthMask(GL_FALSE);

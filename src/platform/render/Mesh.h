@@ -19,14 +19,6 @@ struct MeshData {
     mutable unsigned gpuHandle = 0;  // the renderer's upload, if any
 };
 
-// `mesh` cut in two at triangle `firstTriangle`: the triangles before it and those from it on,
-// each in their order with only the corners they use, so the two drawn one after the other make
-// the same picture as the whole.
-struct MeshHalves {
-    std::shared_ptr<MeshData> head, tail;
-};
-MeshHalves splitMesh(const MeshData& mesh, std::size_t firstTriangle);
-
 class MeshRenderer : public Component {
 public:
     std::shared_ptr<const MeshData> mesh;

@@ -1,6 +1,7 @@
 #include "platform/render/QualityLadder.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rb {
 
@@ -21,22 +22,22 @@ void QualityLadder::hold(int rung) {
     onTimeSince_ = -1;
 }
 
-void QualityLadder::newScene() {
-    if (!held_) rung_ = 0;
+void QualityLadder::pause() {
     clearVerdict();
     onTimeSince_ = -1;
+    skipNext_ = true;
+}
+
+void QualityLadder::newScene() {
+    if (!held_) rung_ = 0;
+    pause();
     std::fill(retrySeconds_.begin(), retrySeconds_.end(), 0.0);
 }
 
 void QualityLadder::frameDrawn(double frameSeconds, double now) {
-    if (fixed()) return;
-    if (frameSeconds > kPauseSeconds) {
-        clearVerdict();
-        onTimeSince_ = -1;
-        return;
-    }
+    if (std::exchange(skipNext_, false) || fixed()) return;
     sum_ += frameSeconds;
-    if (++frames_ < kFramesMeasured) return;
+    if (++frames_ < kFramesMeasured && sum_ < kVerdictSeconds) return;
     const double mean = sum_ / frames_;
     clearVerdict();
     const int lowest = static_cast<int>(rungs_.size()) - 1;

@@ -230,6 +230,48 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The pieces that are not scenery thrown flat onto the ground along the sun (quality
+// kProjectedShadows): a little above it, so that the ground's own depth never hides them. Drawn
+// with a multiplying blend and a stencil that darkens each pixel once, however many faces land on it.
+inline constexpr const char* kProjectedShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uViewProj;
+uniform vec3 uSunDir;       // direction the light travels, pointing down
+uniform float uGroundY;     // the shadows' plane
+void main() {
+    if (pieceTexel(8).y < 0.5) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        return;
+    }
+    vec3 world = (pieceModel() * vec4(aPosition, 1.0)).xyz;
+    float above = max(world.y - uGroundY, 0.0);
+    world += uSunDir * (above / max(-uSunDir.y, 0.05));
+    world.y = uGroundY;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+inline constexpr const char* kProjectedShadowFragment = R"(
+uniform vec3 uShade;  // the ground's colour in the shade over its colour in the sun, per channel
+out vec4 fragColor;
+void main() { fragColor = vec4(uShade, 1.0); }
+)";
+
+// The sky's colour in direction `d` (normalized, world space) and the sun's disc, linear.
+inline constexpr const char* kSkyColour = R"(
+uniform vec3 uSkyTop;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+vec3 skyGradient(vec3 d) {
+    float up = d.y;
+    return up > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6)) : mix(uSkyHorizon, uGround, min(-up * 3.0, 1.0));
+}
+float sunFacing(vec3 d) { return max(dot(d, -normalize(uSunDir)), 0.0); }
+vec3 sunDisc(float sun) { return vec3(1.0, 0.9, 0.7) * pow(sun, 400.0) * 2.0; }
+vec3 sunGlow(float sun) { return vec3(1.0, 0.9, 0.7) * pow(sun, 12.0) * 0.12; }
+)";
+
 inline constexpr const char* kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 out vec3 vDir;
@@ -243,20 +285,43 @@ void main() {
 }
 )";
 
+// After kSkyColour.
 inline constexpr const char* kSkyFragment = R"(
 in vec3 vDir;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGround;
-uniform vec3 uSunDir;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDir);
-    float up = d.y;
-    vec3 c = up > 0.0 ? mix(uSkyHorizon, uSkyTop, pow(up, 0.6)) : mix(uSkyHorizon, uGround, min(-up * 3.0, 1.0));
-    float sun = max(dot(d, -normalize(uSunDir)), 0.0);
-    c += vec3(1.0, 0.9, 0.7) * (pow(sun, 400.0) * 2.0 + pow(sun, 12.0) * 0.12);
+    float sun = sunFacing(d);
+    vec3 c = skyGradient(d) + sunDisc(sun) + sunGlow(sun);
     fragColor = vec4(pow(c, vec3(1.0 / 2.2)), 1.0);
+}
+)";
+
+// The sky as a dome of corners around the eye, on the far plane, each corner coloured by
+// kSkyColour (after it) and the colours blended across: a pixel costs next to nothing. Only while
+// the sun is in view (uSunInView) does a pixel add the sun's disc, which is too small for corners.
+inline constexpr const char* kSkyDomeVertex = R"(
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
+out vec3 vColor;
+out vec3 vDir;
+void main() {
+    vec4 p = uViewProj * vec4(aDir, 0.0);  // a direction: the eye's place does not move it
+    gl_Position = p.xyww;
+    vDir = aDir;
+    vColor = pow(skyGradient(aDir) + sunGlow(sunFacing(aDir)), vec3(1.0 / 2.2));
+}
+)";
+
+inline constexpr const char* kSkyDomeFragment = R"(
+in vec3 vColor;
+in vec3 vDir;
+uniform int uSunInView;
+out vec4 fragColor;
+void main() {
+    vec3 c = vColor;
+    if (uSunInView != 0) c += sunDisc(sunFacing(normalize(vDir)));
+    fragColor = vec4(c, 1.0);
 }
 )";
 

@@ -30,7 +30,7 @@ namespace {
 constexpr int kFloatsPerVertex = 14;
 constexpr float kMaxBakedPixels = 160;   // larger text scales the biggest bake
 constexpr float kPixelsPerPoint = 1.0f;  // desktop: one banner point a pixel at 1x
-constexpr Color kBannerBack{0.11f, 0.13f, 0.20f, 0.96f};
+constexpr Color kBannerBack{0.11f, 0.13f, 0.20f, 1};  // opaque: nothing under it shows through
 constexpr Color kBannerAccent{0.98f, 0.78f, 0.18f, 1};
 constexpr Color kNoticeBack{0.08f, 0.10f, 0.16f, 0.88f};
 constexpr const char* kNoSoundNotice = "No sound device: playing silently";

@@ -9,6 +9,8 @@ namespace rb {
 
 std::unique_ptr<GlContext> GlContext::open(const WindowSettings& s, std::string& error) {
     if (!startVideo(3, 0, SDL_GL_CONTEXT_PROFILE_ES, error)) return nullptr;
+    // The projected shadows of the quality ladder's low rungs darken each pixel once by a stencil.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN;
     std::unique_ptr<GlContext> ctx(new GlContext);
     ctx->window_ = SDL_CreateWindow(s.title.c_str(), 0, 0, s.width, s.height, flags);

@@ -7,11 +7,14 @@
 #include "platform/services/BannerView.h"
 #include "platform/services/InterstitialAd.h"
 #include "platform/ui/UiFocus.h"
+#include "platform/ui/Widgets.h"
 
 namespace rb {
 namespace {
-constexpr float kBannerHeightPixels = 90;  // the house banner's height at the reference 720 rows
-constexpr float kReferenceHeight = 720;
+// The house banner is as tall as 90 rows of the interface's reference frame (1280 x 720, fitted into
+// the safe area as the canvases are), so what the screens lay out above that clears it at any shape.
+constexpr float kBannerReferenceRows = 90;
+constexpr Vec2 kReferenceFrame{1280, 720};
 }  // namespace
 
 Ads::~Ads() {
@@ -38,13 +41,20 @@ const InterstitialAd* Ads::shownInterstitial() const {
 }
 
 Rect Ads::bannerRect(const BannerView& banner, Vec2 screen) const {
-    const float h = kBannerHeightPixels * screen.y / kReferenceHeight;
-    if (banner.position() == AdPosition::Top) return {{0, screen.y - h}, {screen.x, screen.y}};
-    return {{0, 0}, {screen.x, h}};
+    // Across the whole width, from the edge to the safe area and a banner's height into it.
+    const Rect safe = hasEngine() ? safeArea(engine(), screen) : Rect{{0, 0}, screen};
+    const Vec2 room = safe.size();
+    const float h = kBannerReferenceRows * std::min(room.x / kReferenceFrame.x, room.y / kReferenceFrame.y);
+    if (banner.position() == AdPosition::Top) return {{0, safe.max.y - h}, {screen.x, screen.y}};
+    return {{0, 0}, {screen.x, safe.min.y + h}};
 }
 
 Rect Ads::closeButtonRect(Vec2 screen) const {
-    return {{screen.x - kCloseButtonPixels, screen.y - kCloseButtonPixels}, {screen.x, screen.y}};
+    // Points on this screen: a capture drawn larger than the window scales them with it.
+    const float ppp = hasEngine() ? engine().pixelsPerPoint() * screen.x / std::max(engine().screenSize().x, 1.0f) : 1.0f;
+    const Rect safe = hasEngine() ? safeArea(engine(), screen) : Rect{{0, 0}, screen};
+    const Vec2 corner = safe.max - Vec2(kCloseButtonMarginPoints * ppp);
+    return {corner - Vec2(kCloseButtonPoints * ppp), corner};
 }
 
 void Ads::routeInput(Scene& scene) {

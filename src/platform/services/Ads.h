@@ -25,8 +25,10 @@ class Ads : public EngineSystem {
 public:
     // Seconds of real time a house ad takes to "load".
     static constexpr double kLoadSeconds = 0.5;
-    // The close button of a shown interstitial: a square in the top-right corner, in pixels.
-    static constexpr float kCloseButtonPixels = 64;
+    // The close button of a shown interstitial: a square in the top-right corner of the screen's
+    // safe area (clear of rounded corners and notches), a finger's size, in points.
+    static constexpr float kCloseButtonPoints = 48;
+    static constexpr float kCloseButtonMarginPoints = 8;
 
     ~Ads() override;
 

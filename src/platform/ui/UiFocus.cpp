@@ -38,11 +38,11 @@ std::optional<std::size_t> nearestInDirection(Vec2 from, std::span<const Vec2> p
     return best;
 }
 
-std::optional<NavDirection> heldNavDirection(const Input& in) {
+std::optional<NavDirection> heldNavDirection(const Input& in, bool readAxes) {
     const float keysX = (in.getKey(Key::RightArrow) ? 1.0f : 0.0f) - (in.getKey(Key::LeftArrow) ? 1.0f : 0.0f);
     const float keysY = (in.getKey(Key::UpArrow) ? 1.0f : 0.0f) - (in.getKey(Key::DownArrow) ? 1.0f : 0.0f);
-    const float x = keysX != 0 ? keysX : in.deviceAxis("Horizontal");
-    const float y = keysY != 0 ? keysY : in.deviceAxis("Vertical");
+    const float x = keysX != 0 || !readAxes ? keysX : in.deviceAxis("Horizontal");
+    const float y = keysY != 0 || !readAxes ? keysY : in.deviceAxis("Vertical");
     if (std::abs(x) < kStickThreshold && std::abs(y) < kStickThreshold) return std::nullopt;
     if (std::abs(x) >= std::abs(y)) return x > 0 ? NavDirection::Right : NavDirection::Left;
     return y > 0 ? NavDirection::Up : NavDirection::Down;

@@ -33,7 +33,7 @@ std::optional<std::size_t> nearestInDirection(Vec2 from, std::span<const Vec2> p
 
 // The direction held now: the arrow keys, else the d-pad or the left stick as the pad feeds the
 // axes "Horizontal" and "Vertical", past kStickThreshold; the stronger axis wins a diagonal.
-std::optional<NavDirection> heldNavDirection(const Input& in);
+std::optional<NavDirection> heldNavDirection(const Input& in, bool readAxes = true);
 inline constexpr float kStickThreshold = 0.5f;  // of the axis past the pad's own dead zone
 
 // A held direction turned into steps: one at the press, then after kFirstRepeatSeconds one every

@@ -20,6 +20,10 @@ bool isInteractive(const Component& c) {
     return true;
 }
 
+Rect controlTarget(const Engine& engine, const RectTransform& rt) {
+    return touchTarget(rt.screenRect(engine.screenSize()), engine.pixelsPerPoint());
+}
+
 void UiSystem::sortControls(const Scene& scene) const {
     if (sortedVersion_ == scene.hierarchyVersion()) return;
     std::unordered_map<const GameObject*, std::size_t> place;
@@ -71,13 +75,23 @@ void UiSystem::remove(const Joystick& j) {
 
 template <class T>
 T* UiSystem::topmostAt(Scene& scene, Vec2 point) const {
+    // A control drawn under the point wins; else one whose touch target (grown to a finger's size)
+    // holds it.
+    if (T* drawn = topmostAt<T>(scene, point, false)) return drawn;
+    return topmostAt<T>(scene, point, true);
+}
+
+template <class T>
+T* UiSystem::topmostAt(Scene& scene, Vec2 point, bool byTarget) const {
     // Later in hierarchy order draws on top; canvases with a higher sorting order above them.
     T* best = nullptr;
     int bestOrder = -1000000;
     const Vec2 screen = scene.engine().screenSize();
     for (T* t : controls<T>(scene)) {
         auto* rt = t->gameObject().template getComponent<RectTransform>();
-        if (!rt || !rt->screenRect(screen).contains(point) || !isInteractive(*t)) continue;
+        if (!rt || !(byTarget ? controlTarget(scene.engine(), *rt) : rt->screenRect(screen)).contains(point) ||
+            !isInteractive(*t))
+            continue;
         const Canvas* cv = rt->canvas();
         const int order = cv ? cv->sortingOrder : 0;
         if (order >= bestOrder) {
@@ -189,7 +203,7 @@ void UiSystem::routePointer(Scene& scene) {
             pressedButtons_.erase(it);
             b->pressed = false;
             auto* rt = b->gameObject().getComponent<RectTransform>();
-            if (isInteractive(*b) && rt && rt->screenRect(screen).contains(t.position)) firePress(*b);
+            if (isInteractive(*b) && rt && controlTarget(scene.engine(), *rt).contains(t.position)) firePress(*b);
         }
         if (auto it = heldButtons_.find(t.fingerId); it != heldButtons_.end()) {
             setButtonFor(in, it->second->virtualButton, false);
@@ -263,8 +277,10 @@ void UiSystem::setFocus(Button* b) {
 void UiSystem::routeFocus(Scene& scene) {
     Input& in = scene.engine().input();
     keysCaptured_ = captureKeys_ || scene.engine().overlayTakesKeys();
-    if (in.pointerMoved()) focusVisible_ = false;
-    const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in);
+    // Pointing hides the ring, and a player by touch sees none until a key or a pad is used.
+    if (in.pointerMoved() || scene.engine().touchFirst()) focusVisible_ = false;
+    // A finger on the on-screen stick feeds the same axes as a pad's stick: that is no key press.
+    const std::optional<NavDirection> held = keysCaptured_ ? std::nullopt : heldNavDirection(in, sticks_.empty());
     nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};
     const bool wasHidden = !focusVisible_;
     // A key shows the focus, a full-screen card's included (it rings its own close button).

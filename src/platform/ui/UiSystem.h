@@ -102,6 +102,8 @@ private:
     void sortControls(const Scene& scene) const;
     template <class T>
     T* topmostAt(Scene& scene, Vec2 point) const;
+    template <class T>
+    T* topmostAt(Scene& scene, Vec2 point, bool byTarget) const;
     void routePointer(Scene& scene);
     void routeFocus(Scene& scene);
     // The navigable, interactive buttons of the scene, in hierarchy order.
@@ -139,5 +141,8 @@ private:
 // Interactive: its object is active, its canvas enabled, the component enabled, and its image
 // (where it has one) shown.
 bool isInteractive(const Component& c);
+
+// Where a press reaches the control laid out by `rt`: its touch target on the engine's screen.
+Rect controlTarget(const Engine& engine, const RectTransform& rt);
 
 }  // namespace rb

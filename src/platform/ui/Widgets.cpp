@@ -1,17 +1,36 @@
 #include "platform/ui/Widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rb {
 
 float Canvas::scaleFactor(Vec2 screen) const {
-    const float lw = std::log2(screen.x / referenceResolution.x);
-    const float lh = std::log2(screen.y / referenceResolution.y);
-    return std::exp2(lw + (lh - lw) * matchWidthOrHeight);
+    const Vec2 room = safeArea(*this, screen).size();
+    const float lw = std::log2(room.x / referenceResolution.x);
+    const float lh = std::log2(room.y / referenceResolution.y);
+    const float fits = std::min(room.x / referenceResolution.x, room.y / referenceResolution.y);
+    return std::min(std::exp2(lw + (lh - lw) * matchWidthOrHeight), fits);
+}
+
+Rect safeArea(const Engine& engine, Vec2 screen) {
+    const Engine::Insets& in = engine.safeInsets();
+    return {{screen.x * in.left, screen.y * in.bottom}, {screen.x * (1 - in.right), screen.y * (1 - in.top)}};
+}
+
+Rect safeArea(const Component& c, Vec2 screen) {
+    return safeArea(c.engine(), screen);
+}
+
+Rect touchTarget(const Rect& drawn, float pixelsPerPoint) {
+    const Vec2 least(kMinTargetPoints * pixelsPerPoint);
+    const Vec2 grow = glm::max(least - drawn.size(), Vec2(0)) * 0.5f;
+    return {drawn.min - grow, drawn.max + grow};
 }
 
 Canvas* RectTransform::canvas() const {
@@ -21,13 +40,13 @@ Canvas* RectTransform::canvas() const {
 }
 
 Rect RectTransform::screenRect(Vec2 screen) const {
-    // A root canvas covers the whole screen, whatever its own numbers say.
+    // A root canvas covers the screen's safe area, whatever its own numbers say.
     if (gameObject().getComponent<Canvas>()) {
         bool nested = false;
         for (GameObject* p = gameObject().parent(); p && !nested; p = p->parent()) nested = p->getComponent<RectTransform>();
-        if (!nested) return Rect{{0, 0}, screen};
+        if (!nested) return safeArea(*this, screen);
     }
-    Rect parentRect{{0, 0}, screen};
+    Rect parentRect = safeArea(*this, screen);
     if (GameObject* p = gameObject().parent()) {
         if (auto* prt = p->getComponent<RectTransform>()) parentRect = prt->screenRect(screen);
     }

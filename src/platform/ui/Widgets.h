@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
 namespace rb {
@@ -24,17 +25,28 @@ struct Rect {
 };
 
 // Root of a piece of interface. Sizes below it are in reference pixels, scaled to the screen so
-// that the layout keeps its proportions at any window size.
+// that the layout keeps its proportions at any window size, never so far that the reference
+// resolution would not fit in the screen's safe area: a layout that fits it fits every shape.
 class Canvas : public Component {
 public:
     Vec2 referenceResolution{1280, 720};
-    float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height
+    float matchWidthOrHeight = 0.5f;  // 0 follows the width, 1 the height (while it fits)
     int sortingOrder = 0;
     // False: laid out and answering as ever, but not drawn (a watched replay's controls, which
     // the replay's input still reaches as the player's did).
     bool drawn = true;
     float scaleFactor(Vec2 screen) const;
 };
+
+// The part of a screen of `screen` pixels that controls keep inside, clear of the safe insets of
+// the engine (of the component's scene).
+Rect safeArea(const Component& c, Vec2 screen);
+Rect safeArea(const Engine& engine, Vec2 screen);
+
+// A control's touch target: its rectangle grown about its middle to at least kMinTargetPoints a
+// side (`pixelsPerPoint` pixels each), so a finger finds it even where it is drawn smaller.
+inline constexpr float kMinTargetPoints = 44;
+Rect touchTarget(const Rect& drawn, float pixelsPerPoint);
 
 // Where an interface element sits: anchors (0..1) in its parent's rectangle, an offset of its
 // pivot from the anchor point and a size, both in reference pixels.
@@ -51,6 +63,9 @@ public:
 
 class Image : public Component {
 public:
+    // A card: a panel that holds a screen's information and controls (a dialog, the result); no
+    // other control may lie over it.
+    bool card = false;
     Color color;
     std::string sprite;        // name of a picture in assets/ui, or empty for a plain colour
     float fillAmount = 1.0f;   // horizontal fill from the left

@@ -248,14 +248,14 @@ void buildControls(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, Contro
     };
     for (const Hold& h : {Hold{"FistButton", "fist", {-250, 60}, keyCaption(rb::BoundAction::Fist), "pad A"},
                           Hold{"KickButton", "kick", {-60, 60}, keyCaption(rb::BoundAction::Kick), "pad B"},
-                          Hold{"BlockButton", "block", {-155, 220}, keyCaption(rb::BoundAction::Block), "pad X"}}) {
+                          Hold{"BlockButton", "block", {-155, 236}, keyCaption(rb::BoundAction::Block), "pad X"}}) {
         auto& o = element(s, h.name, c, {1, 0}, h.offset, {150, 150});
         image(o, kPanel).cornerRadius = 75;
         o.addComponent<rb::HoldButton>().virtualButton = h.input;
         text(element(s, std::string(h.name) + "Label", o, {0.5f, 0.5f}, {0, 10}, {150, 150}), h.input, 30);
         caption(s, hints, o, {0, -34}, {150, 28}, h.key, h.pad);
     }
-    d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 390}, {190, 90}, "SPELL", gc, "fireSpell");
+    d.spellButton = &button(s, "SpellButton", c, {1, 0}, {-60, 420}, {190, 90}, "SPELL", gc, "fireSpell");
     d.spellButton->navigable = false;
     caption(s, hints, d.spellButton->gameObject(), {0, -60}, {190, 28}, keyCaption(rb::BoundAction::Spell), "pad Y");
 }
@@ -270,7 +270,7 @@ void buildPause(rb::Scene& s, ControllerScript& d, rb::GameObject& gc, rb::GameO
     menuui::button(s, c, "ResumeButton", {{0.5f, 0.5f}, {0, 40}, {320, 90}}, "Resume", gc, "unPauseGame");
     menuui::button(s, c, "ControlsButton", {{0.5f, 0.5f}, {0, -70}, {320, 80}}, "Controls", card, "showControls");
     // Leaves as the result screen's map button does: this bout gives no point and no report.
-    menuui::button(s, c, "QuitToMapButton", {{0.5f, 0.5f}, {0, -170}, {320, 80}}, "Quit to map", gc, "goHome");
+    menuui::button(s, c, "QuitToMapButton", {{0.5f, 0.5f}, {0, -186}, {320, 80}}, "Quit to map", gc, "goHome");
 }
 
 // The result: a column at one side of the screen (ResultPanelPlace takes the side away from the
@@ -280,7 +280,9 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     d.gameOverCanvas = c.getComponent<rb::Canvas>();
     const rb::Vec2 kPanelSize{460, 640};
     auto& panel = element(s, "ResultPanel", c, {1, 0.5f}, {-ResultPanelPlace::kMargin, 0}, kPanelSize);
-    image(panel, kResultPanel).cornerRadius = 24;
+    rb::Image& card = image(panel, kResultPanel);
+    card.cornerRadius = 24;
+    card.card = true;
     d.gameoverTitleText = &text(element(s, "GameOverTitle", panel, {0.5f, 1}, {0, -24}, {420, 80}), "", 68, true);
     rb::Image** stars[] = {&d.star1, &d.star2, &d.star3};
     rb::Image** backs[] = {&d.starbg1, &d.starbg2, &d.starbg3};

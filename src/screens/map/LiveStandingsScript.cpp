@@ -6,6 +6,7 @@
 #include "data/LiveStandings.h"
 #include "data/WebServiceProtocol.h"
 #include "screens/map/MapScript.h"
+#include "screens/map/StandingsAgeScript.h"
 #include "screens/map/StateHighlightScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -103,6 +104,7 @@ void LiveStandingsScript::paintChange(State& state) {
 void LiveStandingsScript::applyEvent(std::string_view lines) {
     const rbdata::LiveUpdate update = rbdata::applyLiveStandings(lines, session_.campaign().states, waitingWins());
     if (!update.outcome.complete) rb::log(update.outcome.error);
+    else if (age) age->standingsArrived();
     for (const rbdata::ServiceLine& line : update.service) {
         serviceLines_[line.state] = line;
         for (Sending& s : sending_)

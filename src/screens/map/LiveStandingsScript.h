@@ -28,6 +28,7 @@
 class GameSession;
 
 class MapScript;
+class StandingsAgeScript;
 class StateHighlightScript;
 namespace rb {
 class GameObject;
@@ -47,6 +48,7 @@ public:
 
     MapScript* map = nullptr;                   // scene data
     StateHighlightScript* highlight = nullptr;  // scene data; may be null
+    StandingsAgeScript* age = nullptr;          // scene data; may be null: told when events come
     rb::Text* newsText = nullptr;               // scene data: the line
     rb::Image* newsPlate = nullptr;             // scene data: the line's parent, shown with it
     // Scene data, may be null: another line at the bottom of the map; while it shows, the plate

@@ -8,6 +8,7 @@
 
 #include "screens/map/LiveStandingsScript.h"
 #include "screens/map/MapScript.h"
+#include "screens/map/StandingsAgeScript.h"
 #include "screens/map/StateFocusMark.h"
 #include "screens/map/StateHighlightScript.h"
 #include "screens/map/StateLabels.h"
@@ -52,6 +53,8 @@ const rb::Color kUnplayed{0.7f, 0.7f, 0.7f, 1};  // the map's grey and yellow, a
 const rb::Color kTied{1, 1, 0, 1};
 // Between the bottom buttons, clear of the banner (90 reference pixels high, more on squarer screens).
 const menuui::Placement kWaitingPlace{{0.5f, 0}, {0, 128}, {260, 32}};
+// Where the line that the standings are old stands, over the waiting results when they show.
+const menuui::Placement kStandingsAgePlace{{0.5f, 0}, {0, 128}, {600, 32}};
 constexpr float kWaitingTextSize = 17;
 // The line about live changes: above the banner, between the zoom and the fight buttons (and
 // above the waiting results while they show).
@@ -102,7 +105,9 @@ rb::GameObject& addSounds(rb::Scene& s) {
 }
 
 void addPlate(rb::Scene& s, rb::GameObject& canvas, const std::string& name, const menuui::Placement& at) {
-    menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>()->cornerRadius = kPlateCorner;
+    auto& plate = *menuui::panel(s, canvas, name, at, kPlateColour).getComponent<rb::Image>();
+    plate.cornerRadius = kPlateCorner;
+    plate.card = true;
 }
 
 // A small caption inside a plate that names the party its number counts.
@@ -120,6 +125,7 @@ void addPartyCaption(rb::Scene& s, rb::GameObject& canvas, const std::string& na
 void addLegend(rb::Scene& s, rb::GameObject& canvas) {
     const menuui::Placement at{{0, 1}, {130, -134}, kLegendSize};  // under the Republican plate, beside the map
     rb::GameObject& legend = menuui::panel(s, canvas, "MapLegend", at, kLegendBack);
+    legend.getComponent<rb::Image>()->card = true;
     legend.getComponent<rb::Image>()->cornerRadius = 10;
     struct Entry {
         const char* name;
@@ -146,6 +152,21 @@ void addWaitingLine(rb::Scene& s, rb::GameObject& canvas, MapScript& map) {
     map.waitingText = &menuui::text(s, pill, "WaitingResultsText", {{0.5f, 0.5f}, {0, 0}, kWaitingPlace.size}, "",
                                     kWaitingTextSize);
     map.waitingText->color = kLegendText;
+}
+
+// Hidden while the web service answers: since when the standings are.
+void addStandingsAge(rb::Scene& s, rb::GameObject& canvas, GameSession& session, MapScript& map,
+                     LiveStandingsScript& live) {
+    rb::GameObject& pill = menuui::panel(s, canvas, "StandingsAge", kStandingsAgePlace, kLegendBack);
+    pill.getComponent<rb::Image>()->cornerRadius = kStandingsAgePlace.size.y * 0.5f;
+    auto& age = s.createObject("StandingsAgeCheck").addComponent<StandingsAgeScript>(session);
+    age.map = &map;
+    age.plate = &pill;
+    age.line = &menuui::text(s, pill, "StandingsAgeText", {{0.5f, 0.5f}, {0, 0}, kStandingsAgePlace.size}, "",
+                             kWaitingTextSize);
+    age.line->color = kLegendText;
+    age.keepAbove = map.waitingPanel;
+    live.age = &age;
 }
 
 // Hidden until the live standings have news; taps go through it to the map.
@@ -185,6 +206,7 @@ void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandl
     addLegend(s, canvas);
     addElectoralBar(s, canvas, session);
     addWaitingLine(s, canvas, map);
+    addStandingsAge(s, canvas, session, map, live);
     map.sct = &menuui::text(s, canvas, "RepublicanText", {{0, 1}, {230, -50}, {420, 50}}, "", kPartySize);
     map.sct->color = kRepublicanText;
     map.sch = &menuui::text(s, canvas, "DemocraticText", {{1, 1}, {-230, -50}, {420, 50}}, "", kPartySize);
@@ -204,7 +226,7 @@ void addInterface(rb::Scene& s, GameSession& session, MapScript& map, TouchHandl
     back.method = "gotoMainScreen";
     back.scene = "mainMenu";
     links.addComponent<KeyShortcutScript>().shortcuts = {{rb::Key::Escape, {"zoomToogle", "gotoMainScreen"}}};
-    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 250}, {150, 60}}, "Back", links, "gotoMainScreen").navigable =
+    menuui::button(s, canvas, "BackButton", {{0, 0}, {100, 266}, {150, 60}}, "Back", links, "gotoMainScreen").navigable =
         false;
     picker.bigmessage = &menuui::text(s, canvas, "BigMessage", {{0.5f, 0.5f}, {0, 0}, {1100, 140}}, "", kBigMessageSize);
     picker.bigmessage->title = true;
@@ -243,7 +265,7 @@ void registerMapScene() {
         s.createObject("StateFocusMark").addComponent<StateFocusMark>().picker = &picker;  // over the names
         for (const char* piece : {"StateTitle", "RepublicanPlate", "DemocraticPlate", "ZoomButton", "FightButton", "BigMessage",
                                   "BackButton", "MapLegend", "RepublicanCaption", "DemocraticCaption", "ElectoralBar",
-                                  "WaitingResults", "LiveNewsPlate"})
+                                  "WaitingResults", "StandingsAge", "LiveNewsPlate"})
             labels.keepClear.push_back(s.find(piece));
     });
 }

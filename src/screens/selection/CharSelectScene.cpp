@@ -154,6 +154,10 @@ const std::array<CandidatePlate, 4> kCandidates = {
      {"Osgood", "selectOsgood", "Democratic", kDemocraticPlate, "portrait_Osgood_128"},
      {"Dunmere", "selectDunmere", "Democratic", kDemocraticPlate, "portrait_Dunmere_128"}}};
 const rb::Vec2 kPlateSize{260, 96};
+// The plates one above the other, a finger's gap apart on the smallest phone (16 reference pixels
+// are 8 points there).
+constexpr float kPlatePitch = 112;
+constexpr float kFirstPlateY = 168;
 constexpr float kPlateX = 160;
 constexpr float kMedallion = 74;
 constexpr float kMedallionRing = 3;  // reference pixels of the pale ring around the portrait
@@ -210,7 +214,7 @@ void addInterface(rb::Scene& s, rb::GameObject& screenObject, SelectPlayerSceneS
     screen.lblState = &menuui::text(s, canvas, "lblState", {{0.5f, 1}, {0, -230}, {600, 44}}, "", kStateSize);
     for (std::size_t i = 0; i < kCandidates.size(); ++i)
         screen.firstPickMarks.push_back(
-            &addCandidateButton(s, canvas, screenObject, kCandidates[i], 170.0f - 110.0f * static_cast<float>(i)));
+            &addCandidateButton(s, canvas, screenObject, kCandidates[i], kFirstPlateY - kPlatePitch * static_cast<float>(i)));
     menuui::button(s, canvas, "PlayButton", {{1, 0}, {-150, 150}, {240, 90}}, "PLAY", screenObject, "letsPlay");
     menuui::button(s, canvas, "BackButton", {{0, 1}, {110, -50}, {170, 64}}, "Back", screenObject, "back");
     rb::Button& difficulty = menuui::button(s, canvas, "DifficultyButton", {{1, 1}, {-200, -50}, {340, 64}}, "",

@@ -6,6 +6,7 @@
 
 #include "fight/Difficulty.h"
 #include "platform/app/WindowPlacement.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Widgets.h"
@@ -46,13 +47,29 @@ void SettingsPanelScript::awake() {
 }
 
 void SettingsPanelScript::update() {
-    if (panel && panel->activeSelf()) showValues();
+    if (!panel || !panel->activeSelf()) return;
+    showRows();
+    showValues();
 }
 
 void SettingsPanelScript::openSettings() {
     if (!panel) return;
     panel->setActive(true);
+    showRows();
     showValues();
+}
+
+void SettingsPanelScript::showRows() const {
+    if (windowRow) windowRow->setActive(engine().windowSizable());
+    if (keysButton) keysButton->setActive(!engine().touchFirst());
+    std::vector<rb::GameObject*> shown;
+    for (rb::GameObject* b : bottomRow)
+        if (b && b->activeSelf()) shown.push_back(b);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (auto* rect = shown[i]->getComponent<rb::RectTransform>())
+            rect->anchoredPosition.x = shown.size() == 1 ? (bottomFirstX + bottomLastX) * 0.5f
+                                                         : bottomFirstX + (bottomLastX - bottomFirstX) * static_cast<float>(i) /
+                                                                              static_cast<float>(shown.size() - 1);
 }
 
 void SettingsPanelScript::closeSettings() {

@@ -1,8 +1,9 @@
 #pragma once
-// The settings screen, a panel over the main screen: music and effects volume, fullscreen, window
-// size (of those the display has room for), the frame counter and the computer's difficulty.
-// Every change applies at once and is kept in settings.json. Its Keys and Credits buttons open
-// panels of their own (KeysPanelScript, CreditsPanelScript).
+// The settings screen, a panel over the main screen: music and effects volume, fullscreen, the
+// frame counter, the computer's difficulty and, where the program sizes its window, the window size
+// (of those the display has room for). Every change applies at once and is kept in settings.json.
+// Its Keys and Credits buttons open panels of their own (KeysPanelScript, CreditsPanelScript);
+// Keys is offered only where there is a keyboard (not to a player by touch until a key is pressed).
 #include <array>
 #include <optional>
 #include <vector>
@@ -35,6 +36,11 @@ public:
     rb::Text* windowValue = nullptr;
     rb::Text* fpsValue = nullptr;
     rb::Text* difficultyValue = nullptr;
+    rb::GameObject* windowRow = nullptr;         // scene data: left out where the window cannot be sized
+    rb::GameObject* keysButton = nullptr;        // scene data: left out without a keyboard
+    std::vector<rb::GameObject*> bottomRow;      // scene data: Keys, Credits, Done along the foot
+    // Scene data: where the foot's first and last shown buttons stand (the others evenly between).
+    float bottomFirstX = 0, bottomLastX = 0;
 
     void awake() override;
     void update() override;
@@ -50,4 +56,6 @@ public:
 
 private:
     void showValues() const;
+    // Shows the rows that apply here and spreads the shown buttons of the foot.
+    void showRows() const;
 };

@@ -51,6 +51,7 @@ Dialog dialog(rb::Scene& scene, rb::GameObject& canvas, const std::string& prefi
     cover.navigable = false;  // it answers taps beside the panel; keys have Escape
     rb::GameObject& body = panel(scene, canvas, prefix + "Panel", at, kPanelColour);
     body.getComponent<rb::Image>()->cornerRadius = kCornerRadius;
+    body.getComponent<rb::Image>()->card = true;
     return {cover, body};
 }
 
