@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -20,20 +21,27 @@ namespace rbtest {
 class GameProcess {
 public:
     GameProcess(const std::vector<std::string>& args, const std::string& outputFile) : output_(outputFile) {
-        pid_ = ::fork();
-        if (pid_ != 0) return;
-        ::signal(SIGINT, SIG_DFL);  // as in a player's terminal, whatever the test runner set
-        ::signal(SIGTERM, SIG_DFL);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        if (const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); out >= 0) {
-            ::dup2(out, 1);
-            ::dup2(out, 2);
-        }
+        // Made before the fork: a child of a threaded test may only make async-signal-safe calls.
         std::vector<char*> argv{const_cast<char*>(RB_GAME_BINARY)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(RB_GAME_BINARY, argv.data());
+        std::vector<char*> env;  // as the player's, without a display
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "WAYLAND_DISPLAY=", 16) != 0) env.push_back(*e);
+        env.push_back(nullptr);
+        const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        pid_ = ::fork();
+        if (pid_ != 0) {
+            if (out >= 0) ::close(out);
+            return;
+        }
+        ::signal(SIGINT, SIG_DFL);  // as in a player's terminal, whatever the test runner set
+        ::signal(SIGTERM, SIG_DFL);
+        if (out >= 0) {
+            ::dup2(out, 1);
+            ::dup2(out, 2);
+        }
+        ::execve(RB_GAME_BINARY, argv.data(), env.data());
         ::_exit(127);
     }
     ~GameProcess() {

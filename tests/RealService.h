@@ -38,17 +38,20 @@ class RealService {
 public:
     explicit RealService(const std::filesystem::path& dir) : output_((dir / "service.log").string()) {
         std::filesystem::create_directories(dir / "db");
+        // Made before the fork: a child of a threaded test may only make async-signal-safe calls.
+        const std::string db = (dir / "db").string();
+        const int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         pid_ = ::fork();
         if (pid_ == 0) {
-            if (const int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644); out >= 0) {
+            if (out >= 0) {
                 ::dup2(out, 1);
                 ::dup2(out, 2);
             }
-            const std::string db = (dir / "db").string();
             ::execl(RB_SERVER_BINARY, RB_SERVER_BINARY, "--listen", "127.0.0.1", "--port", "0", "--threads", "2",
                     "--data-dir", db.c_str(), "--access-log", "off", static_cast<char*>(nullptr));
             ::_exit(127);
         }
+        if (out >= 0) ::close(out);
         const std::regex listening("listening on [^ ]+:([0-9]+)");
         GameProcess::waitFor([&] {
             std::smatch m;

@@ -390,8 +390,8 @@ TEST_F(PhysicsTest, BlowsThatLandTogetherAreNotAlwaysWonByTheSameFighter) {
 }
 
 TEST_F(PhysicsTest, LayerRulesAndIgnoredPairsBelongToTheirOwnEngine) {
-    rb::Engine other;
-    auto& otherPhysics = other.addSystem(std::make_unique<rb::PhysicsSystem>());
+    // Another engine's physics (one engine a thread: its system alone stands for it here).
+    const rb::PhysicsSystem otherPhysics;
     auto& mine = e.system<rb::PhysicsSystem>()->settings();
     mine.setLayerCollision(9, 9, false);
     EXPECT_FALSE(mine.layersCollide(9, 9));

@@ -131,13 +131,31 @@ std::string backendName(const testing::TestParamInfo<Backend>& info) {
 ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::filesystem::path& logFile,
                              const ProcessOptions& options)
     : logFile_(logFile) {
+    // Tests start servers from several threads at once: everything the child needs is made before
+    // the fork, because a child of a threaded process may only make async-signal-safe calls (a
+    // malloc another thread held at the fork would never return).
     int pipeEnds[2] = {-1, -1};
-    if (options.stalledLog && ::pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    if (options.stalledLog && ::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const int logFd = options.stalledLog ? pipeEnds[1] : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (logFd < 0) throw std::runtime_error("cannot open " + logFile.string());
+    std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    cpu_set_t chosen;
+    CPU_ZERO(&chosen);
+    if (options.cpus > 0) {
+        cpu_set_t allowed;
+        sched_getaffinity(0, sizeof allowed, &allowed);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(options.cpus); ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &chosen);
+                ++taken;
+            }
+    }
     pid_ = fork();
     if (pid_ == 0) {
-        const int fd = options.stalledLog ? pipeEnds[1] : ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(fd, 1);
-        dup2(fd, 2);
+        dup2(logFd, 1);
+        dup2(logFd, 2);
         if (options.fileSizeLimit > 0) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -146,23 +164,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args, const std::fi
             const rlimit limit{options.descriptorLimit, options.descriptorLimit};
             setrlimit(RLIMIT_NOFILE, &limit);
         }
-        if (options.cpus > 0) {
-            cpu_set_t allowed, chosen;
-            CPU_ZERO(&chosen);
-            sched_getaffinity(0, sizeof allowed, &allowed);
-            for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < static_cast<int>(options.cpus); ++cpu)
-                if (CPU_ISSET(cpu, &allowed)) {
-                    CPU_SET(cpu, &chosen);
-                    ++taken;
-                }
-            sched_setaffinity(0, sizeof chosen, &chosen);
-        }
-        std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
+        if (options.cpus > 0) sched_setaffinity(0, sizeof chosen, &chosen);
         execv(options.binary.c_str(), argv.data());
         _exit(127);
     }
+    if (!options.stalledLog) ::close(logFd);
     if (options.stalledLog) {
         ::close(pipeEnds[1]);
         logPipe_ = pipeEnds[0];
