@@ -1,7 +1,7 @@
 #pragma once
 // A tiny HTTP server for client tests: loopback, ephemeral port, one connection at a time on its
 // own thread. Replies are chosen by the file name of the request path; every request target and
-// head is recorded.
+// head is recorded, and the body a request carries (by its Content-Length).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -55,6 +55,11 @@ public:
         std::lock_guard lock(mutex_);
         return heads_;
     }
+    // Each request's body (empty for one without).
+    std::vector<std::string> bodies() const {
+        std::lock_guard lock(mutex_);
+        return bodies_;
+    }
 
     // A socket that listens but never answers (the kernel completes the connection).
     static int listenOnLoopback(int& port) {
@@ -105,6 +110,14 @@ private:
             if (n <= 0) break;
             request.append(buf, static_cast<std::size_t>(n));
         }
+        const std::size_t headEnd = request.find("\r\n\r\n");
+        const std::size_t lengthAt = request.find("\r\nContent-Length: ");
+        const std::size_t length = lengthAt < headEnd ? std::stoul(request.substr(lengthAt + 18)) : 0;
+        while (headEnd != std::string::npos && request.size() < headEnd + 4 + length) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0) break;
+            request.append(buf, static_cast<std::size_t>(n));
+        }
         const std::size_t sp1 = request.find(' ');
         const std::size_t sp2 = request.find(' ', sp1 + 1);
         const std::string target = sp1 == std::string::npos ? "" : request.substr(sp1 + 1, sp2 - sp1 - 1);
@@ -112,7 +125,8 @@ private:
         {
             std::lock_guard lock(mutex_);
             targets_.push_back(target);
-            heads_.push_back(request.substr(0, request.find("\r\n\r\n") + 2));
+            heads_.push_back(request.substr(0, headEnd + 2));
+            bodies_.push_back(headEnd == std::string::npos ? std::string() : request.substr(headEnd + 4, length));
             const std::string path = target.substr(0, target.find('?'));
             const std::string file = path.substr(path.rfind('/') + 1);
             if (auto it = replies_.find(file); it != replies_.end()) reply = it->second;
@@ -136,6 +150,7 @@ private:
     std::map<std::string, Reply> replies_;
     std::vector<std::string> targets_;
     std::vector<std::string> heads_;
+    std::vector<std::string> bodies_;
 };
 
 }  // namespace rbtest

@@ -131,6 +131,18 @@ TEST_F(RealTimeTest, AStallIsCappedNotCaughtUpInABurst) {
     EXPECT_EQ(loop->drawnFrame(0.0), 0) << "a frame drawn at once runs no step";
 }
 
+// A watched replay the watcher holds: frames go on being drawn, no step runs, and the time of the
+// hold is not owed once it ends.
+TEST_F(RealTimeTest, AHeldLoopDrawsWithoutSteppingAndOwesNothingForTheHold) {
+    EXPECT_EQ(drawFor(60.0, 0.5), 30);
+    loop->setHeld(true);
+    EXPECT_EQ(drawFor(30.0, 2.0), 0);
+    EXPECT_EQ(loop->steps(), 30);
+    loop->setHeld(false);
+    EXPECT_EQ(loop->drawnFrame(1.0 / 60.0), 1);
+    EXPECT_EQ(drawFor(60.0, 1.0), 60);
+}
+
 TEST_F(RealTimeTest, StepsSlowerThanRealTimeSlowTheGameRatherThanTheFrames) {
     // Each step costs 25 ms, more than the 1/60 s it stands for: running every step owed would make
     // each frame longer than the one before. A frame steps at most its work budget, as measured.

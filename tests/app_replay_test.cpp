@@ -10,8 +10,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
+#include <vector>
 
+#include "RealService.h"
 #include "ShellRun.h"
 #include "platform/replay/ReplayFile.h"
 
@@ -126,19 +129,30 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-    rbtest::RunResult game(const std::string& args, const std::string& data) const {
-        return rbtest::runShell(std::string(RB_GAME_BINARY) + " --headless --server http://127.0.0.1:9 --data-dir " +
+    rbtest::RunResult game(const std::string& args, const std::string& data,
+                           const std::string& server = "http://127.0.0.1:9") const {
+        return rbtest::runShell(std::string(RB_GAME_BINARY) + " --headless --server " + server + " --data-dir " +
                                 (dir_ / data).string() + " " + args);
     }
-    // A scripted bout of the fixture, fought for Ohio, written as a replay with its trace.
-    void fight(const std::string& script = std::string(RB_SOURCE_DIR) + "/tests/fixtures/replay-bout.script",
-               const std::string& name = "bout", const std::string& data = "fought") const {
+    // A scripted bout of the fixture, fought for Ohio, written as a replay with its trace; the
+    // run's output.
+    std::string fight(const std::string& script = std::string(RB_SOURCE_DIR) + "/tests/fixtures/replay-bout.script",
+                      const std::string& name = "bout", const std::string& data = "fought",
+                      const std::string& server = "http://127.0.0.1:9") const {
         const auto r = game("--scene fightScene --p1 osgood --p2 marisol --state ohio --seed 5 --script " + script +
                                 " --replay-out " + (dir_ / (name + ".rbr")).string() + " --trace " +
                                 (dir_ / (name + ".trace")).string(),
-                            data);
-        ASSERT_EQ(r.status, 0) << r.output;
-        ASSERT_NE(r.output.find("Replay written to"), std::string::npos) << r.output;
+                            data, server);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("Replay written to"), std::string::npos) << r.output;
+        return r.output;
+    }
+    // The first `lines` lines of a trace file.
+    static std::vector<std::string> traceLines(const fs::path& file, std::size_t lines) {
+        std::istringstream in(readFile(file));
+        std::vector<std::string> out;
+        for (std::string line; out.size() < lines && std::getline(in, line);) out.push_back(line);
+        return out;
     }
     fs::path dir_;
 };
@@ -162,6 +176,51 @@ TEST_F(ReplayRun, WatchedHeadlessTheBoutRunsStepForStepAsItWasFought) {
     // A watched bout counts for nothing: no progress written.
     EXPECT_NE(watched.output.find("GAMEOVER CALLED"), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "watched" / "outbox.json"));
+}
+
+// The bout goes up to the web service as it ends; its link, given to --replay, plays it back step
+// for step. A link the service has no replay for is refused with one line.
+TEST_F(ReplayRun, ABoutGoesUpAsItEndsAndPlaysBackFromItsLink) {
+    rbtest::RealService service(dir_ / "service");
+    ASSERT_NE(service.port(), 0) << service.log();
+    const std::string site = "http://127.0.0.1:" + std::to_string(service.port());
+    const std::string fought = fight(std::string(RB_SOURCE_DIR) + "/tests/fixtures/replay-bout.script", "bout", "fought", site);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(fought, m, std::regex("The bout's replay is at (/r/[0-9A-Za-z]{20})"))) << fought;
+    EXPECT_EQ(service.metric("rallybrawl_replays_stored_total"), 1);
+    const auto watched = game("--replay " + site + m[1].str() + " --trace " + (dir_ / "linked.trace").string(), "linked");
+    ASSERT_EQ(watched.status, 0) << watched.output;
+    const Replay r = rb::decodeReplay(readFile(dir_ / "bout.rbr"));
+    EXPECT_EQ(traceLines(dir_ / "linked.trace", r.steps + 1), traceLines(dir_ / "bout.trace", r.steps));
+    const auto missing = game("--replay " + site + "/r/AAAAAAAAAAAAAAAAAAAA", "missing");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.output.find("The web service has no such replay"), std::string::npos) << missing.output;
+}
+
+// A bout after the first (Fight again), as every bout reached through the menus, loads at the end
+// of a step rather than before the run's first: its replay counts its steps from the step after
+// that, and plays back as it was fought.
+TEST_F(ReplayRun, ABoutLoadedAtAStepsEndPlaysBackStepForStep) {
+    constexpr long kSecondBoutAt = 2000;  // the first bout's result shows long before
+    std::istringstream bout(readFile(fs::path(RB_SOURCE_DIR) / "tests/fixtures/replay-bout.script"));
+    std::vector<std::pair<long, std::string>> events;
+    for (std::string line; std::getline(bout, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t space = line.find(' ');
+        events.emplace_back(std::stol(line.substr(0, space)), line.substr(space));
+    }
+    std::ofstream twice(dir_ / "twice.script");
+    for (const auto& [frame, event] : events)
+        if (frame < kSecondBoutAt - 100) twice << frame << event << '\n';
+    twice << kSecondBoutAt << " key up RightArrow\n" << kSecondBoutAt + 1 << " click FightAgainButton\n";
+    for (const auto& [frame, event] : events) twice << kSecondBoutAt + 1 + frame << event << '\n';
+    twice.close();
+    const std::string fought = fight((dir_ / "twice.script").string(), "second");
+    std::size_t written = 0;
+    for (std::size_t at = 0; (at = fought.find("Replay written to", at)) != std::string::npos; ++at) ++written;
+    ASSERT_EQ(written, 2u) << "both bouts end within the script";
+    const auto watched = game("--replay " + (dir_ / "second.rbr").string(), "watched-second");
+    EXPECT_EQ(watched.status, 0) << watched.output;
 }
 
 TEST_F(ReplayRun, KeysThePlayerBoundAreKeptAsTheDefaultKeysOfTheirActions) {

@@ -147,6 +147,51 @@ TEST(ClientOutbox, AReportIsOnDiskBeforeItLeavesAndGoesAgainAtTheNextStart) {
     EXPECT_TRUE(keptOnDisk(dir)["reports"].empty());
 }
 
+// A POST (a bout's replay) is kept with its body, every byte of it, and sent again with it until
+// the service has it; its maker hears the final answer within the run, nobody after a restart.
+TEST(ClientOutbox, APostKeepsItsBodyAndIsSentAgainWithItUntilTheServiceHasIt) {
+    HttpTestServer server;
+    server.setReply("replays", {503, "busy"});
+    const auto dir = freshDir();
+    const std::string url = server.base() + "/webapps/games/rallybrawl/replays";
+    const std::string body("RBRP\0\x01\xff\x80 a bout\n", 16);
+    std::vector<std::pair<long, std::string>> answers;
+    {
+        OutboxEngine e(dir, server.base());
+        e.outbox->send({url, true, body, "application/octet-stream",
+                        [&answers](const rb::HttpRequest& a) { answers.emplace_back(a.status(), a.body()); }});
+        ASSERT_TRUE(e.settle());
+        EXPECT_TRUE(answers.empty()) << "a 503 is no answer to keep";
+        const nlohmann::json kept = keptOnDisk(dir)["reports"];
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0]["type"], "application/octet-stream");
+        EXPECT_EQ(kept[0]["body"], "UkJSUAAB/4AgYSBib3V0Cg==");
+        server.setReply("replays", {201, R"({"id":"x"})", "application/json"});
+        e.clock += rb::ReportOutbox::kFirstWaitSeconds;
+        ASSERT_TRUE(e.runUntil([&] { return e.outbox->waiting() == 0; }));
+        EXPECT_EQ(answers, (std::vector<std::pair<long, std::string>>{{201, R"({"id":"x"})"}}));
+    }
+    // Kept over a restart: sent with its body again, and its answer told to nobody.
+    server.setReply("replays", {503, "busy"});
+    {
+        OutboxEngine e(dir, server.base());
+        e.outbox->send({url, true, body, "application/octet-stream",
+                        [&answers](const rb::HttpRequest& a) { answers.emplace_back(a.status(), a.body()); }});
+        ASSERT_TRUE(e.settle());
+    }
+    server.setReply("replays", {201, "{}"});
+    OutboxEngine next(dir, server.base());
+    ASSERT_TRUE(next.runUntil([&] { return next.outbox->waiting() == 0; }));
+    EXPECT_EQ(answers.size(), 1u);
+    const std::vector<std::string> bodies = server.bodies();
+    ASSERT_EQ(bodies.size(), 4u);
+    for (const std::string& b : bodies) EXPECT_EQ(b, body);
+    for (const std::string& head : server.heads()) {
+        EXPECT_EQ(head.rfind("POST /webapps/games/rallybrawl/replays HTTP/1.1\r\n", 0), 0u) << head;
+        EXPECT_NE(head.find("\r\nContent-Type: application/octet-stream\r\n"), std::string::npos) << head;
+    }
+}
+
 TEST(ClientOutbox, AFileItCannotReadIsKeptAsideAndNewReportsAreKeptAgain) {
     const auto dir = freshDir();
     std::ofstream(dir / "outbox.json") << R"({"reports": [{"attempts": 2}]})";

@@ -34,6 +34,19 @@ public:
     void startShare(const ShareIntent& i) override { shares.push_back(i); }
     std::string webServiceBaseUrl() const override { return "http://service.test"; }
     std::string deviceUniqueIdentifier() const override { return "abc123"; }
+    // The bout's replay: none until a test finishes the bout; uploads wait for the test's answer.
+    std::optional<std::string> replay;
+    struct Upload {
+        std::string url, file;
+        ReplayAnswered answered;
+    };
+    std::vector<Upload> uploads;
+    std::vector<std::string> notices;
+    std::optional<std::string> finishedReplay() const override { return replay; }
+    void sendReplay(const std::string& url, std::string file, ReplayAnswered answered) override {
+        uploads.push_back({url, std::move(file), std::move(answered)});
+    }
+    void notify(const std::string& text) override { notices.push_back(text); }
 };
 
 // A rig fighting for OHIO in a fresh state table.
@@ -319,6 +332,69 @@ TEST(FightDirector, ShareSendsSubjectAndTextWithTheLink) {
     EXPECT_EQ(i.subject, "Osgood vs Vorhaus -- Game");
     EXPECT_EQ(i.text.rfind("I've just beaten RigFighter by 875 points.", 0), 0u);
     EXPECT_NE(i.text.find("now!  "), std::string::npos);  // the text's own space, then one before the link
+}
+
+// Every bout the player fought goes up as a replay once its file is whole (after the step that
+// ended it); Share sends the text at once, its link the bout's page once the service has it, else
+// the site's front page, and says so while the replay is still on its way.
+TEST(FightDirector, ShareLinksTheBoutsReplayOnceTheServiceHasIt) {
+    const std::string kPage = "http://service.test/r/AbCdEfGhIjKlMnOpQrSt";
+    struct Case {
+        const char* what;
+        long status;  // 0: no answer yet
+        std::string body;
+        std::string link;
+        bool told;  // the notice that the link is not the bout's
+    };
+    const Case cases[] = {
+        {"on its way", 0, "", "http://service.test/", true},
+        {"stored", 201, R"({"id":"AbCdEfGhIjKlMnOpQrSt","url":"/r/AbCdEfGhIjKlMnOpQrSt"})", kPage, false},
+        {"refused", 400, "The replay is cut short.\n", "http://service.test/", false},
+        {"an answer that names no replay", 201, R"({"id":"../x"})", "http://service.test/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingServices net;
+        StateFight rig("Democratic", &net);
+        rig.director->gameOver();
+        EXPECT_TRUE(net.uploads.empty()) << "the file is whole only after the bout's last step";
+        net.replay = "RBRP and the bout";
+        rig.engine.frame(rbtest::kFrame);
+        ASSERT_EQ(net.uploads.size(), 1u);
+        EXPECT_EQ(net.uploads[0].url, "http://service.test/webapps/games/rallybrawl/replays");
+        EXPECT_EQ(net.uploads[0].file, "RBRP and the bout");
+        if (c.status) net.uploads[0].answered(c.status, c.body);
+        rig.director->share();
+        ASSERT_EQ(net.shares.size(), 1u);
+        const std::string& text = net.shares[0].text;
+        EXPECT_EQ(text.substr(text.rfind("now!  ") + 6), c.link);
+        EXPECT_EQ(net.notices.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_EQ(net.notices[0], fight::kBoutNotSentNotice);
+        }
+        rig.engine.frame(rbtest::kFrame);
+        EXPECT_EQ(net.uploads.size(), 1u) << "one upload a bout";
+    }
+}
+
+TEST(FightDirector, ABoutWithoutAPlayersReplayOrAWatchedOneUploadsNothing) {
+    RecordingServices net;
+    {
+        StateFight rig("Democratic", &net);  // the computer fought for the player: no file ever comes
+        rig.director->gameOver();
+        rig.engine.frame(rbtest::kFrame);
+        rig.director->share();
+        EXPECT_TRUE(net.notices.empty()) << "nothing was to go up";
+    }
+    {
+        StateFight rig("Democratic", &net);
+        rig.session.run().watching = true;
+        net.replay = "RBRP";
+        rig.director->gameOver();
+        rig.engine.frame(rbtest::kFrame);
+    }
+    EXPECT_TRUE(net.uploads.empty());
+    EXPECT_TRUE(net.shares.back().text.ends_with("now!  http://service.test/"));
 }
 
 TEST(FightCamera, FollowRule) {

@@ -194,8 +194,9 @@ TEST(MapWaitingLine, CountsTheResults) {
 
 class MapWaitingResults : public rbtest::GameTest {};
 
-// The real map: the line comes with the first result kept and follows the count; at every window
-// shape it sits above the banner and covers no control, shown or hidden.
+// The real map: the line comes with the first result kept and follows the count of the results (a
+// bout's replay kept beside them is none); at every window shape it sits above the banner and
+// covers no control, shown or hidden.
 TEST_F(MapWaitingResults, TheLineFollowsTheOutboxAndCoversNoControlNorTheBanner) {
     ASSERT_TRUE(engine.loadSceneNow("map"));
     rbtest::runFrames(engine, 2);
@@ -203,12 +204,17 @@ TEST_F(MapWaitingResults, TheLineFollowsTheOutboxAndCoversNoControlNorTheBanner)
     ASSERT_TRUE(map->waitingPanel && map->waitingText);
     EXPECT_FALSE(map->waitingPanel->activeInHierarchy());
     for (std::size_t n = 1; n <= 2; ++n) {
-        engine.system<rb::ReportOutbox>()->send("http://127.0.0.1:9/webapps/games/rallybrawl/savewin.php?n=" +
-                                                std::to_string(n));  // refused at once: kept
+        engine.system<rb::ReportOutbox>()->send(
+            "http://127.0.0.1:9/webapps/games/rallybrawl/savewin.php?statename=OHIO&party=democratic&fighttime=3"
+            "&playerid=DEVICEID:p&reportid=" + std::string(31, 'a') + std::to_string(n));  // refused at once: kept
         rbtest::runFrames(engine, 2);
         EXPECT_TRUE(map->waitingPanel->activeInHierarchy());
         EXPECT_EQ(map->waitingText->text, MapScript::waitingLine(n));
     }
+    engine.system<rb::ReportOutbox>()->send(
+        {"http://127.0.0.1:9/webapps/games/rallybrawl/replays", true, "RBRP", "application/octet-stream"});
+    rbtest::runFrames(engine, 2);
+    EXPECT_EQ(map->waitingText->text, MapScript::waitingLine(2));
     ASSERT_TRUE(session.ads().bannerView);
     for (const rb::Vec2 screen : {rb::Vec2{1280, 720}, rb::Vec2{1024, 768}, rb::Vec2{800, 600}, rb::Vec2{1280, 1024}, rb::Vec2{2560, 1080},
                                   rb::Vec2{1688, 780}}) {

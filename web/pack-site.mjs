@@ -49,7 +49,7 @@ for (const name of ['rallybrawl.js', 'rallybrawl.wasm', 'rallybrawl.data']) {
   sizes[name] = bytes;
 }
 const page = {};
-for (const name of ['page.js', 'page.css']) page[name] = writeHashed(name, join(pageDir, name)).hashed;
+for (const name of ['page.js', 'watch.js', 'page.css']) page[name] = writeHashed(name, join(pageDir, name)).hashed;
 const icons = {};
 for (const name of readdirSync(join(pageDir, 'icons')).filter((n) => n.endsWith('.png')).sort())
   icons[name] = writeHashed(name, join(pageDir, 'icons', name)).hashed;

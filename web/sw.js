@@ -16,6 +16,11 @@ const kPage = 'index.html';
 
 // The site's files by path from the worker's folder ('' and 'index.html' are the page).
 const scope = new URL('./', self.location).pathname;
+// A replay's page (r/ID) is the same page: it reads the replay's id from its address, and names
+// its files from the site's root. Offline it says the replay cannot come, over the game.
+const kReplayPages = scope + 'r/';
+const isReplayPage = (path) => path.startsWith(kReplayPages) && path.length > kReplayPages.length &&
+  !path.slice(kReplayPages.length).includes('/');
 const sitePaths = new Set(kFiles.map((f) => scope + f));
 sitePaths.add(scope);
 
@@ -42,7 +47,8 @@ self.addEventListener('fetch', (event) => {
   const url = new URL(request.url);
   if (url.origin !== self.location.origin) return;
   // The page's address may carry options (?seed=7): it is the same page.
-  const isPage = request.mode === 'navigate' && (url.pathname === scope || url.pathname === scope + kPage);
+  const isPage = request.mode === 'navigate' &&
+    (url.pathname === scope || url.pathname === scope + kPage || isReplayPage(url.pathname));
   if (!isPage && !sitePaths.has(url.pathname)) return;
   const key = isPage ? scope + kPage : url.pathname;
   event.respondWith(caches.open(kCache).then((cache) => cache.match(key)).then((hit) => hit || fetch(request)));

@@ -21,6 +21,7 @@
 #include "store/DataDirWatch.h"
 #include "store/PgListener.h"
 #include "store/PgStore.h"
+#include "store/ReplayReads.h"
 #include "store/SqliteCheckpointer.h"
 #include "store/SqliteStore.h"
 #include "store/WriteQueue.h"
@@ -50,7 +51,7 @@ std::size_t raiseDescriptorLimit() {
 // Without --max-connections, as many clients as leave room for the server's own descriptors.
 std::size_t connectionCap(const ServerConfig& c, std::size_t descriptors) {
     if (c.http.maxConnections > 0) return c.http.maxConnections;
-    const std::size_t reserved = kReservedDescriptors + c.dbConnections;
+    const std::size_t reserved = kReservedDescriptors + c.dbConnections + c.replayReaders;
     return std::clamp<std::size_t>(descriptors > reserved ? descriptors - reserved : 1, 1, kMostConnections);
 }
 
@@ -73,6 +74,16 @@ std::vector<std::unique_ptr<Store>> openStores(const ServerConfig& c, LogWriter&
         stores.push_back(std::move(store));
     }
     return stores;
+}
+
+// The replay readers' connections, opened once the schema is in place.
+std::vector<std::unique_ptr<ReplaySource>> replaySources(const ServerConfig& c, LogWriter& log) {
+    std::vector<std::unique_ptr<ReplaySource>> sources;
+    for (unsigned i = 0; i < c.replayReaders; ++i) {
+        if (c.usesPostgres()) sources.push_back(std::make_unique<PgReplaySource>(c.database, log));
+        else sources.push_back(std::make_unique<SqliteReplaySource>(c.dataDir / SqliteStore::kFileName));
+    }
+    return sources;
 }
 
 sigset_t stopSignals() {
@@ -99,7 +110,9 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     WriteQueue writes(openStores(c, log, restartLog), standings, metrics, log,
                       {.maxPending = c.maxPendingWrites,
                        .sharedRefresh = c.standingsRefresh,
-                       .winsRetention = std::chrono::days(c.winsRetentionDays)});
+                       .winsRetention = std::chrono::days(c.winsRetentionDays),
+                       .replayRetention = std::chrono::days(c.replayRetentionDays)});
+    ReplayReads replays(replaySources(c, log), log, {.retention = std::chrono::days(c.replayRetentionDays)});
     metrics.watchWrites([&writes] { return writes.waiting(); });
     feed.cut();  // the loaded standings: the first event of the first stream
     HealthCheck health(writes);
@@ -109,13 +122,16 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
                                                             [&health](const std::string& error) {
                                                                 health.reportBackgroundWork(error);
                                                             });
-    std::unique_ptr<RateLimiter> perPlayer, addressWins, addressReports;
+    std::unique_ptr<RateLimiter> perPlayer, addressWins, addressReports, addressReplays;
     if (c.rateLimit) {
         perPlayer = std::make_unique<RateLimiter>(c.playerWins, c.rateLimitKeys, c.playersPerAddress);
         addressWins = std::make_unique<RateLimiter>(c.addressWins, c.rateLimitKeys);
         addressReports = std::make_unique<RateLimiter>(c.addressReports, c.rateLimitKeys);
+        addressReplays = std::make_unique<RateLimiter>(c.addressReplays, c.rateLimitKeys);
     }
-    GameService service(writes, standings, metrics, health, {perPlayer.get(), addressWins.get(), addressReports.get()});
+    GameService service(writes, standings, metrics, health,
+                        {perPlayer.get(), addressWins.get(), addressReports.get(), addressReplays.get()});
+    service.readReplaysFrom(&replays);
     std::unique_ptr<DataDirWatch> folderWatch;
     if (folderLock) {
         folderWatch = std::make_unique<DataDirWatch>(*folderLock, log, [&health](const std::string& problem) {
@@ -150,6 +166,7 @@ int serve(const ServerConfig& c, LogWriter& log, std::size_t descriptors) {
     http.stop();
     http.wait();
     listener.reset();
+    replays.stop();
     writes.stop();
     checkpointer.reset();
     log.message("stopped");

@@ -91,6 +91,8 @@ public:
         bool standingsStreamToldUnavailable = false;
         // A replay is being watched: its bout counts for nothing (no point, no report, nothing saved).
         bool watching = false;
+        // The state the map picks as it opens, as a tap on it would ("Fight for" after a replay).
+        std::string pickOnMap;
     };
 
     GameSession();

@@ -1,9 +1,12 @@
 #include "data/WebServiceProtocol.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "data/StateTable.h"
 
@@ -92,6 +95,23 @@ std::string winReportUrl(std::string_view base, std::string_view statename, std:
 std::string standingsUrl(std::string_view base) { return serviceUrl(base, "getstatestandings.php"); }
 
 std::string standingsEventsUrl(std::string_view base) { return serviceUrl(base, "standings/events"); }
+
+std::string replayUploadUrl(std::string_view base) { return serviceUrl(base, "replays"); }
+
+std::optional<std::string> replayPagePath(std::string_view answer) {
+    constexpr std::size_t kShortestId = 16, kLongestId = 64;
+    const nlohmann::json doc = nlohmann::json::parse(answer, nullptr, false);
+    if (!doc.is_object() || !doc.contains("id") || !doc["id"].is_string()) return std::nullopt;
+    const std::string id = doc["id"].get<std::string>();
+    if (id.size() < kShortestId || id.size() > kLongestId) return std::nullopt;
+    for (const char c : id)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return std::nullopt;
+    return "/r/" + id;
+}
+
+std::string shareLink(std::string_view base, const std::optional<std::string>& replayPage) {
+    return std::string(base) + (replayPage ? *replayPage : std::string("/"));
+}
 
 std::string_view urlTail(std::string_view url) {
     const std::size_t slash = url.rfind('/');

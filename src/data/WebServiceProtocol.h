@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of its web-service protocol, as pure functions: value escaping for query
-// strings, the URLs of the five requests and of the standings stream, the finishing log line of a request and the parse of
-// the standings reply into the state table. Nothing here touches the engine, so tests and fuzz
+// strings, the URLs of the five requests, of the standings stream and of replay uploads, the
+// finishing log line of a request, the parse of the standings reply into the state table and of
+// an upload's answer. Nothing here touches the engine, so tests and fuzz
 // targets call it directly.
 #include <memory>
 #include <optional>
@@ -43,6 +44,17 @@ inline constexpr std::size_t kReportIdDigits = 32;  // hexadecimal: 128 bits
 std::string standingsUrl(std::string_view base);
 // The standings as server-sent events: every state's line, then the lines that change.
 std::string standingsEventsUrl(std::string_view base);
+
+// A bout's replay goes up as the body of a POST to this address; the service answers 201 with
+// {"id": ID, "url": "/r/ID"}, the path of the page that plays it.
+std::string replayUploadUrl(std::string_view base);
+inline constexpr std::string_view kReplayType = "application/octet-stream";
+// The page's path in an upload's answer ("/r/" and the id: letters and digits), when the answer
+// is one.
+std::optional<std::string> replayPagePath(std::string_view answer);
+// The link that ends a shared result: the bout's replay page once the service has it, else the
+// site's front page.
+std::string shareLink(std::string_view base, const std::optional<std::string>& replayPage);
 
 // Text after the last "/" of a URL: the file name and its query.
 std::string_view urlTail(std::string_view url);

@@ -5,6 +5,7 @@
 #include "data/CampaignPoint.h"
 #include "data/ConstantsScript.h"
 #include "data/WebService.h"
+#include "data/WebServiceProtocol.h"
 #include "fight/Difficulty.h"
 #include "fight/DirectStart.h"
 #include "fight/EngineFightServices.h"
@@ -333,6 +334,8 @@ void ControllerScript::gameOver() {
     if (outcome.won) rb::log("Difference: " + std::to_string(outcome.healthDifference));
     panel.show(outcome, one.score, counts ? pointLine(outcome.won) : std::string());
     if (counts) campaign::keepPoint(session(), engine().system<rb::PrefStore>());
+    // Every bout the player fought goes up as a replay, so that a share can link to it.
+    if (counts) startTask(replayUploader());
 }
 
 ResultPanel ControllerScript::resultPanel() const {
@@ -368,6 +371,25 @@ rb::Task ControllerScript::submitter() {
     else rb::log(tail + ":\nReceived: " + reply->body());
 }
 
+rb::Task ControllerScript::replayUploader() {
+    // The file is whole once the step that ended the bout has run; a bout that a computer or a bot
+    // fought for the player has none.
+    std::optional<std::string> file;
+    co_await rb::WaitUntil{[this, &file] {
+        file = services().finishedReplay();
+        return file.has_value();
+    }};
+    replayLink_->state = ReplayLink::State::sending;
+    rb::log("Sending the bout's replay (" + std::to_string(file->size()) + " bytes)");
+    services().sendReplay(rbdata::replayUploadUrl(services().webServiceBaseUrl()), std::move(*file),
+                          [link = replayLink_](long status, const std::string& body) {
+                              link->page = status >= 200 && status < 300 ? rbdata::replayPagePath(body) : std::nullopt;
+                              link->state = link->page ? ReplayLink::State::ready : ReplayLink::State::refused;
+                              rb::log(link->page ? "The bout's replay is at " + *link->page
+                                                 : "The bout's replay was not taken (HTTP " + std::to_string(status) + ")");
+                          });
+}
+
 void ControllerScript::RequestInterstitial() { services().requestInterstitial(rb::settings::kAdsInterstitialId); }
 
 void ControllerScript::leaveFor(const char* sceneName) {
@@ -381,9 +403,13 @@ void ControllerScript::restartFight() { leaveFor("fightScene"); }
 
 // ---- sharing --------------------------------------------------------------------------------------
 
+// The link is the bout's replay page once the web service has the replay, else the site's front
+// page: the text goes at once either way. While the replay is still on its way (no network, or
+// its answer not yet in) the player is told that this share went without it.
 void ControllerScript::share() {
     const PlayerScript& one = fighter1();
     const std::string text = fight::shareText(one.health, one.score, fight::opponentName(player2->name()));
-    services().startShare(
-        {"text/plain", std::string(fight::kShareSubject), text + " " + rb::settings::kShareLink});
+    const std::string link = rbdata::shareLink(services().webServiceBaseUrl(), replayLink_->page);
+    services().startShare({"text/plain", std::string(fight::kShareSubject), text + " " + link});
+    if (replayLink_->state == ReplayLink::State::sending) services().notify(std::string(fight::kBoutNotSentNotice));
 }

@@ -104,8 +104,17 @@ public:
     FightServices& services();
 
 private:
+    // The bout's replay on its way to the web service: the page that plays it once the service has
+    // it. Shared with the upload's answer, which may come after the arena has gone.
+    struct ReplayLink {
+        enum class State { none, sending, ready, refused };
+        State state = State::none;
+        std::optional<std::string> page;  // "/r/ID"
+    };
+
     void RequestInterstitial();
     rb::Task submitter();
+    rb::Task replayUploader();
     void registerButtonMethods();
     void copyFighters();
     void separate();
@@ -127,6 +136,7 @@ private:
     bool fightEnded = false;  // a fight ends once: a second end in the same fight is ignored
     std::optional<RoundClock> clock_;
     bool endedByClock_ = false;
+    std::shared_ptr<ReplayLink> replayLink_ = std::make_shared<ReplayLink>();
     std::unique_ptr<EngineFightServices> engineServices_;
     GameSession& session_;  // outlives the arena
 };

@@ -1,6 +1,8 @@
 #include "fight/EngineFightServices.h"
 
 #include "data/GameSession.h"
+#include "data/WebServiceProtocol.h"
+#include "platform/app/BoutReplays.h"
 #include "platform/core/Engine.h"
 #include "platform/services/Ads.h"
 #include "platform/services/Analytics.h"
@@ -60,6 +62,24 @@ void EngineFightServices::startShare(const ShareIntent& intent) {
 std::unique_ptr<FightHttpReply> EngineFightServices::sendReport(const std::string& url) {
     if (rb::ReportOutbox* outbox = rb::reportOutbox()) return std::make_unique<EngineReply>(outbox->send(url));
     return std::make_unique<EngineReply>(rb::HttpRequest::get(url));
+}
+
+std::optional<std::string> EngineFightServices::finishedReplay() const {
+    const rb::BoutReplays* replays = engine_.system<rb::BoutReplays>();
+    return replays ? replays->finishedFile() : std::nullopt;
+}
+
+void EngineFightServices::sendReplay(const std::string& url, std::string file, ReplayAnswered answered) {
+    const auto tell = [answered = std::move(answered)](const rb::HttpRequest& answer) {
+        answered(answer.status(), answer.body());
+    };
+    // An upload is kept until the service has it: without the outbox there is none.
+    if (rb::ReportOutbox* outbox = rb::reportOutbox())
+        outbox->send({url, true, std::move(file), std::string(rbdata::kReplayType), tell});
+}
+
+void EngineFightServices::notify(const std::string& text) {
+    if (rb::JavaBridge* bridge = rb::javaBridge()) bridge->notify(text);
 }
 
 std::string EngineFightServices::webServiceBaseUrl() const { return rb::webServiceBaseUrl(); }

@@ -27,6 +27,9 @@ std::string opponentName(std::string_view objectName);
 inline constexpr std::string_view kShareSubject = "Osgood vs Vorhaus -- Game";
 // The share text of a fight (it ends with a space); a player with health 0 or less has lost.
 std::string shareText(int playerHealth, int playerScore, std::string_view opponent);
+// Told after a share whose link could not be the bout's yet: its replay has not reached the web
+// service (no network, or its answer not yet in).
+inline constexpr std::string_view kBoutNotSentNotice = "Not sent yet: shared without the bout's link";
 
 // The win report's full address; the values are sent unescaped, as the service expects them, and
 // the report's id comes last.

@@ -23,4 +23,6 @@ std::unique_ptr<FightHttpReply> NullFightServices::sendReport(const std::string&
     return std::make_unique<FailedReply>();
 }
 
+void NullFightServices::notify(const std::string& text) { rb::log("Notice: " + text); }
+
 std::string NullFightServices::webServiceBaseUrl() const { return rb::settings::kWebServiceBaseUrl; }

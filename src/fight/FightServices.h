@@ -1,10 +1,13 @@
 #pragma once
 // The outside services the fight director uses: the interstitial advertisement, the banner slot,
-// analytics, the share sheet and the win report's sending. The desktop and phone builds install
+// analytics, the share sheet, the win report's sending, the bout's replay and its upload, and the
+// player's notices. The desktop and phone builds install
 // theirs into the game's session (GameSession::fightServices; EngineFightServices by default);
 // the null services below show and send nothing, a request finishing at once with a transport
 // error. Installed services outlive the session's fights.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Task.h"
@@ -43,6 +46,15 @@ public:
     // The web service's scheme and host, and the device's unique identifier.
     virtual std::string webServiceBaseUrl() const = 0;
     virtual std::string deviceUniqueIdentifier() const = 0;
+    // The replay file of this arena's bout once it has finished, when the player's input fought it.
+    virtual std::optional<std::string> finishedReplay() const = 0;
+    // Uploads a bout's replay (a POST of the file to `url`); `answered` hears the service's final
+    // answer (its HTTP status and body), whichever attempt brought it. The engine's services keep
+    // the upload and send it again until the web service has answered it.
+    using ReplayAnswered = std::function<void(long status, const std::string& body)>;
+    virtual void sendReplay(const std::string& url, std::string file, ReplayAnswered answered) = 0;
+    // A short line for the player, shown for a moment over the screen.
+    virtual void notify(const std::string& text) = 0;
 };
 
 class NullFightServices : public FightServices {
@@ -55,4 +67,7 @@ public:
     std::unique_ptr<FightHttpReply> sendReport(const std::string& url) override;
     std::string webServiceBaseUrl() const override;
     std::string deviceUniqueIdentifier() const override { return {}; }
+    std::optional<std::string> finishedReplay() const override { return std::nullopt; }
+    void sendReplay(const std::string&, std::string, ReplayAnswered) override {}
+    void notify(const std::string& text) override;
 };

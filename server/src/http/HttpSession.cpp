@@ -24,6 +24,12 @@ constexpr std::size_t kMaxLoggedMethodBytes = 16;
 constexpr unsigned kStreamFullRetryS = 10;
 constexpr unsigned kStreamAddressRetryS = 30;
 constexpr auto kWriteTimeout = std::chrono::seconds(10);
+// A refused request whose body was not read: what the client still sends is read and dropped for
+// a moment after the reply, so that closing does not reset the connection before the client has
+// read the reply.
+constexpr auto kLingerTimeout = std::chrono::seconds(2);
+constexpr std::size_t kLingerBytes = 1 << 20;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // Query values that may be shown in a log line; every other value (identifiers, tokens,
 // device fields, anything unknown) is replaced by "-".
 constexpr std::array<std::string_view, 3> kLoggableKeys = {"statename", "party", "fighttime"};
@@ -102,6 +108,7 @@ void HttpSession::readHeader() {
     }
     const HttpLimits& limits = server_.limits();
     parser_.emplace();
+    bodyParser_.reset();
     parser_->header_limit(static_cast<std::uint32_t>(limits.maxRequestLineBytes + limits.maxHeaderBytes + 4));
     stream_.expires_after(limits.requestTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
@@ -143,11 +150,20 @@ void HttpSession::onHeader(beast::error_code ec) {
     endpoint_ = route(path);
     version_ = req.version();
     head_ = req.method() == http::verb::head;
-    if (auto refused = refusalOf(req)) return send(std::move(*refused), false);
+    bodyUnread_ = false;
+    keepAliveAsked_ = req.keep_alive();
+    if (auto refused = refusalOf(req)) {
+        bodyUnread_ = !parser_->is_done();
+        return send(std::move(*refused), false);
+    }
     skippedEmptyLine_ = false;
     // A balancer's own health check names no client: it needs none.
-    if (!identifyClient() && endpoint_ != Endpoint::healthz)
-        return send(errorReply(400, "X-Forwarded-For of a trusted proxy names no client"), req.keep_alive());
+    if (!identifyClient() && endpoint_ != Endpoint::healthz) {
+        bodyUnread_ = !parser_->is_done();
+        return send(errorReply(400, "X-Forwarded-For of a trusted proxy names no client"),
+                    req.keep_alive() && !bodyUnread_);
+    }
+    if (routeOf(endpoint_).method == Method::post) return readBody();
     dispatch();
 }
 
@@ -162,10 +178,17 @@ std::optional<HttpReply> HttpSession::refusalOf(const Request& req) const {
     // may read the bytes after the header differently: refused before anything of it is used.
     if (req.count(http::field::transfer_encoding) > 0 && !parser_->chunked())
         return errorReply(400, "a Transfer-Encoding must end in chunked");
-    // HEAD is answered like GET without the body, except where GET would store something.
-    if (req.method() != http::verb::get && !(head_ && routeOf(endpoint_).headAllowed))
-        return errorReply(405, "only GET is served");
-    if (!parser_->is_done()) return errorReply(400, "a GET carries no body");
+    const Route& route = routeOf(endpoint_);
+    if (route.method == Method::post) {
+        if (req.method() != http::verb::post) return errorReply(405, "only POST is served here");
+        const auto length = parser_->content_length();
+        if (!length && !parser_->chunked()) return errorReply(411, "a POST needs a Content-Length");
+        if (length && *length > kMaxUploadBytes) return errorReply(413, "a replay is at most 64 KiB");
+    } else {
+        // HEAD is answered like GET without the body, except where GET would store something.
+        if (req.method() != http::verb::get && !(head_ && route.headAllowed)) return errorReply(405, "only GET is served");
+        if (!parser_->is_done()) return errorReply(400, "a GET carries no body");
+    }
     if (target_.empty() || target_.front() != '/') return errorReply(400, "malformed request target");
     if (req.count(http::field::host) > 1) return errorReply(400, "more than one Host header");
     if (version_ >= 11 && req.find(http::field::host) == req.end())
@@ -201,21 +224,68 @@ bool HttpSession::identifyClient() {
     return true;
 }
 
+const HttpSession::Header& HttpSession::header() const {
+    if (bodyParser_) return bodyParser_->get();
+    return parser_->get();
+}
+
+// A client that asked to be told before it sends its body (Expect: 100-continue) hears that the
+// header was taken; the body then has the rest of the request's time to come.
+void HttpSession::readBody() {
+    bodyParser_.emplace(std::move(*parser_));
+    bodyParser_->body_limit(kMaxUploadBytes);
+    stream_.expires_after(server_.limits().requestTimeout);
+    auto read = [self = shared_from_this()] {
+        http::async_read(self->stream_, self->buffer_, *self->bodyParser_,
+                         [self](beast::error_code ec, std::size_t) { self->onBody(ec); });
+    };
+    if (!beast::iequals(bodyParser_->get()[http::field::expect], "100-continue")) return read();
+    asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                      [self = shared_from_this(), read](beast::error_code ec, std::size_t) {
+                          if (ec) return self->close();
+                          read();
+                      });
+}
+
+void HttpSession::onBody(beast::error_code ec) {
+    if (!ec) return dispatch();
+    if (ec == http::error::body_limit) {
+        bodyUnread_ = true;
+        return send(errorReply(413, "a replay is at most 64 KiB"), false);
+    }
+    if (ec == beast::error::timeout) {
+        countRequest(408);
+        logRequest(408);  // too slow: dropped without a reply (the stream is already closed)
+        return;
+    }
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message || ec == asio::error::eof ||
+        ec == asio::error::connection_reset)
+        return close();
+    bodyUnread_ = true;
+    send(errorReply(400, "malformed request body"), false);
+}
+
 void HttpSession::dispatch() {
-    const bool keepAlive = parser_->get().keep_alive();
+    const bool keepAlive = keepAliveAsked_;
     // The game's port shows the counters to this machine only (a scraper beside the server, an
     // operator's curl); --metrics-listen puts them on a port of their own instead.
     if (endpoint_ == Endpoint::metrics && role_ == ListenerRole::game && !client_.is_loopback())
         endpoint_ = Endpoint::other;
     // The web site is served on the game's port only, never beside a separate metrics port.
-    if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
-        return sendStaticFile(keepAlive);
-    if (endpoint_ == Endpoint::standingsEvents) return startStream();
     const std::string_view target{target_};
     const std::size_t q = target.find('?');
+    const std::string_view path = target.substr(0, q);
     const std::string_view query = q == std::string_view::npos ? std::string_view{} : target.substr(q + 1);
+    if (endpoint_ == Endpoint::other && role_ == ListenerRole::game && server_.staticFiles())
+        return sendStaticFile(keepAlive, path);
+    if (endpoint_ == Endpoint::replayPage && role_ == ListenerRole::game && server_.staticFiles())
+        return sendReplayPage(keepAlive);
+    if (endpoint_ == Endpoint::standingsEvents) return startStream();
+    ServiceRequest request{endpoint_, path, query, clientKey_,
+                           bodyParser_ ? std::move(bodyParser_->get().body()) : std::string{},
+                           header()[http::field::if_none_match]};
     auto work = asio::make_work_guard(context_.io);
-    server_.service().handle(endpoint_, query, clientKey_,
+    server_.service().handle(std::move(request),
         [self = shared_from_this(), keepAlive, work = std::move(work)](HttpReply reply) mutable {
             HttpServer::Context& context = self->context_;
             context.deliver(std::move(self), std::move(reply), keepAlive);
@@ -303,16 +373,27 @@ void HttpSession::writeResponse(std::string body) {
 
 void HttpSession::send(HttpReply reply, bool keepAlive) {
     startResponse(reply.status, reply.contentType, keepAlive);
-    if (reply.status == 405) response_.set(http::field::allow, "GET");
+    if (reply.status == 405)
+        response_.set(http::field::allow, routeOf(endpoint_).method == Method::post ? "POST" : "GET");
     if (reply.retryAfterS > 0) response_.set(http::field::retry_after, std::to_string(reply.retryAfterS));
+    if (!reply.cacheControl.empty()) response_.set(http::field::cache_control, reply.cacheControl);
+    if (!reply.etag.empty()) response_.set(http::field::etag, reply.etag);
     writeResponse(std::move(reply.body));
 }
 
-void HttpSession::sendStaticFile(bool keepAlive) {
-    const auto& req = parser_->get();
+// The page of /r/ID is the site's own page, which reads the id from its address and plays the
+// replay: one page for every replay, cached as the page is.
+void HttpSession::sendReplayPage(bool keepAlive) {
     const std::string_view target{target_};
-    StaticReply file = server_.staticFiles()->serve(
-        {target.substr(0, target.find('?')), req[http::field::accept_encoding], req[http::field::if_none_match]});
+    const std::string_view id = pathRest(Endpoint::replayPage, target.substr(0, target.find('?')));
+    if (id.empty() || id.find('/') != std::string_view::npos) return send(errorReply(404, "not found"), keepAlive);
+    sendStaticFile(keepAlive, "/");
+}
+
+void HttpSession::sendStaticFile(bool keepAlive, std::string_view path) {
+    const auto& req = parser_->get();
+    StaticReply file =
+        server_.staticFiles()->serve({path, req[http::field::accept_encoding], req[http::field::if_none_match]});
     // A HEAD reads nothing of the file, so it holds nothing of the budget either.
     const std::uint64_t window = file.file && !head_ ? FileTransfer::windowOf(file.file->size()) : 0;
     if (window > 0 && !server_.unreadBudget().reserve(window)) {
@@ -367,7 +448,21 @@ void HttpSession::onWritten(beast::error_code ec) {
 void HttpSession::close() {
     beast::error_code ec;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+    if (bodyUnread_ && !ec) return linger(0);
     stream_.socket().close(ec);
+}
+
+// Reads what the client still sends after a refusal, and drops it, until it closes its side, a
+// megabyte has come or the linger time is over; then closes.
+void HttpSession::linger(std::size_t dropped) {
+    if (dropped == 0) stream_.expires_after(kLingerTimeout);
+    auto scratch = std::make_shared<std::array<char, kReadChunkBytes>>();
+    stream_.async_read_some(asio::buffer(*scratch), [self = shared_from_this(), scratch, dropped](
+                                                        beast::error_code ec, std::size_t bytes) {
+        if (!ec && dropped + bytes < kLingerBytes) return self->linger(dropped + bytes);
+        beast::error_code ignored;
+        self->stream_.socket().close(ignored);
+    });
 }
 
 std::string HttpSession::redactedTarget() const {

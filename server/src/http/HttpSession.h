@@ -1,8 +1,9 @@
 #pragma once
 // One client connection: waits (idle timeout) for a request, reads its header (request timeout),
-// checks the limits, hands a GET to the service and writes the reply, or hands the connection to
-// an EventStream (the standings stream). Lives on one io_context thread; replies from writer
-// threads are posted back to it.
+// checks the limits, reads a POST's body (at most kMaxUploadBytes, within the same timeout), hands
+// the request to the service and writes the reply, or hands the connection to an EventStream (the
+// standings stream). Lives on one io_context thread; replies from writer and reader threads are
+// posted back to it.
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
@@ -30,7 +31,9 @@ public:
 private:
     friend struct HttpServer::Context;  // sends the replies it delivers
     using Parser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
+    using BodyParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
     using Request = Parser::value_type;
+    using Header = boost::beast::http::request_header<>;
 
     void waitForRequest();
     void onIdleRead(boost::beast::error_code ec, std::size_t bytes);
@@ -40,16 +43,21 @@ private:
     std::optional<HttpReply> refusalOf(const Request& req) const;
     Endpoint route(std::string_view path) const;
     bool identifyClient();
+    const Header& header() const;  // of the request being answered, its body read or not
+    void readBody();
+    void onBody(boost::beast::error_code ec);
     void dispatch();
+    void sendReplayPage(bool keepAlive);
     void startStream();  // hands the connection over to an EventStream
     void send(HttpReply reply, bool keepAlive);
-    void sendStaticFile(bool keepAlive);
+    void sendStaticFile(bool keepAlive, std::string_view path);
     void sendFile(std::shared_ptr<const SiteFile> file, std::uint64_t window);
     void releaseWindow(std::uint64_t window);
     void startResponse(unsigned status, std::string_view contentType, bool keepAlive);
     void writeResponse(std::string body);
     void onWritten(boost::beast::error_code ec);
     void close();
+    void linger(std::size_t dropped);
     void countRequest(unsigned status);
     void logRequest(unsigned status);
     std::string redactedTarget() const;
@@ -59,6 +67,7 @@ private:
     HttpServer::Context& context_;
     boost::beast::flat_buffer buffer_;
     std::optional<Parser> parser_;
+    std::optional<BodyParser> bodyParser_;  // a POST's, once its header has been checked
     boost::beast::http::response<boost::beast::http::string_body> response_;
     ListenerRole role_;
     std::string connectionKey_;
@@ -74,6 +83,8 @@ private:
     bool handedOver_ = false;  // the connection is a stream's now, counted as its
     bool keepAlive_ = false;
     bool head_ = false;      // HEAD: the reply goes without its body
+    bool bodyUnread_ = false;  // a refused request's body may still be coming
+    bool keepAliveAsked_ = false;  // the request being answered lets the connection stay open
     bool skippedEmptyLine_ = false;  // before the request being read
     bool localV6_ = false;           // an IPv6 socket (a stream's is opened anew with its family)
     unsigned version_ = 11;

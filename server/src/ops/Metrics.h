@@ -24,7 +24,7 @@ public:
     // Events counted in shared atomics: rare enough (a batch, a connection) not to contend.
     enum class Count : std::uint8_t {
         winsStored, repeatedReports, transactions, transactionNs, slowStreams, streamsRefused, streamsEnded,
-        staticRefused, count
+        staticRefused, replaysStored, replayBytesStored, replaysRefused, replaysServed, count
     };
     // Values that go up and down.
     enum class Gauge : std::uint8_t { openConnections, openStreams, staticBytesUnread, count };
@@ -43,6 +43,11 @@ public:
     void addWinsStored(std::uint64_t wins, std::uint64_t repeats = 0) {
         add(Count::winsStored, wins);
         if (repeats > 0) add(Count::repeatedReports, repeats);
+    }
+    // Replays committed to the database, and their files' bytes.
+    void addReplaysStored(std::uint64_t replays, std::uint64_t bytes) {
+        add(Count::replaysStored, replays);
+        add(Count::replayBytesStored, bytes);
     }
     // One database transaction of the writers, committed or not, and the time it took: with the
     // wins stored, these show how many wins share a commit and what a commit costs.
@@ -69,8 +74,8 @@ public:
 
     std::string render() const;
 
-    static constexpr std::array<unsigned, 12> kStatuses = {200, 400, 404, 405, 408, 414,
-                                                           429, 431, 500, 503, 0, 0};
+    static constexpr std::array<unsigned, 14> kStatuses = {200, 201, 304, 400, 404, 405, 408,
+                                                           413, 414, 429, 431, 500, 503, 0};
     static constexpr std::array<double, 13> kBucketsS = {0.0001, 0.00025, 0.0005, 0.001, 0.0025,
                                                          0.005,  0.01,    0.025,  0.05,  0.1,
                                                          0.25,   0.5,     1.0};

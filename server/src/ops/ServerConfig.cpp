@@ -95,6 +95,10 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          &c.addressReports.perMinute, CLI::PositiveNumber},
         {"address-report-burst", "Such reports one client address may send at once", &c.addressReports.burst,
          range(1.0, 1e9)},
+        {"address-replays-per-minute", "Replays one client address may upload per minute", &c.addressReplays.perMinute,
+         CLI::PositiveNumber},
+        {"address-replay-burst", "Replays one client address may upload at once", &c.addressReplays.burst,
+         range(1.0, 1e9)},
         {"rate-limit-share", "Servers behind one balancer: each divides every rate limit (and burst) by this",
          &c.rateLimitShare, range(1, 10'000)},
         {"rate-limit-keys", "Buckets each limit keeps at most; when all are busy, new players or addresses wait",
@@ -138,6 +142,10 @@ std::vector<Setting> settingsOf(ServerConfig& c) {
          "Days a win is kept as it was reported (and a report id remembered); older wins are folded into daily "
          "counts per state and party (0: keep every win)",
          &c.winsRetentionDays, range(0, 100'000)},
+        {"replay-retention", "Days an uploaded replay is kept and served; older ones are deleted (0: keep every replay)",
+         &c.replayRetentionDays, range(0, 100'000)},
+        {"replay-readers", "Threads that read replay files for GET replays/ID, each with a database connection of its own",
+         &c.replayReaders, range(1, 64)},
         {"stream-interval-ms",
          "Milliseconds between two events of a standings stream at least (changes in between go out together)",
          Millis{&s.interval}, range(10, 60'000)},
@@ -256,7 +264,7 @@ std::optional<ServerConfig> parseConfig(int argc, char** argv, int& exitCode) {
         }
         return std::nullopt;
     }
-    for (RateLimit* limit : {&c.playerWins, &c.addressWins, &c.addressReports}) {
+    for (RateLimit* limit : {&c.playerWins, &c.addressWins, &c.addressReports, &c.addressReplays}) {
         limit->perMinute /= c.rateLimitShare;
         limit->burst = std::max(1.0, limit->burst / c.rateLimitShare);  // one report at least
     }

@@ -24,6 +24,7 @@ struct ServerConfig {
     RateLimit playerWins{6.0, 10.0};     // a bout takes longer than ten seconds
     RateLimit addressWins{600.0, 100.0}; // many players may share one address
     RateLimit addressReports{600.0, 100.0};  // registrations, push tokens, start reports
+    RateLimit addressReplays{600.0, 100.0};  // a replay a bout, as a win a bout
     // Servers behind one balancer that each take this share of every limit, so that a client
     // spread over all of them gets what one server alone would allow.
     unsigned rateLimitShare = 1;
@@ -37,6 +38,8 @@ struct ServerConfig {
     std::size_t maxPendingWrites = 100'000;
     std::filesystem::path webRoot;  // the game's web site, served at "/"; empty: none
     unsigned winsRetentionDays = 90;  // then wins fold into daily counts; 0: kept for ever
+    unsigned replayRetentionDays = 30;  // then replays are deleted; 0: kept for ever
+    unsigned replayReaders = 2;         // threads (each a database connection) that read replays
     // Every state re-read from a shared database (other servers' wins, those of servers that send
     // no notifications too).
     std::chrono::milliseconds standingsRefresh{1000};

@@ -1,7 +1,12 @@
 #include "service/GameService.h"
 
 #include <array>
+#include <cctype>
 #include <utility>
+
+#include "platform/replay/ReplayFile.h"
+#include "service/ReplayIds.h"
+#include "store/ReplayReads.h"
 
 namespace rbserver {
 namespace {
@@ -11,11 +16,33 @@ HttpReply text(unsigned status, std::string body) { return {status, std::move(bo
 // What a write's reply becomes once its batch has committed, or failed.
 struct ReplyWhenStored {
     ReplyFn reply;
-    std::string_view okBody;
-    void operator()(bool stored) const {
-        reply(stored ? HttpReply{200, std::string{okBody}} : text(503, "database unavailable"));
-    }
+    HttpReply ok;
+    void operator()(bool stored) const { reply(stored ? ok : text(503, "database unavailable")); }
 };
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
+// If-None-Match: "*" or a list of tags, weak ones (W/"...") compared by their value.
+bool etagMatches(std::string_view ifNoneMatch, std::string_view etag) {
+    while (!ifNoneMatch.empty()) {
+        const std::size_t comma = ifNoneMatch.find(',');
+        std::string_view tag = trimmed(ifNoneMatch.substr(0, comma));
+        ifNoneMatch = comma == std::string_view::npos ? std::string_view{} : ifNoneMatch.substr(comma + 1);
+        if (tag.starts_with("W/")) tag.remove_prefix(2);
+        if (tag == "*" || tag == etag) return true;
+    }
+    return false;
+}
+
+HttpReply noSuchReplay() {
+    HttpReply r = text(404, "no such replay");
+    r.cacheControl = "no-cache";  // not kept: the answer for an id is never the file's
+    return r;
+}
 
 }  // namespace
 
@@ -23,9 +50,10 @@ GameService::GameService(WriteQueue& writes, StandingsCache& standings, Metrics&
                          RateLimits limits)
     : writes_(writes), standings_(standings), metrics_(metrics), health_(health), limits_(limits) {}
 
-void GameService::handle(Endpoint endpoint, std::string_view query, std::string_view client,
-                         ReplyFn reply, OutcomeSink* outcomes) {
-    switch (endpoint) {
+void GameService::handle(ServiceRequest request, ReplyFn reply, OutcomeSink* outcomes) {
+    const std::string_view query = request.query;
+    const std::string_view client = request.client;
+    switch (request.endpoint) {
         case Endpoint::saveUserInfo:
             return handleReport(ReportKind::saveUserInfo, query, client, std::move(reply), outcomes);
         case Endpoint::updatePushToken:
@@ -34,6 +62,10 @@ void GameService::handle(Endpoint endpoint, std::string_view query, std::string_
             return handleReport(ReportKind::reportAppStarted, query, client, std::move(reply), outcomes);
         case Endpoint::saveWin:
             return handleReport(ReportKind::saveWin, query, client, std::move(reply), outcomes);
+        case Endpoint::uploadReplay:
+            return handleUpload(std::move(request.body), client, std::move(reply), outcomes);
+        case Endpoint::replayFile:
+            return handleReplayFile(pathRest(Endpoint::replayFile, request.path), request.ifNoneMatch, std::move(reply));
         case Endpoint::getStateStandings:
             return reply({200, *standings_.reply(), "text/plain"});
         case Endpoint::healthz:
@@ -41,6 +73,7 @@ void GameService::handle(Endpoint endpoint, std::string_view query, std::string_
         case Endpoint::metrics:
             return reply({200, metrics_.render(), "text/plain; version=0.0.4; charset=utf-8"});
         case Endpoint::standingsEvents:  // the HTTP layer's own: a stream, not a reply
+        case Endpoint::replayPage:       // the web site's page, where there is a site
         case Endpoint::other:
         case Endpoint::count:
             break;
@@ -50,6 +83,8 @@ void GameService::handle(Endpoint endpoint, std::string_view query, std::string_
 
 RateLimiter::Decision GameService::allow(const WriteOp& op, std::string_view client) {
     const auto now = RateLimiter::Clock::now();
+    if (std::holds_alternative<ReplayUpload>(op))
+        return limits_.addressReplays ? limits_.addressReplays->take(client, now) : RateLimiter::Decision{};
     const auto* win = std::get_if<WinRecord>(&op);
     if (!win) return limits_.addressReports ? limits_.addressReports->take(client, now) : RateLimiter::Decision{};
     // The address is asked first, so that an address over its limit makes no new player buckets;
@@ -75,7 +110,45 @@ void GameService::handleReport(ReportKind kind, std::string_view query, std::str
         refused.retryAfterS = static_cast<unsigned>(d.retryAfter.count());
         return reply(std::move(refused));
     }
-    submit(std::move(op), std::move(reply), "OK", outcomes);
+    submit(std::move(op), std::move(reply), HttpReply{200, "OK"}, outcomes);
+}
+
+// The file is stored as it came once it reads as a replay of this game: every size, name and
+// event within its bounds, of this game's simulation version. Nothing else is kept with it.
+void GameService::handleUpload(std::string file, std::string_view client, ReplyFn reply, OutcomeSink* outcomes) {
+    try {
+        (void)rb::decodeReplay(file);
+    } catch (const rb::ReplayError& e) {
+        metrics_.add(Metrics::Count::replaysRefused);
+        return reply(text(400, e.what()));
+    }
+    WriteOp op = ReplayUpload{newReplayId(), std::move(file)};
+    if (const auto d = allow(op, client); !d.allowed) {
+        HttpReply refused = text(429, "too many replays, slow down");
+        refused.retryAfterS = static_cast<unsigned>(d.retryAfter.count());
+        return reply(std::move(refused));
+    }
+    const std::string& id = std::get<ReplayUpload>(op).id;
+    HttpReply created{201, "{\"id\":\"" + id + "\",\"url\":\"/r/" + id + "\"}\n", "application/json"};
+    submit(std::move(op), std::move(reply), std::move(created), outcomes);
+}
+
+void GameService::handleReplayFile(std::string_view id, std::string_view ifNoneMatch, ReplyFn reply) {
+    if (!replayReads_ || !isReplayId(id)) return reply(noSuchReplay());
+    std::string etag = "\"" + std::string{id} + "\"";
+    // The file under an id never changes: a copy the client holds is current, whatever its age.
+    if (!ifNoneMatch.empty() && etagMatches(ifNoneMatch, etag))
+        return reply(HttpReply{304, {}, kReplayType, 0, kReplayCache, std::move(etag)});
+    auto answer = [this, reply, etag](ReplayReads::Outcome outcome, std::string file) {
+        switch (outcome) {
+            case ReplayReads::Outcome::found:
+                metrics_.add(Metrics::Count::replaysServed);
+                return reply(HttpReply{200, std::move(file), kReplayType, 0, kReplayCache, etag});
+            case ReplayReads::Outcome::missing: return reply(noSuchReplay());
+            case ReplayReads::Outcome::failed: return reply(text(503, "database unavailable"));
+        }
+    };
+    if (!replayReads_->read(std::string{id}, std::move(answer))) reply(text(503, "server busy"));
 }
 
 void GameService::handleHealth(ReplyFn reply) {
@@ -83,10 +156,10 @@ void GameService::handleHealth(ReplyFn reply) {
     reply(text(v.healthy ? 200 : 503, v.reason));
 }
 
-void GameService::submit(WriteOp op, ReplyFn reply, std::string_view okBody, OutcomeSink* outcomes) {
+void GameService::submit(WriteOp op, ReplyFn reply, HttpReply ok, OutcomeSink* outcomes) {
     // What the server would store now, its next start would never see.
     if (folder_ && !folder_->intact()) return reply(text(503, "data folder gone or replaced"));
-    WriteQueue::Done done = ReplyWhenStored{std::move(reply), okBody};
+    WriteQueue::Done done = ReplyWhenStored{std::move(reply), std::move(ok)};
     // A refused submit leaves `done` here: the queue is full or the server is stopping.
     if (!writes_.submit(std::move(op), std::move(done), outcomes))
         done.target<ReplyWhenStored>()->reply(text(503, "server busy"));

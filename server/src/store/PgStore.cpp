@@ -67,6 +67,14 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         created_us bigint NOT NULL);
     CREATE INDEX report_ids_by_age ON report_ids (created_us);
     )sql",
+    // 4: the replay files players share, by their random id: the file alone, and when it came.
+    R"sql(
+    CREATE TABLE replays (
+        id         text PRIMARY KEY,
+        file       bytea NOT NULL,
+        created_us bigint NOT NULL);
+    CREATE INDEX replays_by_age ON replays (created_us);
+    )sql",
 };
 
 constexpr const char* kSchemaTables = R"sql(
@@ -164,6 +172,14 @@ constexpr const char* kForgetReportIds = R"sql(
     WITH gone AS (
         DELETE FROM report_ids WHERE report_id IN
             (SELECT report_id FROM report_ids WHERE created_us < $1::bigint ORDER BY created_us LIMIT $2::bigint)
+        RETURNING 1)
+    SELECT COUNT(*) FROM gone)sql";
+// The file goes as a binary parameter: its bytes as they are, nothing escaped.
+constexpr const char* kInsertReplay = "INSERT INTO replays (id, file, created_us) VALUES ($1, $2::bytea, $3::bigint)";
+constexpr const char* kForgetReplays = R"sql(
+    WITH gone AS (
+        DELETE FROM replays WHERE id IN
+            (SELECT id FROM replays WHERE created_us < $1::bigint ORDER BY created_us LIMIT $2::bigint)
         RETURNING 1)
     SELECT COUNT(*) FROM gone)sql";
 constexpr const char* kWriteProbe = R"sql(
@@ -364,6 +380,7 @@ void PgStore::prepareStatements() {
     check(conn_, PQprepare(conn_, "current_xid", "SELECT pg_current_xact_id()::text", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "xact_status", "SELECT pg_xact_status($1::xid8)", 0, nullptr), "prepare");
     check(conn_, PQprepare(conn_, "store_wins_once", kStoreWinsOnce, 0, nullptr), "prepare");
+    check(conn_, PQprepare(conn_, "insert_replay", kInsertReplay, 0, nullptr), "prepare");
     claimShard();
 }
 
@@ -408,6 +425,14 @@ void PgStore::send(const char* statement, const std::vector<std::string>& params
                                                    nullptr, nullptr, 0)
                              : 0;
     if (ok != 1) throw StoreError("postgresql send: " + errorOf(conn_));
+}
+
+void PgStore::sendReplay(const ReplayUpload& replay, const std::string& now) {
+    const std::array<const char*, 3> values{replay.id.c_str(), replay.file.data(), now.c_str()};
+    const std::array<int, 3> lengths{0, static_cast<int>(replay.file.size()), 0};
+    const std::array<int, 3> formats{0, 1, 0};  // the file in binary, the rest as text
+    if (PQsendQueryPrepared(conn_, "insert_replay", 3, values.data(), lengths.data(), formats.data(), 0) != 1)
+        throw StoreError("postgresql send: " + errorOf(conn_));
 }
 
 void PgStore::sendPlain(const char* sql) {
@@ -565,6 +590,11 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         if (PQsendFlushRequest(conn_) != 1) throw StoreError("flush: " + errorOf(conn_));
         statements = 2;
         for (const WriteOp& op : ops) {
+            if (const auto* replay = std::get_if<ReplayUpload>(&op)) {
+                sendReplay(*replay, now);
+                ++statements;
+                continue;
+            }
             const char* statement = nullptr;
             const auto params = paramsOf(op, now, statement);
             if (statement) {
@@ -584,9 +614,16 @@ PgStore::BatchResult PgStore::sendBatch(std::span<const WriteOp> ops, const std:
         if (PQpipelineSync(conn_) != 1) throw StoreError("sync: " + errorOf(conn_));
         result = collectResults(commitStatement, countingStatement);
         result.commitSent = true;
+        for (const WriteOp& op : ops)
+            if (const auto* replay = std::get_if<ReplayUpload>(&op)) {
+                ++local.replays;
+                local.replayBytes += replay->file.size();
+            }
         // Without report ids every win of the batch is stored; with some, the database says which.
         if (!result.counted) result.counted = local;
         else result.counted->repeats = local.repeats + (local.wins - result.counted->wins);
+        result.counted->replays = local.replays;
+        result.counted->replayBytes = local.replayBytes;
         result.local = local;
     } catch (const StoreError& e) {
         // Only sending fails here, and libpq may report a broken connection later than the send
@@ -669,6 +706,12 @@ bool PgStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
         PQclear(PQexec(conn_, "ROLLBACK"));
         throw;
     }
+}
+
+bool PgStore::expireReplays(std::int64_t beforeUs, std::size_t maxRows) {
+    ensureConnected();
+    const Result gone = run(conn_, kForgetReplays, {std::to_string(beforeUs), std::to_string(maxRows)}, "replay retention");
+    return intOf(gone) == static_cast<int>(maxRows);
 }
 
 StandingsCounts readCounters(PGconn* conn, const StateSet* which) {

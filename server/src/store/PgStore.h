@@ -53,6 +53,7 @@ public:
     StandingsCounts readStandings() override;
     bool isShared() const override { return true; }
     bool expire(std::int64_t beforeUs, std::size_t maxRows) override;
+    bool expireReplays(std::int64_t beforeUs, std::size_t maxRows) override;
     int shard() const { return shard_; }
 
     // How long a batch whose connection was lost after it was sent waits for its outcome.
@@ -84,6 +85,7 @@ private:
     std::vector<std::string> paramsOf(const WriteOp& op, const std::string& now, const char*& statement) const;
     void send(const char* statement, const std::vector<std::string>& params);
     void sendPlain(const char* sql);
+    void sendReplay(const ReplayUpload& replay, const std::string& now);
     // Statements sent; `withIds`: the last of them counts what it stored.
     int sendWins(std::span<const WriteOp> ops, const std::string& now, BatchOutcome& local, bool& withIds);
     int sendCounters(const StandingsCounts& delta);

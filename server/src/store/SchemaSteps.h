@@ -15,7 +15,7 @@
 namespace rbserver {
 
 // Schema versions this server knows.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 inline constexpr int kLegacyVersion = 2;  // the last release that knew schema_version alone
 
 // The oldest server that can run once step i + 1 is applied.
@@ -23,6 +23,7 @@ inline constexpr std::array<int, kSchemaVersion> kOldestServerAfterStep = {
     1,  // 1: players, app_starts, wins, state_counters
     1,  // 2: health_probe (a table added)
     1,  // 3: wins_daily and report_ids (tables added)
+    1,  // 4: replays (a table added)
 };
 
 // What a database's schema records say: the steps applied and the oldest server they allow.

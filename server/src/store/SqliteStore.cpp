@@ -61,6 +61,14 @@ constexpr std::array<const char*, kSchemaVersion> kMigrations = {
         created_us INTEGER NOT NULL);
     CREATE INDEX report_ids_by_age ON report_ids (created_us);
     )sql",
+    // 4: the replay files players share, by their random id: the file alone, and when it came.
+    R"sql(
+    CREATE TABLE replays (
+        id         TEXT PRIMARY KEY,
+        file       BLOB NOT NULL,
+        created_us INTEGER NOT NULL);
+    CREATE INDEX replays_by_age ON replays (created_us);
+    )sql",
 };
 
 constexpr const char* kSchemaTables = R"sql(
@@ -111,6 +119,10 @@ constexpr const char* kDeleteFoldedWins = "DELETE FROM wins WHERE id >= ?1 AND i
 constexpr const char* kForgetReportIds = R"sql(
     DELETE FROM report_ids WHERE rowid IN
         (SELECT rowid FROM report_ids WHERE created_us < ?1 ORDER BY created_us LIMIT ?2))sql";
+constexpr const char* kInsertReplay = "INSERT INTO replays (id, file, created_us) VALUES (?1, ?2, ?3)";
+constexpr const char* kForgetReplays = R"sql(
+    DELETE FROM replays WHERE rowid IN
+        (SELECT rowid FROM replays WHERE created_us < ?1 ORDER BY created_us LIMIT ?2))sql";
 constexpr const char* kWriteProbe = R"sql(
     INSERT INTO health_probe (id, checked_us) VALUES (1, ?1)
     ON CONFLICT (id) DO UPDATE SET checked_us = excluded.checked_us)sql";
@@ -164,6 +176,8 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
     foldWins_ = prepare(kFoldWins);
     deleteFoldedWins_ = prepare(kDeleteFoldedWins);
     forgetReportIds_ = prepare(kForgetReportIds);
+    insertReplay_ = prepare(kInsertReplay);
+    forgetReplays_ = prepare(kForgetReplays);
     begin_ = prepare("BEGIN IMMEDIATE");
     commit_ = prepare("COMMIT");
 }
@@ -171,7 +185,7 @@ SqliteStore::SqliteStore(const std::filesystem::path& file, SqliteSync sync) {
 SqliteStore::~SqliteStore() {
     for (sqlite3_stmt* s : {upsertPlayer_, upsertToken_, insertStart_, insertWin_, addCounter_,
                             selectCounters_, writeProbe_, insertReportId_, firstOldWin_, foldWins_,
-                            deleteFoldedWins_, forgetReportIds_, begin_, commit_})
+                            deleteFoldedWins_, forgetReportIds_, insertReplay_, forgetReplays_, begin_, commit_})
         sqlite3_finalize(s);
     sqlite3_close(db_);
 }
@@ -271,6 +285,13 @@ void SqliteStore::apply(const WriteOp& op, std::int64_t nowUs, BatchOutcome& out
         StateCounts& c = outcome.added[static_cast<std::size_t>(w->stateIndex)];
         (w->party == Party::democratic ? c.democratic : c.republican) += 1;
         ++outcome.wins;
+    } else if (const auto* r = std::get_if<ReplayUpload>(&op)) {
+        s = insertReplay_;
+        bindText(s, 1, r->id);
+        sqlite3_bind_blob(s, 2, r->file.data(), static_cast<int>(r->file.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 3, nowUs);
+        ++outcome.replays;
+        outcome.replayBytes += r->file.size();
     } else {
         s = writeProbe_;
         sqlite3_bind_int64(s, 1, nowUs);
@@ -350,6 +371,13 @@ bool SqliteStore::expire(std::int64_t beforeUs, std::size_t maxRows) {
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+bool SqliteStore::expireReplays(std::int64_t beforeUs, std::size_t maxRows) {
+    sqlite3_bind_int64(forgetReplays_, 1, beforeUs);
+    sqlite3_bind_int64(forgetReplays_, 2, static_cast<std::int64_t>(maxRows));
+    step(forgetReplays_, "replay retention");  // one statement: a transaction of its own
+    return sqlite3_changes(db_) == static_cast<int>(maxRows);
 }
 
 StandingsCounts SqliteStore::readStandings() {

@@ -32,6 +32,7 @@ public:
     StandingsCounts readStandings() override;
     bool isShared() const override { return false; }
     bool expire(std::int64_t beforeUs, std::size_t maxRows) override;
+    bool expireReplays(std::int64_t beforeUs, std::size_t maxRows) override;
 
     static constexpr const char* kFileName = "rallybrawl.sqlite3";
 
@@ -68,6 +69,8 @@ private:
     sqlite3_stmt* foldWins_ = nullptr;
     sqlite3_stmt* deleteFoldedWins_ = nullptr;
     sqlite3_stmt* forgetReportIds_ = nullptr;
+    sqlite3_stmt* insertReplay_ = nullptr;
+    sqlite3_stmt* forgetReplays_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
 };

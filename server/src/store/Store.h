@@ -2,7 +2,9 @@
 // One connection to the game's database. A store is used by one writer thread at a time.
 // Writes reach it through the write queue as WriteOps, in batches: a new kind of write is one
 // more alternative of WriteOp (store/WriteOps.h) and its case in each store's apply, with its
-// tables as a new schema step; a new kind of read is one more member here.
+// tables as a new schema step; a new kind of read is one more member here. Replay files are read
+// apart, on connections of their own (store/ReplayReads.h): many reads that never wait behind a
+// batch of writes.
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -24,6 +26,8 @@ struct BatchOutcome {
     StandingsCounts added{};
     std::uint64_t wins = 0;
     std::uint64_t repeats = 0;
+    std::uint64_t replays = 0;
+    std::uint64_t replayBytes = 0;
 };
 
 class Store {
@@ -40,6 +44,9 @@ public:
     // party (the standings counters keep them), and forgets at most as many report ids from before
     // it, in one transaction. True when more of either may be waiting.
     virtual bool expire(std::int64_t beforeUs, std::size_t maxRows) = 0;
+    // Deletes at most `maxRows` replays stored before `beforeUs`, in one transaction. True when
+    // more may be waiting.
+    virtual bool expireReplays(std::int64_t beforeUs, std::size_t maxRows) = 0;
 };
 
 // How far past the first win (in windows of `maxRows` ids) retention looks for the first old one.

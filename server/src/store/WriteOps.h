@@ -1,5 +1,5 @@
 #pragma once
-// The writes the game's reports turn into, validated and ready for a store.
+// The writes the game's reports and uploads turn into, validated and ready for a store.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,7 +39,12 @@ struct WinRecord {  // savewin.php
 
 struct Ping {};  // /healthz: rewrites the probe row, proving the database takes writes
 
-using WriteOp = std::variant<PlayerInfo, PushTokenUpdate, AppStart, WinRecord, Ping>;
+struct ReplayUpload {  // POST replays: a replay file, checked, under a fresh random id
+    std::string id;
+    std::string file;  // the bytes as uploaded, at most kMaxUploadBytes
+};
+
+using WriteOp = std::variant<PlayerInfo, PushTokenUpdate, AppStart, WinRecord, Ping, ReplayUpload>;
 
 struct StateCounts {
     std::int64_t democratic = 0;

@@ -101,6 +101,7 @@ bool WriteQueue::store(Store& st, Chunk& batch) {
     metrics_.addTransaction(std::chrono::steady_clock::now() - started);
     gate_.unlockShared();
     if (stored) metrics_.addWinsStored(outcome.wins, outcome.repeats);
+    if (stored && outcome.replays > 0) metrics_.addReplaysStored(outcome.replays, outcome.replayBytes);
     const bool reports = std::any_of(ops.begin(), ops.end(), [](const WriteOp& op) { return !std::holds_alternative<Ping>(op); });
     if (reports) (stored ? lastSuccessNs_ : lastFailureNs_).store(steadyNs(), std::memory_order_relaxed);
     handBack(batch, stored);
@@ -140,24 +141,35 @@ bool WriteQueue::writesFailing() const {
 // Old wins fold into the daily counts a chunk at a time, between batches: a backlog (the first
 // start after an upgrade) goes on every kRetentionBacklogPause, then a check every interval.
 bool WriteQueue::expiryDue() {
-    if (options_.winsRetention.count() == 0) return false;
+    if (options_.winsRetention.count() == 0 && options_.replayRetention.count() == 0) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now < nextExpiry_) return false;
     nextExpiry_ = now + kRetentionInterval;  // under mutex_: one writer at a time
     return true;
 }
 
+std::int64_t WriteQueue::cutoffUs(std::chrono::hours retention) {
+    const auto before = std::chrono::system_clock::now() - retention;
+    return std::chrono::duration_cast<std::chrono::microseconds>(before.time_since_epoch()).count();
+}
+
 void WriteQueue::expire(Store& st) {
-    const auto before = std::chrono::system_clock::now() - options_.winsRetention;
-    const std::int64_t beforeUs =
-        std::chrono::duration_cast<std::chrono::microseconds>(before.time_since_epoch()).count();
+    bool more = false;
     try {
-        if (st.expire(beforeUs, kRetentionChunkRows)) {
-            std::lock_guard lock(mutex_);
-            nextExpiry_ = std::chrono::steady_clock::now() + kRetentionBacklogPause;
-        }
+        if (options_.winsRetention.count() > 0) more = st.expire(cutoffUs(options_.winsRetention), kRetentionChunkRows);
     } catch (const StoreError& e) {
         expiryFailed_.report(std::string{"retention of old wins failed: "} + e.what());
+    }
+    try {
+        if (options_.replayRetention.count() > 0 &&
+            st.expireReplays(cutoffUs(options_.replayRetention), kRetentionChunkRows))
+            more = true;
+    } catch (const StoreError& e) {
+        expiryFailed_.report(std::string{"retention of old replays failed: "} + e.what());
+    }
+    if (more) {
+        std::lock_guard lock(mutex_);
+        nextExpiry_ = std::chrono::steady_clock::now() + kRetentionBacklogPause;
     }
 }
 

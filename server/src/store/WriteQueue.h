@@ -34,6 +34,8 @@ public:
         // Wins older than this fold into daily counts, report ids older than this are forgotten;
         // 0: every win and id is kept.
         std::chrono::hours winsRetention{90 * 24};
+        // Replays older than this are deleted; 0: every replay is kept.
+        std::chrono::hours replayRetention{30 * 24};
     };
 
     // Takes one store per writer thread; loads the standings before returning.
@@ -86,6 +88,8 @@ private:
     bool expiryDue();   // with mutex_ held
     void expire(Store& store);
     static std::int64_t nowUs();
+    // Microseconds since 1970 of the moment `retention` ago.
+    static std::int64_t cutoffUs(std::chrono::hours retention);
 
     std::vector<std::unique_ptr<Store>> stores_;
     StandingsCache& cache_;

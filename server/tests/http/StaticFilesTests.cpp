@@ -317,6 +317,29 @@ TEST_F(StaticSite, TheAppManifestServiceWorkerAndIconsGetTheirTypesAndAreRevalid
     }
 }
 
+// A shared replay's address is the site's page, which reads the id from it; the page's own
+// caching and encodings hold there too.
+TEST_F(StaticSite, AReplaysAddressAnswersTheSitesPage) {
+    auto server = startServer();
+    ASSERT_TRUE(server->started()) << server->log();
+    const auto page = rbtest::httpGet(server->port(), "/r/AbCdEfGhIjKlMnOpQrSt");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.body, "<!doctype html>page");
+    EXPECT_EQ(page.headers.at("content-type"), "text/html; charset=utf-8");
+    EXPECT_EQ(page.headers.at("cache-control"), "no-cache");
+    EXPECT_EQ(rbtest::httpGet(server->port(), "/r/AbCdEfGhIjKlMnOpQrSt?from=mail").status, 200);
+    for (const char* other : {"/r/", "/r/AbCdEfGhIjKlMnOpQrSt/game.0123456789ab.wasm", "/r"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(rbtest::httpGet(server->port(), other).status, 404);
+    }
+    rbtest::HttpTestClient client(server->port());
+    client.sendRaw("GET /r/AbCdEfGhIjKlMnOpQrSt HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
+    const auto gzipped = client.read();
+    ASSERT_TRUE(gzipped);
+    EXPECT_EQ(gzipped->body, "gzipped page");
+    EXPECT_EQ(gzipped->headers.at("content-encoding"), "gzip");
+}
+
 TEST(StaticFiles, RootMustBeAFolder) {
     EXPECT_THROW(StaticFiles("/nonexistent/rallybrawl-site"), std::runtime_error);
 }

@@ -9,6 +9,7 @@
 #include <regex>
 #include <thread>
 
+#include "store/SchemaSteps.h"
 #include "support/ServerFixture.h"
 
 namespace rbtest {
@@ -126,12 +127,16 @@ TEST_P(Operations, ADatabaseFromANewerServerIsRefusedOnlyWhenItsStepsNeedANewerS
         std::string change, undo;
         const char* refusal;  // null: the server runs
     };
+    const std::string mine = std::to_string(rbserver::kSchemaVersion);
+    const std::string next = std::to_string(rbserver::kSchemaVersion + 1);
+    const std::string refusal = "database schema version " + next + " needs a server of schema version " + next +
+                                " or newer; this server's is " + mine;
     const std::vector<Case> cases = {
-        {"INSERT INTO schema_steps VALUES (4, 4)", "DELETE FROM schema_steps WHERE step = 4",
-         "database schema version 4 needs a server of schema version 4 or newer; this server's is 3"},
+        {"INSERT INTO schema_steps VALUES (" + next + ", " + next + ")", "DELETE FROM schema_steps WHERE step = " + next,
+         refusal.c_str()},
         {"UPDATE schema_version SET version = 999", "UPDATE schema_version SET version = 2",
          "needs a server of schema version 999 or newer"},
-        {"INSERT INTO schema_steps VALUES (4, 2)", "DELETE FROM schema_steps WHERE step = 4", nullptr},
+        {"INSERT INTO schema_steps VALUES (" + next + ", 2)", "DELETE FROM schema_steps WHERE step = " + next, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -145,21 +150,22 @@ TEST_P(Operations, ADatabaseFromANewerServerIsRefusedOnlyWhenItsStepsNeedANewerS
             ASSERT_TRUE(server->started()) << server->log();
             EXPECT_EQ(httpGet(server->port(), kBase + "savewin.php?statename=UTAH&party=republican&fighttime=3&playerid=DEVICEID:n").status, 200);
             server.reset();
-            EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "4") << "a newer schema is left as it is";
+            EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), next) << "a newer schema is left as it is";
         }
         query(c.undo);
     }
 }
 
 // A database of the release before schema_steps (its steps 1 and 2, schema_version 2) is brought up
-// to step 3, its steps recorded, and schema_version stays at 2, so that the servers of that release
-// still start on it.
+// to this server's step, its steps recorded, and schema_version stays at 2, so that the servers of
+// that release still start on it.
 TEST_P(Operations, TheStepsOfTheReleaseBeforeAreRecordedAndItsServersStillAccepted) {
     { auto first = startServer(); ASSERT_TRUE(first->started()) << first->log(); }
-    for (const char* sql : {"DROP TABLE wins_daily", "DROP TABLE report_ids", "DROP TABLE schema_steps"}) query(sql);
+    for (const char* sql : {"DROP TABLE wins_daily", "DROP TABLE report_ids", "DROP TABLE replays", "DROP TABLE schema_steps"})
+        query(sql);
     auto server = startServer();
     ASSERT_TRUE(server->started()) << server->log();
-    EXPECT_EQ(query("SELECT COUNT(*) FROM schema_steps WHERE step <= 3"), "3");
+    EXPECT_EQ(query("SELECT COUNT(*) FROM schema_steps"), std::to_string(rbserver::kSchemaVersion));
     EXPECT_EQ(query("SELECT MAX(oldest_server) FROM schema_steps"), "1");
     EXPECT_EQ(query("SELECT version FROM schema_version"), "2");
     EXPECT_EQ(count("SELECT COUNT(*) FROM report_ids"), 0);
@@ -174,7 +180,7 @@ TEST_P(Operations, RestartKeepsTheDataAndTheSchema) {
     auto second = startServer();
     ASSERT_TRUE(second->started()) << second->log();
     EXPECT_NE(httpGet(second->port(), kBase + "getstatestandings.php").body.find("\nMAINE,0,1\n"), std::string::npos);
-    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "3");
+    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), std::to_string(rbserver::kSchemaVersion));
     EXPECT_EQ(query("SELECT MAX(version) FROM schema_version"), "2") << "what the servers of the release before read";
 }
 

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "store/SchemaSteps.h"
 #include "support/ServerFixture.h"
 
 namespace rbtest {
@@ -111,7 +112,7 @@ TEST_P(RollingUpgrade, OneServerIsUpgradedWhileTheOtherTwoServe) {
 
     EXPECT_TRUE(failures.empty()) << failures.size() << " kinds of failure, e.g. " << failures.begin()->first
                                   << " (" << failures.begin()->second << " times)";
-    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), "3");
+    EXPECT_EQ(query("SELECT MAX(step) FROM schema_steps"), std::to_string(rbserver::kSchemaVersion));
     EXPECT_EQ(count("SELECT COUNT(*) FROM wins"), acknowledged.load());
     EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT player_id FROM wins GROUP BY player_id HAVING COUNT(*) > 1) AS d"), 0);
     const std::string expected = "\nOHIO," + std::to_string(acknowledged.load()) + ",0\n";

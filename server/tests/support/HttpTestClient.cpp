@@ -100,6 +100,14 @@ std::optional<HttpResponse> HttpTestClient::get(const std::string& target) {
     return read();
 }
 
+std::optional<HttpResponse> HttpTestClient::post(const std::string& target, const std::string& body,
+                                                 const std::string& headers) {
+    if (!sendRaw("POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                 "\r\n" + headers + "\r\n" + body))
+        return std::nullopt;
+    return read();
+}
+
 std::string HttpTestClient::readSome(std::chrono::milliseconds timeout) {
     if (pending_.empty()) fill(timeout);
     std::string some;

@@ -32,6 +32,8 @@ public:
     bool skip(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
     // A keep-alive GET on this connection.
     std::optional<HttpResponse> get(const std::string& target);
+    // A keep-alive POST of `body` with its Content-Length; `headers`: more lines, each ending in CRLF.
+    std::optional<HttpResponse> post(const std::string& target, const std::string& body, const std::string& headers = "");
     // Bytes that came after the replies read so far, waiting up to `timeout` for some; empty when
     // none came or the connection ended.
     std::string readSome(std::chrono::milliseconds timeout);

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "platform/app/SimulationTrace.h"
 #include "platform/core/Log.h"
@@ -25,15 +26,27 @@ std::optional<Key> keyAsDefaultBinding(Key pressed, const KeyBindings& bound) {
     return pressed;                                       // the game's own keys (Esc, Enter, P, ...)
 }
 
+void BoutReplays::hold(bool on) {
+    on = on && watching();
+    if (on == held_) return;
+    held_ = on;
+    if (holdListener_) holdListener_(held_);
+}
+
 void BoutReplays::sceneLoaded(Scene& scene) {
     Engine& engine = scene.engine();
     if (verdict_) watched_.reset();  // the replay has been watched: what follows is played
+    held_ = false;
     const std::optional<Session::Bout> bout = engine.session().boutIn(scene);
     inBout_ = bout.has_value();
+    // A scene asked for during a step loads at that step's end: the step was the scene before's,
+    // and the bout's first step is the next one, as for a scene loaded before any step.
+    loadedInStep_ = stepping_;
     boutFinished_ = false;
     boutSteps_ = 0;
     nextPress_ = 0;
     lastAxis_.clear();
+    finishedFile_.reset();
     if (!inBout_) return;
     // The bout draws from a generator of its own start: the menus before it may have drawn any
     // number of times, and its replay must not depend on them. A generator nothing has drawn from
@@ -62,6 +75,14 @@ void BoutReplays::keepHeldInput(const Input& in) {
         if (const float v = in.deviceAxis(axis); v != 0) add(Kind::Axis, axis, v);
     for (const char* button : {"fist", "kick", "block"})
         if (in.getButton(button)) add(Kind::ButtonDown, button);
+}
+
+void BoutReplays::releaseHeldInput(Input& in) {
+    for (std::size_t k = 0; k < static_cast<std::size_t>(Key::Count); ++k)
+        if (in.getKey(static_cast<Key>(k))) in.setKey(static_cast<Key>(k), false);
+    for (const char* axis : {"Horizontal", "Vertical"}) in.setAxis(axis, 0);
+    for (const char* button : {"fist", "kick", "block"})
+        if (in.getButton(button)) in.setButton(button, false);
 }
 
 void BoutReplays::listenToPointer(Scene& scene) {
@@ -105,6 +126,7 @@ void BoutReplays::applied(const ScriptEvent& e) {
 }
 
 void BoutReplays::beforeStep(Engine& engine) {
+    stepping_ = true;
     if (!watched_ || !inBout_ || boutFinished_) return;
     UiSystem* ui = engine.system<UiSystem>();
     const auto step = static_cast<std::uint32_t>(boutSteps_ + 1);
@@ -114,12 +136,17 @@ void BoutReplays::beforeStep(Engine& engine) {
 }
 
 void BoutReplays::afterStep(Engine& engine) {
+    stepping_ = false;
+    if (std::exchange(loadedInStep_, false)) return;
     if (!inBout_ || boutFinished_ || !engine.scene()) return;
     ++boutSteps_;
     if (watched_) {
         if (boutSteps_ < static_cast<long>(watched_->steps)) return;
-        // Whatever the verdict, the replay has no input left: the rest is the player's.
+        // Whatever the verdict, the replay has no input left: the rest is the player's, who holds
+        // nothing of what the replay held.
         boutFinished_ = true;
+        held_ = false;
+        releaseHeldInput(engine.input());
         const std::uint64_t hash = simulationHash(engine);
         verdict_ = hash == watched_->finalHash;
         if (*verdict_)
@@ -144,20 +171,23 @@ void BoutReplays::finish(Engine& engine, const Session::Bout& bout) {
     current_.steps = static_cast<std::uint32_t>(boutSteps_);
     current_.finalHash = simulationHash(engine);
     finished_ = current_;
+    std::string error;
+    if (!bout.drivenFromOutside) {
+        try {
+            finishedFile_ = encodeReplay(current_);
+        } catch (const ReplayError& e) {
+            error = e.what();
+        }
+    }
     if (recordTo_.empty()) return;
     if (bout.drivenFromOutside) {
         log(LogLevel::Warning, "Replay " + recordTo_.string() +
                                    " not written: the computer or an outside bot fought for a side, not a player's input");
         return;
     }
-    std::string error;
-    try {
-        if (writeFileAtomically(recordTo_, encodeReplay(current_), error)) {
-            log(LogLevel::Info, "Replay written to " + recordTo_.string() + " (" + std::to_string(current_.steps) + " steps)");
-            return;
-        }
-    } catch (const ReplayError& e) {
-        error = e.what();
+    if (finishedFile_ && writeFileAtomically(recordTo_, *finishedFile_, error)) {
+        log(LogLevel::Info, "Replay written to " + recordTo_.string() + " (" + std::to_string(current_.steps) + " steps)");
+        return;
     }
     log(LogLevel::Warning, "Replay " + recordTo_.string() + " not written: " + error);
 }
@@ -170,6 +200,10 @@ Replay replayToWatch(const std::filesystem::path& file, Session& session) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in && !in.eof()) throw ReplayError("The replay cannot be read.");
+    return replayToWatch(std::string_view(bytes), session);
+}
+
+Replay replayToWatch(std::string_view bytes, Session& session) {
     Replay replay = decodeReplay(bytes);
     (void)replayInput(replay);  // every key known
     if (const std::string why = session.watch({replay.p1, replay.p2, replay.state, replay.difficulty, false}); !why.empty())

@@ -153,13 +153,17 @@ void DesktopRunner::pollEvents() {
     SDL_GetWindowSize(context_.window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_.drawableSize()};
     watching_ = replays_ && replays_->watching();
+    bool toggled = false;  // one pause or resume a frame, however many events said so
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT: closed_ = true; break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
-                // The game pauses a bout behind another window or in the task bar.
+                // The game pauses a bout behind another window or in the task bar; a watched one
+                // holds until the watcher resumes it.
+                if (watching_ && (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED))
+                    replays_->hold(true);
                 if (!watching_ && (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED))
                     loop_.queue(focusEvent(false));
                 if (!watching_ && (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || ev.window.event == SDL_WINDOWEVENT_RESTORED))
@@ -174,9 +178,15 @@ void DesktopRunner::pollEvents() {
             default: break;
         }
         if (pads_.handleEvent(ev)) engine_.setGamepadConnected(pads_.connected());
-        if (watching_) continue;  // the watcher's keys, pointer and focus change nothing
+        if (watching_) {
+            // The watcher's keys, pointer and focus change nothing of the bout; they pause it.
+            if (!toggled && pausesOrResumes(ev)) replays_->toggleHold();
+            toggled = toggled || pausesOrResumes(ev);
+            continue;
+        }
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_.queue(std::move(e));
     }
+    loop_.setHeld(replays_ && replays_->held());
 }
 
 void DesktopRunner::pollGamepads() {

@@ -56,6 +56,14 @@ const CLI::Validator kExistingFile(
         return std::filesystem::is_regular_file(v, ec) ? std::string() : "no file named " + clipped(v);
     },
     "");
+// A replay comes from a file or from its link, fetched as the run starts.
+const CLI::Validator kReplaySource(
+    [](std::string& v) -> std::string {
+        if (v.starts_with("http://") || v.starts_with("https://")) return {};
+        std::error_code ec;
+        return std::filesystem::is_regular_file(v, ec) ? std::string() : "no file named " + clipped(v);
+    },
+    "");
 
 }  // namespace
 
@@ -129,9 +137,10 @@ Options parseCommandLine(int argc, char** argv) {
     app.add_option("--script", o.script, "Feed timed input from FILE (see docs/input-script.md)")->check(kExistingFile);
     app.add_option("--record", o.record, "Write the live input to FILE in the input-script format");
     app.add_option("--trace", o.trace, "Write one line a game step to FILE: the step and a hash of the whole simulation");
-    app.add_option("--replay", o.replay, "Watch the bout in the replay FILE (in a window at real time; headless as fast as "
-                                         "it can), then check it played as it was fought")
-        ->check(kExistingFile);
+    app.add_option("--replay", o.replay, "Watch the bout in the replay FILE, or at a replay's link (https://.../r/ID), in a "
+                                         "window at real time (headless as fast as it can), then check it played as it "
+                                         "was fought")
+        ->check(kReplaySource);
     app.add_option("--replay-out", o.replayOut, "Write each bout's replay to FILE at the bout's end (docs/replays.md)");
     app.add_option("--data-dir", o.dataDir, "Folder for preferences, logs, screenshots and analytics");
     app.add_option("--server", o.server, "Base address of the web service for this run (http:// or https://, and host)")

@@ -9,6 +9,7 @@
 
 #include "platform/app/BoutReplays.h"
 #include "platform/app/DesktopRunner.h"
+#include "platform/app/ReplayDownload.h"
 #include "platform/app/SimulationTrace.h"
 #include "platform/app/StepLoop.h"
 #include "platform/app/WindowSettingsSystem.h"
@@ -92,7 +93,9 @@ int runGame(const Options& given, std::unique_ptr<Session> session, FrameDriver 
             return 2;
         }
         try {
-            watched = replayToWatch(options.replay, *session);
+            const std::string source = options.replay.string();
+            watched = isReplayLink(source) ? replayToWatch(std::string_view(downloadReplay(source)), *session)
+                                           : replayToWatch(options.replay, *session);
         } catch (const ReplayError& e) {
             std::fprintf(stderr, "rallybrawl: %s: %s\n", options.replay.c_str(), e.what());
             return 2;

@@ -39,6 +39,18 @@ Vec2 toDrawablePixels(Vec2 p, const WindowGeometry& g) {
     return {p.x * k.x, g.drawableSize.y - p.y * k.y};
 }
 
+bool pausesOrResumes(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_MOUSEBUTTONUP: return ev.button.which != SDL_TOUCH_MOUSEID && ev.button.button == SDL_BUTTON_LEFT;
+        case SDL_FINGERUP: return true;
+        case SDL_KEYDOWN: {
+            const SDL_Scancode k = ev.key.keysym.scancode;
+            return !ev.key.repeat && (k == SDL_SCANCODE_SPACE || k == SDL_SCANCODE_RETURN || k == SDL_SCANCODE_ESCAPE);
+        }
+        default: return false;
+    }
+}
+
 std::vector<ScriptEvent> translateEvent(const SDL_Event& ev, const WindowGeometry& g) {
     std::vector<ScriptEvent> out;
     ScriptEvent e;

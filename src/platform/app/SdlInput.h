@@ -26,4 +26,8 @@ Vec2 toDrawablePixels(Vec2 windowPoint, const WindowGeometry& g);
 // SDL are normalised to the window.
 std::vector<ScriptEvent> translateEvent(const SDL_Event& event, const WindowGeometry& g);
 
+// A watcher's press that pauses or resumes a watched replay: a tap or a click (its release) anywhere,
+// Space, Enter or Escape. A finger's tap counts once (SDL's mouse copy of it is not counted).
+bool pausesOrResumes(const SDL_Event& event);
+
 }  // namespace rb

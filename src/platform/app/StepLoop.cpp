@@ -30,6 +30,11 @@ int StepLoop::stepBudget() const {
 }
 
 int StepLoop::drawnFrame(double wallSeconds) {
+    if (held_) {
+        accumulator_ = 0;
+        engine_.render();
+        return 0;
+    }
     accumulator_ += wallSeconds > 0 ? wallSeconds : 0;
     int owed = static_cast<int>(accumulator_ / kStepSeconds);
     const int budget = stepBudget();

@@ -45,6 +45,9 @@ public:
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
     // The steps the next frame may run at most: the catch-up window, or fewer where steps are slow.
     int stepBudget() const;
+    // While held (a watched replay paused), frames are drawn and no step runs; no time is owed
+    // for the hold once it ends.
+    void setHeld(bool held) { held_ = held; }
 
     long steps() const { return steps_; }
     // True once a script was given and every event of it has been applied.
@@ -63,6 +66,7 @@ private:
     std::function<void(long)> afterStep_;
     std::function<double()> clock_;
     double accumulator_ = 0;  // wall seconds not yet stepped
+    bool held_ = false;
     double stepCost_ = 0;     // seconds a step takes, a running mean; 0 until measured
     long steps_ = 0;
 };

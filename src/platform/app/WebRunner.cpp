@@ -77,7 +77,8 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
         std::fprintf(stderr, "rallybrawl: no WebGL2 context: %s\n", error.c_str());
         return;
     }
-    // A replay to watch (the page wrote it into the file system): its bout and its input.
+    // A replay to watch (the page wrote it into the file system): its bout and its input. One the
+    // game cannot watch is told to the page, which says so, and the game starts on its own road.
     std::optional<Replay> watched;
     if (!options_.replay.empty()) {
         try {
@@ -87,7 +88,7 @@ WebRunner::WebRunner(Options options, std::unique_ptr<Session> session)
         } catch (const ReplayError& e) {
             std::fprintf(stderr, "rallybrawl: %s\n", e.what());
             setPageReplayProblem(e.what());
-            return;
+            options_.replay.clear();
         }
     }
     auto engine = std::make_unique<Engine>();
@@ -130,12 +131,18 @@ void WebRunner::pollEvents() {
     SDL_GetWindowSize(context_->window(), &ww, &wh);
     const WindowGeometry geo{{static_cast<float>(ww), static_cast<float>(wh)}, context_->drawableSize()};
     if (ww > 0) engine_->setPixelsPerPoint(geo.drawableSize.x / geo.windowSize.x);
+    bool toggled = false;  // one pause or resume a frame, however many events said so
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_WINDOWEVENT) windowEvent(ev.window.event);
         if (ev.type == SDL_KEYDOWN) keysUsed_ = true;
         if (pads_->handleEvent(ev)) engine_->setGamepadConnected(pads_->connected());
-        if (watching_) continue;  // the watcher's keys and touches change nothing
+        if (watching_) {
+            // The watcher's keys and touches change nothing of the bout: a tap pauses or resumes it.
+            if (!toggled && pausesOrResumes(ev)) replays_->toggleHold();
+            toggled = toggled || pausesOrResumes(ev);
+            continue;
+        }
         for (ScriptEvent& e : translateEvent(ev, geo)) loop_->queue(std::move(e));
     }
 }
@@ -161,6 +168,8 @@ void WebRunner::followPlayersEyes() {
     // A phone held upright shows the page's turn card over the game: the game is as unseen then
     // as behind another window, and a bout pauses itself the same way.
     const bool seen = pageFocused_ && !rb_page_upright();
+    // A watched replay holds while unseen, until the watcher resumes it.
+    if (watching_ && !seen) replays_->hold(true);
     if (seen == seen_ || watching_) return;
     seen_ = seen;
     loop_->queue(focusEvent(seen));
@@ -191,6 +200,7 @@ void WebRunner::frame() {
     pollEvents();
     followPlayersEyes();
     pollGamepads();
+    loop_->setHeld(replays_->held());
     const double now = emscripten_get_now() / 1000.0;
     // The first frame steps once; after that, by the wall time since the frame before.
     const double elapsed = lastSeconds_ < 0 ? StepLoop::kStepSeconds : now - lastSeconds_;

@@ -7,6 +7,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -608,8 +609,18 @@ PhysicsSettings& PhysicsSystem::settings() { return world_->settings; }
 const PhysicsSettings& PhysicsSystem::settings() const { return world_->settings; }
 std::optional<Vec3> PhysicsSystem::reportedContactPoint() const { return world_->reportedPoint; }
 
+void PhysicsSystem::startFreshWorld() {
+    if (!std::exchange(freshWorldWanted_, false)) return;
+    if (!world_->colliders.empty() || !world_->bodies.empty()) return;  // something outlived its scene
+    auto fresh = std::make_unique<World>();
+    fresh->settings = std::move(world_->settings);
+    world_ = std::move(fresh);
+    nextColliderOrder_ = 1;
+}
+
 void PhysicsSystem::add(Collider& c) {
     if (c.impl()) return;
+    startFreshWorld();
     auto impl = std::make_unique<ColliderImpl>();
     impl->owner = &c;
     impl->settings = &world_->settings;
@@ -633,6 +644,7 @@ void PhysicsSystem::remove(Collider& c) {
 
 void PhysicsSystem::add(Rigidbody& b) {
     if (b.impl()) return;
+    startFreshWorld();
     auto impl = std::make_unique<BodyImpl>();
     impl->owner = &b;
     b.setImpl(impl.get());
@@ -663,7 +675,10 @@ void PhysicsSystem::fixedStep(Scene&, float step) {
     w.report();
 }
 
-void PhysicsSystem::sceneUnloading(Scene&) { world_->touching.clear(); }
+void PhysicsSystem::sceneUnloading(Scene&) {
+    world_->touching.clear();
+    freshWorldWanted_ = true;
+}
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  unsigned layerMask) {

@@ -10,6 +10,11 @@
 // Trigger and contact calls need a rigid body on at least one side; colliders of one body never
 // report each other; ignored pairs and layers that do not collide neither touch nor report.
 // A collider that a handler switches off hears and is heard of no more in that step.
+//
+// Each scene gets a Bullet world of its own (made as its first collider or body joins, once the
+// scene before has left nothing behind), with the settings carried over: what a scene simulates
+// never depends on the scenes before it (a bout after the menus or after another bout plays as
+// its replay does on its own, Bullet's pair order and the contacts' alternation included).
 #include <memory>
 #include <optional>
 
@@ -56,8 +61,12 @@ public:
     struct World;
 
 private:
+    // A fresh world for the scene now loading, when the one before left nothing in the old.
+    void startFreshWorld();
+
     std::unique_ptr<World> world_;
     std::uint64_t nextColliderOrder_ = 1;
+    bool freshWorldWanted_ = false;  // a scene has gone: the next one starts a world of its own
 };
 
 }  // namespace rb

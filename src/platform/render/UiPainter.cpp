@@ -349,7 +349,9 @@ void UiPainter::drawNotice(Vec2 screen, std::vector<Rect>& avoid) {
     const std::string text = noticeNow(sound);
     if (text.empty()) return;
     const float ppp = pixelsPerPoint(screen);
-    const float h = 48 * ppp, w = (sound ? 420 : 340) * ppp;
+    const float h = 48 * ppp;
+    // A short notice keeps its pill; a sentence gets one as long as it needs.
+    const float w = std::max((sound ? 420 : 340) * ppp, textWidth(text, h * 0.42f, Face::BodyBold) + h);
     // Clear of every control, the map's bar and news, and the banner.
     const Rect pill = noticeRect(screen, ppp, {w, h}, avoid);
     avoid.push_back(pill);

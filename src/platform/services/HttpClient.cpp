@@ -68,7 +68,18 @@ void HttpClient::start(HttpRequest& request) {
         return;
     }
     curl_easy_setopt(easy, CURLOPT_URL, request.url_.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (request.post_) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.requestBody_.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.requestBody_.size()));
+        // The body goes with the header: waiting for a 100 Continue would only cost a round trip.
+        curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + request.contentType_).c_str());
+        headers = curl_slist_append(headers, "Expect:");
+        request.headers_ = headers;
+        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &request.body_);
@@ -77,6 +88,8 @@ void HttpClient::start(HttpRequest& request) {
     if (const long limit = request.timeLimitMilliseconds(); limit > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limit);
     if (const CURLMcode rc = curl_multi_add_handle(asMulti(multi_), easy); rc != CURLM_OK) {
         curl_easy_cleanup(easy);
+        curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+        request.headers_ = nullptr;
         request.finishFailed(curl_multi_strerror(rc));
         return;
     }
@@ -95,6 +108,8 @@ void HttpClient::cancel(HttpRequest& request) {
         curl_easy_cleanup(asEasy(request.easy_));
         request.easy_ = nullptr;
     }
+    curl_slist_free_all(static_cast<curl_slist*>(request.headers_));
+    request.headers_ = nullptr;
     request.client_ = nullptr;
     std::erase(active_, &request);
 }

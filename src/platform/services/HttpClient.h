@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET requests for deferred tasks. The client drives every transfer from the main thread,
+// HTTP GET (and POST) requests for deferred tasks. The client drives every transfer from the main thread,
 // once per frame, without ever waiting for the network; a task holds an HttpRequest and
 // `co_await rb::WaitFor{*request}` until it has finished.
 //
@@ -29,6 +29,9 @@ public:
     // request finishes at once as a transport failure. With a time limit, a transfer that has not
     // ended after that many seconds fails (0: no limit).
     static std::unique_ptr<HttpRequest> get(std::string url, double timeLimitSeconds = 0);
+    // Starts a POST of `body` as `contentType`, in the same way.
+    static std::unique_ptr<HttpRequest> post(std::string url, std::string body, std::string contentType,
+                                             double timeLimitSeconds = 0);
     ~HttpRequest() override;
     HttpRequest(const HttpRequest&) = delete;
     HttpRequest& operator=(const HttpRequest&) = delete;
@@ -41,17 +44,23 @@ public:
     long status() const { return status_; }
     const std::string& body() const { return body_; }
     const std::string& url() const { return url_; }
+    bool isPost() const { return post_; }
 
 private:
     friend class HttpClient;
     HttpRequest(std::string url, double timeLimitSeconds) : url_(std::move(url)), timeLimitSeconds_(timeLimitSeconds) {}
+    static std::unique_ptr<HttpRequest> start(std::unique_ptr<HttpRequest> request);
     void finishFailed(std::string error);
     long timeLimitMilliseconds() const;
 
     std::string url_;
     double timeLimitSeconds_ = 0;
+    bool post_ = false;
+    std::string requestBody_;  // a POST's, kept until the transfer ends
+    std::string contentType_;
     HttpClient* client_ = nullptr;
-    void* easy_ = nullptr;  // the transfer while it runs
+    void* easy_ = nullptr;     // the transfer while it runs
+    void* headers_ = nullptr;  // its request headers (a curl_slist) while it runs
     bool done_ = false;
     bool failed_ = false;
     std::string error_;

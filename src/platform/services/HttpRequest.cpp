@@ -8,7 +8,19 @@
 namespace rb {
 
 std::unique_ptr<HttpRequest> HttpRequest::get(std::string url, double timeLimitSeconds) {
+    return start(std::unique_ptr<HttpRequest>(new HttpRequest(std::move(url), timeLimitSeconds)));
+}
+
+std::unique_ptr<HttpRequest> HttpRequest::post(std::string url, std::string body, std::string contentType,
+                                               double timeLimitSeconds) {
     std::unique_ptr<HttpRequest> request(new HttpRequest(std::move(url), timeLimitSeconds));
+    request->post_ = true;
+    request->requestBody_ = std::move(body);
+    request->contentType_ = std::move(contentType);
+    return start(std::move(request));
+}
+
+std::unique_ptr<HttpRequest> HttpRequest::start(std::unique_ptr<HttpRequest> request) {
     HttpClient* client = hasEngine() ? engine().system<HttpClient>() : nullptr;
     if (client)
         client->start(*request);

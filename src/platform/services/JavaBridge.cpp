@@ -130,10 +130,22 @@ void JavaBridge::shareByClipboard(const std::string& subject, const std::string&
 
 void JavaBridge::copyToClipboard(const std::string& text) {
     clipboard_->setText(text);
-    noticeUntil_ = clockNow() + kNoticeSeconds;
+    notify(std::string(kCopiedNotice), kNoticeSeconds);
 }
 
-std::string JavaBridge::notice() const { return clockNow() < noticeUntil_ ? std::string(kCopiedNotice) : ""; }
+void JavaBridge::notify(std::string text, double seconds) {
+    const double now = clockNow();
+    std::erase_if(notices_, [now](const Notice& n) { return n.until <= now; });
+    const double from = notices_.empty() ? now : notices_.back().until;
+    notices_.push_back({std::move(text), from, from + seconds});
+}
+
+std::string JavaBridge::notice() const {
+    const double now = clockNow();
+    for (const Notice& n : notices_)
+        if (now >= n.from && now < n.until) return n.text;
+    return "";
+}
 
 JavaBridge* javaBridge() { return hasEngine() ? engine().system<JavaBridge>() : nullptr; }
 

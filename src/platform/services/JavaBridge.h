@@ -67,9 +67,11 @@ private:
 };
 
 // Where a shared text goes: the share sheet, else the clipboard and the notice shown after a copy.
+// Notices (the copy's, and the game's own through notify) are shown one after another.
 class JavaBridge : public EngineSystem {
 public:
     static constexpr double kNoticeSeconds = 2.0;
+    static constexpr double kGameNoticeSeconds = 4.0;  // a sentence takes longer to read
     static constexpr std::string_view kCopiedNotice = "Copied to clipboard";
 
     JavaBridge() : clipboard_(std::make_unique<MemoryClipboard>()), sheet_(std::make_unique<PlatformShareSheet>()) {}
@@ -80,16 +82,22 @@ public:
     // Shares `text` (which may end with a web link) under `subject`.
     void share(const std::string& subject, const std::string& text);
     void copyToClipboard(const std::string& text);
+    // Shows `text` as a notice, after those already waiting.
+    void notify(std::string text, double seconds = kGameNoticeSeconds);
     // The notice to show now, or empty.
     std::string notice() const;
 
 private:
+    struct Notice {
+        std::string text;
+        double from, until;  // the engine's real time
+    };
     void shareEnded(ShareOutcome outcome, const std::string& subject, const std::string& text);
     void shareByClipboard(const std::string& subject, const std::string& text);
 
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<ShareSheet> sheet_;
-    double noticeUntil_ = -1;
+    std::vector<Notice> notices_;  // in turn; those over are dropped as more come
 };
 
 // A shared text split for a share sheet: a trailing web address ("http://" or "https://", after a

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/services/Base64.h"
 #include "platform/services/HttpClient.h"
 
 namespace rb {
@@ -81,7 +82,17 @@ std::optional<std::vector<ReportOutbox::Kept>> ReportOutbox::parseKept(const std
         if (!r.is_object() || !r.contains("url") || !r["url"].is_string()) return std::nullopt;
         const auto kept = r.find("kept");
         const auto attempts = r.find("attempts");
-        out.push_back(Kept{r["url"].get<std::string>(),
+        Report report{r["url"].get<std::string>()};
+        // A POST keeps its body as base64 and its type; a GET has neither.
+        if (const auto body = r.find("body"); body != r.end()) {
+            const auto type = r.find("type");
+            std::optional<std::string> bytes = body->is_string() ? base64Decode(body->get<std::string>()) : std::nullopt;
+            if (!bytes || type == r.end() || !type->is_string()) return std::nullopt;
+            report.post = true;
+            report.body = std::move(*bytes);
+            report.contentType = type->get<std::string>();
+        }
+        out.push_back(Kept{std::move(report),
                            kept != r.end() && kept->is_string() ? kept->get<std::string>() : std::string(),
                            attempts != r.end() && attempts->is_number_integer() ? attempts->get<int>() : 0, nullptr});
     }
@@ -90,55 +101,68 @@ std::optional<std::vector<ReportOutbox::Kept>> ReportOutbox::parseKept(const std
 
 void ReportOutbox::save() {
     nlohmann::ordered_json reports = nlohmann::ordered_json::array();
-    for (const Kept& k : kept_) reports.push_back({{"url", k.url}, {"kept", k.keptAt}, {"attempts", k.attempts}});
+    for (const Kept& k : kept_) {
+        nlohmann::ordered_json r{{"url", k.report.url}, {"kept", k.keptAt}, {"attempts", k.attempts}};
+        if (k.report.post) {
+            r["body"] = base64Encode(k.report.body);
+            r["type"] = k.report.contentType;
+        }
+        reports.push_back(std::move(r));
+    }
     file_.write(nlohmann::ordered_json{{"reports", reports}}.dump(1) + "\n");
 }
 
-std::shared_ptr<const HttpRequest> ReportOutbox::send(std::string url) {
-    kept_.push_back(Kept{std::move(url), utcNow(), 0, nullptr});
+std::shared_ptr<const HttpRequest> ReportOutbox::send(Report report) {
+    kept_.push_back(Kept{std::move(report), utcNow(), 0, nullptr});
     save();
     startAttempt(kept_.back());
     return kept_.back().onItsWay;
 }
 
-void ReportOutbox::startAttempt(Kept& report) {
-    ++report.attempts;
-    if (report.attempts > 1)
-        log("Sending a kept report again (" + attempt(report.attempts) + "): " + std::string(fileAndQuery(report.url)));
-    report.onItsWay = HttpRequest::get(report.url, kAttemptTimeLimitSeconds);
+void ReportOutbox::startAttempt(Kept& kept) {
+    ++kept.attempts;
+    const Report& r = kept.report;
+    if (kept.attempts > 1)
+        log("Sending a kept report again (" + attempt(kept.attempts) + "): " + std::string(fileAndQuery(r.url)));
+    kept.onItsWay = r.post ? HttpRequest::post(r.url, r.body, r.contentType, kAttemptTimeLimitSeconds)
+                           : HttpRequest::get(r.url, kAttemptTimeLimitSeconds);
 }
 
 void ReportOutbox::update() {
     bool changed = false;
+    // Told after the kept reports are settled and saved: a listener may send a report of its own.
+    std::vector<std::pair<std::function<void(const HttpRequest&)>, std::shared_ptr<HttpRequest>>> deliveries;
     for (auto it = kept_.begin(); it != kept_.end();) {
         if (!it->onItsWay || !it->onItsWay->isDone()) {
             ++it;
             continue;
         }
         const bool done = settle(*it);
-        it->onItsWay.reset();
+        std::shared_ptr<HttpRequest> answer = std::move(it->onItsWay);
         changed = true;
+        if (done && it->report.answered) deliveries.emplace_back(std::move(it->report.answered), std::move(answer));
         it = done ? kept_.erase(it) : it + 1;
     }
     if (changed) save();
+    for (auto& [tell, answer] : deliveries) tell(*answer);
     if (!kept_.empty() && !anyOnItsWay() && now() >= nextTry_) startAttempt(kept_.front());
 }
 
-bool ReportOutbox::settle(Kept& report) {
-    const HttpRequest& answer = *report.onItsWay;
+bool ReportOutbox::settle(Kept& kept) {
+    const HttpRequest& answer = *kept.onItsWay;
     const Outcome outcome = outcomeOf(answer);
     if (outcome == Outcome::TryAgain) {
-        waitLonger(report, answer.failed() ? answer.error() : reason(answer));
+        waitLonger(kept, answer.failed() ? answer.error() : reason(answer));
         return false;
     }
     // The service answered: the next kept report may go at once.
     wait_ = kFirstWaitSeconds;
     nextTry_ = now();
-    const std::string name(fileAndQuery(report.url));
+    const std::string name(fileAndQuery(kept.report.url));
     if (outcome == Outcome::Refused)
         log(LogLevel::Warning, "Report refused by the web service (" + reason(answer) + "), not sent again: " + name);
-    else if (report.attempts > 1)
-        log("Kept report delivered (" + attempt(report.attempts) + "): " + name);
+    else if (kept.attempts > 1)
+        log("Kept report delivered (" + attempt(kept.attempts) + "): " + name);
     return true;
 }
 
@@ -147,19 +171,19 @@ void ReportOutbox::waitLonger(const Kept& report, const std::string& why) {
     nextTry_ = now() + wait;
     wait_ = std::min(wait_ * 2, kLongestWaitSeconds);
     log("Report not delivered (" + attempt(report.attempts) + ": " + why + "), next try in " +
-        std::to_string(std::max(1L, std::lround(wait))) + " s: " + std::string(fileAndQuery(report.url)));
+        std::to_string(std::max(1L, std::lround(wait))) + " s: " + std::string(fileAndQuery(report.report.url)));
 }
 
 std::vector<std::string> ReportOutbox::waitingUrls() const {
     std::vector<std::string> urls;
-    for (const Kept& k : kept_) urls.push_back(k.url);
+    for (const Kept& k : kept_) urls.push_back(k.report.url);
     return urls;
 }
 
 std::vector<std::string> ReportOutbox::urlsOnTheirWay() const {
     std::vector<std::string> urls;
     for (const Kept& k : kept_)
-        if (k.onItsWay) urls.push_back(k.url);
+        if (k.onItsWay) urls.push_back(k.report.url);
     return urls;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Reports that must reach the web service: each is a GET kept in the data folder (outbox.json,
-// written crash-safe) from the moment it is made until the service has answered it, and sent
-// again while the game runs and at its next start. A report that gets no answer (no connection, a
+// Reports that must reach the web service: each is a GET, or a POST with its body (a bout's
+// replay), kept in the data folder (outbox.json, written crash-safe; a body as base64) from the
+// moment it is made until the service has answered it, and sent again while the game runs and at
+// its next start. A report that gets no answer (no connection, a
 // time-out), a 5xx, a 408 or a 429 waits and is sent again, after 2 s at first, doubling to
 // 5 minutes, each wait shortened by a random share of up to a fifth so that many games coming
 // back at once do not knock together; any answer from the service ends the waits, and the next
@@ -44,9 +45,21 @@ public:
     // Opens (or starts) the kept reports at `file`; those kept earlier are sent on the first frame.
     explicit ReportOutbox(std::filesystem::path file, Clock clock = {});
 
-    // Keeps a report for `url` (on disk before it leaves) and sends it at once; returns that first
-    // attempt, done when it has an answer or none came.
-    std::shared_ptr<const HttpRequest> send(std::string url);
+    // A report: a GET of `url`, or a POST of `body` as `contentType` when `post` is set.
+    struct Report {
+        std::string url;
+        bool post = false;
+        std::string body{};
+        std::string contentType{};
+        // Told the service's final answer (a 2xx, or a refusal that ends the report), whichever
+        // attempt brought it, within this run; a report kept over a restart is told to nobody.
+        std::function<void(const HttpRequest& answer)> answered{};
+    };
+
+    // Keeps a report (on disk before it leaves) and sends it at once; returns that first attempt,
+    // done when it has an answer or none came.
+    std::shared_ptr<const HttpRequest> send(Report report);
+    std::shared_ptr<const HttpRequest> send(std::string url) { return send(Report{std::move(url)}); }
 
     // Reports not yet delivered, those on their way included.
     std::size_t waiting() const { return kept_.size(); }
@@ -66,7 +79,7 @@ public:
 
 private:
     struct Kept {
-        std::string url;
+        Report report;
         std::string keptAt;  // when it was made, UTC, ISO 8601
         int attempts = 0;    // sent so far
         std::shared_ptr<HttpRequest> onItsWay;
@@ -76,7 +89,7 @@ private:
     // The reports of the file's text; none when it is not a list of them.
     static std::optional<std::vector<Kept>> parseKept(const std::string& text);
     void save();
-    void startAttempt(Kept& report);
+    void startAttempt(Kept& kept);
     // The answer of a finished attempt; true when the report is done with (delivered or refused).
     bool settle(Kept& report);
     void waitLonger(const Kept& report, const std::string& why);

@@ -62,7 +62,14 @@ void HttpClient::finishFetched(HttpRequest& request, void* fetchPtr) {
 void HttpClient::start(HttpRequest& request) {
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
+    std::strcpy(attr.requestMethod, request.post_ ? "POST" : "GET");
+    // The browser copies the body and the headers as the fetch starts.
+    const char* headers[] = {"Content-Type", request.contentType_.c_str(), nullptr};
+    if (request.post_) {
+        attr.requestData = request.requestBody_.data();
+        attr.requestDataSize = request.requestBody_.size();
+        attr.requestHeaders = headers;
+    }
     // Straight to the network: without REPLACE a fetch first looks in a cache of its own in
     // IndexedDB, which the game never fills, and a failed look leaves "Not Found" as the status
     // text of a request that then got no reply at all.

@@ -321,18 +321,41 @@ void buildResult(rb::Scene& s, ControllerScript& d, rb::GameObject& gc) {
     place.panel = panel.getComponent<rb::RectTransform>();
 }
 
-// "Watching" under the opponent's bar, above every other canvas, while a replay plays.
+// "Watching" under the opponent's bar, above every other canvas, while a replay plays, with how
+// to pause it under it; the arena dimmed while it is held; and the result's "Fight for" the state.
 void buildWatchingMark(rb::Scene& s, GameSession& session, const ControllerScript& director) {
     auto& c = canvasObject(s, "WatchingCanvas", 5);
     auto& script = c.addComponent<WatchingMarkScript>(session);
     script.controls = director.controllsCanvas;
     script.canvas = c.getComponent<rb::Canvas>();
     script.canvas->setEnabled(false);
+    script.pausedDim = &image(element(s, "WatchingPausedDim", c, {0.5f, 0.5f}, {0, 0}, {4000, 4000}), {0, 0, 0, 0.35f});
+    script.pausedDim->raycastTarget = false;
+    script.pausedDim->setEnabled(false);
     auto& mark = element(s, "WatchingMark", c, {1, 1}, {-WatchingMarkScript::kMargin, -148}, {640, 44});
     script.place = mark.getComponent<rb::RectTransform>();
     if (rb::GameObject* panel = s.find("ResultPanel")) script.resultPanel = panel->getComponent<rb::RectTransform>();
     image(mark, {0, 0, 0, 0.45f}).cornerRadius = 10;
     script.mark = &text(element(s, "WatchingMarkText", mark, {0.5f, 0.5f}, {0, 0}, {640, 44}), "Watching", 26);
+    // How to pause, on a plate of its own under the mark.
+    auto& hint = element(s, "WatchingHint", mark, {0.5f, 0}, {0, -40}, {300, 34});
+    image(hint, {0, 0, 0, 0.45f}).cornerRadius = 10;
+    script.hint = &text(element(s, "WatchingHintText", hint, {0.5f, 0.5f}, {0, 0}, {300, 34}), "", 20);
+    rb::GameObject* panel = s.find("ResultPanel");
+    if (!panel) return;
+    for (rb::GameObject* o : {s.find("ShareButton"), s.find("FightAgainButton")}) {
+        rb::Button* b = o ? o->getComponent<rb::Button>() : nullptr;
+        (o && o->name() == "ShareButton" ? script.shareButton : script.fightAgainButton) = b;
+    }
+    // In Fight again's place: it moves to Share's once a watched bout's result shows.
+    const rb::RectTransform* again =
+        script.fightAgainButton ? script.fightAgainButton->gameObject().getComponent<rb::RectTransform>() : nullptr;
+    if (!again) return;
+    rb::Button& fightFor = menuui::button(s, *panel, "FightForStateButton",
+                                          {again->anchorMin, again->anchoredPosition, again->sizeDelta}, "", c, "fightForState");
+    script.fightForStateButton = &fightFor;
+    if (rb::GameObject* label = fightFor.gameObject().findByNamePart("Label", rb::GameObject::Search::ChildrenFirst))
+        script.fightForStateLabel = label->getComponent<rb::Text>();
 }
 
 void buildFightScene(rb::Scene& s, GameSession& session) {

@@ -1,6 +1,7 @@
 #include "screens/map/MapScript.h"
 
 #include "data/GameSession.h"
+#include "data/LiveStandings.h"
 #include "data/MenuServices.h"
 #include "data/StateNames.h"
 #include "screens/shared/MenuSounds.h"
@@ -157,8 +158,9 @@ void MapScript::showPartyTexts() {
 }
 
 void MapScript::showWaitingResults() {
+    // Results are the win reports among what waits (a bout's replay is no result).
     const rb::ReportOutbox* outbox = engine().system<rb::ReportOutbox>();
-    const std::size_t waiting = outbox ? outbox->waiting() : 0;
+    const std::size_t waiting = outbox ? rbdata::pendingWins(outbox->waitingUrls()).size() : 0;
     if (waitingPanel) waitingPanel->setActive(waiting > 0);
     setText(waitingText, waitingLine(waiting));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "data/GameSession.h"
 #include "data/MenuServices.h"
@@ -50,6 +51,9 @@ void TouchHandlerStateSelect::start() {
         for (const rb::ModelLabel& l : rb::loadModelLabels(labelModel))
             centres_.push_back({l.state, l.position, l.neighbours});
     focused_ = firstFocus();
+    // Come from a watched replay's "Fight for": its state is picked already.
+    const std::string pick = std::exchange(session_.run().pickOnMap, {});
+    if (const std::optional<rb::Vec3> centre = stateCentre(pick)) touchHit(pick, *centre);
 }
 
 std::string TouchHandlerStateSelect::firstFocus() const {
