@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "http/HeaderValues.h"
+
 namespace rbserver {
 namespace ip = boost::asio::ip;
 
@@ -18,12 +20,6 @@ bool samePrefix(const std::array<unsigned char, N>& a, const std::array<unsigned
         bits -= take;
     }
     return true;
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 }  // namespace

@@ -8,11 +8,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
+
+#include "http/HeaderValues.h"
 
 namespace rbserver {
 namespace {
@@ -101,24 +102,6 @@ std::shared_ptr<const SiteFile> openBelow(const fs::path& root, const fs::path& 
     ::close(rootFd);
     if (fd < 0 && (error == ENOSYS || error == EPERM)) fd = openThenCheck(root, relative, flags);
     return std::make_shared<const SiteFile>(fd);
-}
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-// If-None-Match: "*" or a list of tags, weak ones (W/"...") compared by their value.
-bool etagMatches(std::string_view ifNoneMatch, std::string_view etag) {
-    while (!ifNoneMatch.empty()) {
-        const std::size_t comma = ifNoneMatch.find(',');
-        std::string_view tag = trimmed(ifNoneMatch.substr(0, comma));
-        ifNoneMatch = comma == std::string_view::npos ? std::string_view{} : ifNoneMatch.substr(comma + 1);
-        if (tag.starts_with("W/")) tag.remove_prefix(2);
-        if (tag == "*" || tag == etag) return true;
-    }
-    return false;
 }
 
 StaticReply notFound() {

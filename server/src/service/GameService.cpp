@@ -1,9 +1,9 @@
 #include "service/GameService.h"
 
 #include <array>
-#include <cctype>
 #include <utility>
 
+#include "http/HeaderValues.h"
 #include "platform/replay/ReplayFile.h"
 #include "service/ReplayIds.h"
 #include "store/ReplayReads.h"
@@ -19,24 +19,6 @@ struct ReplyWhenStored {
     HttpReply ok;
     void operator()(bool stored) const { reply(stored ? ok : text(503, "database unavailable")); }
 };
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    return s;
-}
-
-// If-None-Match: "*" or a list of tags, weak ones (W/"...") compared by their value.
-bool etagMatches(std::string_view ifNoneMatch, std::string_view etag) {
-    while (!ifNoneMatch.empty()) {
-        const std::size_t comma = ifNoneMatch.find(',');
-        std::string_view tag = trimmed(ifNoneMatch.substr(0, comma));
-        ifNoneMatch = comma == std::string_view::npos ? std::string_view{} : ifNoneMatch.substr(comma + 1);
-        if (tag.starts_with("W/")) tag.remove_prefix(2);
-        if (tag == "*" || tag == etag) return true;
-    }
-    return false;
-}
 
 HttpReply noSuchReplay() {
     HttpReply r = text(404, "no such replay");
