@@ -8,24 +8,7 @@ cd "$(dirname "$0")/.."
 game=build/rallybrawl
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 - "$work/masher.script" <<'PY'
-import random, sys
-random.seed(1)
-events, step, held = [], 200, None
-while step < 12000:
-    if random.random() < 0.5:
-        key = random.choice(["A", "S", "D", "D", "UpArrow"])
-        events += [(step, f"key down {key}"), (step + 2, f"key up {key}")]
-    else:
-        arrow = random.choice(["LeftArrow", "RightArrow"])
-        if held:
-            events.append((step, f"key up {held}"))
-        events.append((step + 1, f"key down {arrow}"))
-        held = arrow
-    step += random.randint(4, 12)
-events.sort(key=lambda e: e[0])
-open(sys.argv[1], "w").write("".join(f"{s} {e}\n" for s, e in events))
-PY
+python3 bench/masher_script.py "$work/masher.script"
 fight() {
   local name=$1 script=$2 seed=$3 difficulty=$4
   "$game" --headless --scene fightScene --p1 osgood --p2 marisol --state ohio --seed "$seed" --difficulty "$difficulty" \

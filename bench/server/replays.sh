@@ -47,24 +47,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The replay: the masher of bench/replay_size.sh (its bout ends well within these steps).
-python3 - "$work/masher.script" <<'PY'
-import random, sys
-random.seed(1)
-events, step, held = [], 200, None
-while step < 3800:
-    if random.random() < 0.5:
-        key = random.choice(["A", "S", "D", "D", "UpArrow"])
-        events += [(step, f"key down {key}"), (step + 2, f"key up {key}")]
-    else:
-        arrow = random.choice(["LeftArrow", "RightArrow"])
-        if held:
-            events.append((step, f"key up {held}"))
-        events.append((step + 1, f"key down {arrow}"))
-        held = arrow
-    step += random.randint(4, 12)
-events.sort(key=lambda e: e[0])
-open(sys.argv[1], "w").write("".join(f"{s} {e}\n" for s, e in events))
-PY
+python3 "$here/../masher_script.py" "$work/masher.script" 3800
 "$game" --headless --scene fightScene --p1 osgood --p2 marisol --state ohio --seed 1 --difficulty tough \
   --script "$work/masher.script" --replay-out "$work/bout.rbr" --server http://127.0.0.1:9 --data-dir "$work/game" >/dev/null
 [ -s "$work/bout.rbr" ] || { echo "replays.sh: the game wrote no replay" >&2; exit 1; }
