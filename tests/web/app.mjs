@@ -7,8 +7,8 @@ import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import {
-  Fingers, centre, control, deadlineMs, fail, fightByTouch, gameSeconds, kMapSettleSeconds, launchBrowser, openGame,
-  repo, runTests, site, startService, until, waitFor, waitForScene, walkToTheFight,
+  centre, control, cutNetwork, deadlineMs, fail, fightByTouch, Fingers, gameSeconds, kMapSettleSeconds,
+  launchBrowser, openGame, repo, runTests, site, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const kPhone = { width: 915, height: 412, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
@@ -25,17 +25,6 @@ async function offlineCopy(page) {
     const cache = await caches.open(keys[0]);
     return { caches: keys, files: (await cache.keys()).map((r) => new URL(r.url).pathname) };
   });
-}
-
-// DevTools offline for the page and every service worker of the browser.
-async function cutNetwork(browser, page, offline) {
-  const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
-  await page.setOfflineMode(offline);
-  for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
-    const cdp = await target.createCDPSession();
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', conditions);
-  }
 }
 
 async function appAndOffline() {

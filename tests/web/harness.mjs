@@ -91,6 +91,24 @@ export async function startService(webRoot = site) {
   };
 }
 
+// The shapes the tests open the game in: a desktop window and a landscape phone, with a phone's
+// user agent (the page takes touch-first choices from it).
+export const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
+export const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+export const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+  'Chrome/124.0 Mobile Safari/537.36';
+
+// DevTools offline for the page and every service worker of the browser.
+export async function cutNetwork(browser, page, offline) {
+  const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+  await page.setOfflineMode(offline);
+  for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
+    const cdp = await target.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', conditions);
+  }
+}
+
 // Headless Chromium drawing WebGL2 in software. A missing browser is an error, never a skip.
 export async function launchBrowser() {
   if (!existsSync(chromium)) fail(`no Chromium at ${chromium} (scripts/deps --web installs it)`);

@@ -4,12 +4,11 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  centre, control, deadlineMs, fail, framesDrawn, gameSeconds, kMapSettleSeconds, kStepsPerSecond, launchBrowser,
-  openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
+  centre, control, deadlineMs, fail, framesDrawn, gameSeconds, kDesktop, kMapSettleSeconds, kStepsPerSecond,
+  launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
-const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
 const kRepaintMs = 1000;     // a win shows on another page's map within this (stretched on a busy machine)
 const kBoutSeconds = 240;    // of game time, far longer than a bout takes
 const kHoldFrames = 5;

@@ -7,16 +7,13 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Fingers, buttons, centre, control, fail, fightByKeyboard, gameSeconds, kMapSettleSeconds, launchBrowser, openGame,
-  repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
+  buttons, centre, control, fail, fightByKeyboard, Fingers, gameSeconds, kDesktop, kMapSettleSeconds, kPhone,
+  kPhoneAgent, launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene,
+  walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
-const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
-const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/124.0 Mobile Safari/537.36';
 const kWaitingLine = '1 result waiting to be sent';
 const kWaitingText = 'WaitingResultsText';
 const kMostWaitSeconds = 120;  // the game's waits between attempts, doubling while the service is cut

@@ -5,16 +5,14 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Fingers, buttons, centre, control, fail, launchBrowser, middleOfTheMap, openGame, repo, runTests, sleep, startService,
-  waitFor, waitForScene, walkToTheFight,
+  buttons, centre, control, fail, Fingers, kPhoneAgent, launchBrowser, middleOfTheMap, openGame, repo,
+  runTests, sleep, startService, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
 const kPhone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const kUpright = { ...kPhone, width: 390, height: 844, isLandscape: false };
-const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/124.0 Mobile Safari/537.36';
 const kZoomedInHeight = 3.0;  // the map camera's height over a picked state
 const kOverviewHeight = 7.7;  // and over the whole country
 const kHeightSlack = 0.01;

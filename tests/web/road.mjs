@@ -3,8 +3,9 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  FakeGamepad, Fingers, buttons, centre, control, fail, fightByKeyboard, fightToTheEnd, framesDrawn, gameSeconds,
-  kMapSettleSeconds, launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
+  buttons, centre, control, fail, FakeGamepad, fightByKeyboard, fightToTheEnd, Fingers, framesDrawn,
+  gameSeconds, kDesktop, kMapSettleSeconds, kPhone, kPhoneAgent, launchBrowser, openGame, repo, runTests,
+  startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
@@ -12,10 +13,6 @@ mkdirSync(shots, { recursive: true });
 const kReportSeconds = 5;  // a win report reaches the local service well within this
 const kHoldFrames = 5;     // a finger on a fight button, and off it again, in drawn frames
 const kResultSeconds = 0.8;  // the result screen's entrance, in game time, before its picture
-const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/124.0 Mobile Safari/537.36';
-const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
 
 async function shot(page, name) {
   await page.screenshot({ path: join(shots, name) });

@@ -8,16 +8,12 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import {
-  Fingers, centre, control, fail, fightByKeyboard, framesDrawn, launchBrowser, openGame, repo, runTests,
-  startService, until, waitFor, waitForScene, walkToTheFight,
+  centre, control, cutNetwork, fail, fightByKeyboard, Fingers, framesDrawn, kDesktop, kPhone, kPhoneAgent,
+  launchBrowser, openGame, repo, runTests, startService, until, waitFor, waitForScene, walkToTheFight,
 } from './harness.mjs';
 
 const shots = process.env.RB_WEB_SCREENS || join(repo, 'docs', 'screens-web');
 mkdirSync(shots, { recursive: true });
-const kDesktop = { width: 1280, height: 720, deviceScaleFactor: 1 };
-const kPhone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
-const kPhoneAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-  'Chrome/124.0 Mobile Safari/537.36';
 const kHeldFrames = 20;  // drawn frames a held replay must stand still for
 const kUploaded = /^The bout's replay is at (\/r\/[0-9A-Za-z]{20})$/;
 
@@ -152,17 +148,6 @@ async function aBoutSharedAsALinkPlaysOnAPhoneStepForStep() {
   } finally {
     await browser.close();
     service.stop();
-  }
-}
-
-// DevTools offline for the page and every service worker of the browser.
-async function cutNetwork(browser, page, offline) {
-  const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
-  await page.setOfflineMode(offline);
-  for (const target of browser.targets().filter((t) => t.type() === 'service_worker')) {
-    const cdp = await target.createCDPSession();
-    await cdp.send('Network.enable');
-    await cdp.send('Network.emulateNetworkConditions', conditions);
   }
 }
 
