@@ -13,6 +13,7 @@
 
 #include "GameFixture.h"
 #include "fight/ControllerScript.h"
+#include "fight/Difficulty.h"
 #include "fight/DirectStart.h"
 #include "fight/PlayerScript.h"
 #include "platform/core/GameObject.h"
@@ -208,6 +209,26 @@ TEST_F(Layout, TheBoutItsPauseAndBothResults) {
     for (const bool won : {true, false}) {
         endBout(won);
         checkAtEveryShape(won ? "won" : "lost");
+    }
+}
+
+// A watched bout's mark (and the hint under it) stays clear of the clock and the pause button at
+// the top centre, on either side, at every shape.
+TEST_F(Layout, TheWatchingMarkLeavesTheClockAndPauseFree) {
+    chooseDifficulty(engine, Difficulty::Tough);  // a bout with the round clock
+    startBout();
+    engine.scene()->find("WatchingCanvas")->getComponent<rb::Canvas>()->setEnabled(true);
+    const auto rectOf = [&](const char* name) {
+        const rb::GameObject* o = engine.scene()->find(name);
+        EXPECT_NE(o, nullptr) << name;
+        return o ? o->getComponent<rb::RectTransform>()->screenRect(engine.screenSize()) : rb::Rect{};
+    };
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(nameOf(shape));
+        apply(shape);
+        for (const char* plate : {"WatchingMark", "WatchingHint"})
+            for (const char* control : {"RoundClock", "PauseButton"})
+                EXPECT_FALSE(rb::overlaps(rectOf(plate), rectOf(control))) << plate << " over " << control;
     }
 }
 

@@ -332,11 +332,12 @@ void buildWatchingMark(rb::Scene& s, GameSession& session, const ControllerScrip
     script.pausedDim = &image(element(s, "WatchingPausedDim", c, {0.5f, 0.5f}, {0, 0}, {4000, 4000}), {0, 0, 0, 0.35f});
     script.pausedDim->raycastTarget = false;
     script.pausedDim->setEnabled(false);
-    auto& mark = element(s, "WatchingMark", c, {1, 1}, {-WatchingMarkScript::kMargin, -148}, {640, 44});
+    const rb::Vec2 markSize{WatchingMarkScript::kWatchingWidth, WatchingMarkScript::kMarkHeight};
+    auto& mark = element(s, "WatchingMark", c, {1, 1}, {-WatchingMarkScript::kMargin, -148}, markSize);
     script.place = mark.getComponent<rb::RectTransform>();
     if (rb::GameObject* panel = s.find("ResultPanel")) script.resultPanel = panel->getComponent<rb::RectTransform>();
     image(mark, {0, 0, 0, 0.45f}).cornerRadius = 10;
-    script.mark = &text(element(s, "WatchingMarkText", mark, {0.5f, 0.5f}, {0, 0}, {640, 44}), "Watching", 26);
+    script.mark = &text(element(s, "WatchingMarkText", mark, {0.5f, 0.5f}, {0, 0}, markSize), "Watching", 26);
     // How to pause, on a plate of its own under the mark.
     auto& hint = element(s, "WatchingHint", mark, {0.5f, 0}, {0, -40}, {300, 34});
     image(hint, {0, 0, 0, 0.45f}).cornerRadius = 10;

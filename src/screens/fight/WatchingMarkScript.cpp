@@ -92,4 +92,6 @@ void WatchingMarkScript::update() {
     if (hint) hint->gameObject().parent()->setActive(false);
     mark->text = *replays_->verdict() ? "Watched: the replay played as it was fought"
                                      : "This replay did not play as it was fought";
+    for (rb::RectTransform* r : {place, mark->gameObject().getComponent<rb::RectTransform>()})
+        if (r) r->sizeDelta.x = kVerdictWidth;
 }

@@ -38,6 +38,11 @@ public:
     rb::Button* fightForStateButton = nullptr;
     rb::Text* fightForStateLabel = nullptr;
     static constexpr float kMargin = 30;  // from the screen's side, reference pixels
+    // The mark's plate, reference pixels: narrow while the bout plays, clear of the clock and the
+    // pause button at the top centre; wide enough for the verdict once they have gone.
+    static constexpr float kWatchingWidth = 360;
+    static constexpr float kVerdictWidth = 640;
+    static constexpr float kMarkHeight = 44;
 
     void awake() override;
     void start() override;
