@@ -141,6 +141,26 @@ TEST_F(FocusTest, APointerMoveHidesTheFocusAndTheNextKeyOnlyShowsItAgain) {
     EXPECT_EQ(focusedName(), "PrivacyButton");
 }
 
+// A watched replay's keys are the fighter's: on a phone they neither show the ring nor make the
+// watcher a keyboard player (the captions stay hidden); the watcher's own key does both.
+TEST_F(FocusTest, AReplaysKeysLeaveAPhonesWatcherPlayingByTouch) {
+    load("mainMenu");
+    engine.setTouchFirst(true);
+    engine.input().setTouch(1, {20, 20}, true);
+    engine.frame(rbtest::kFrame);
+    engine.input().setTouch(1, {20, 20}, false);
+    engine.frame(rbtest::kFrame);
+    engine.input().setReplaying(true);
+    press(rb::Key::RightArrow);
+    EXPECT_FALSE(ui().focusRing());
+    EXPECT_TRUE(engine.input().playingByTouch());
+    engine.input().setReplaying(false);
+    engine.setTouchFirst(false);
+    press(rb::Key::RightArrow);
+    EXPECT_TRUE(ui().focusRing());
+    EXPECT_FALSE(engine.input().playingByTouch());
+}
+
 TEST_F(FocusTest, AClickMovesTheFocusToTheButtonClicked) {
     load("mainMenu");
     const rb::GameObject* privacy = engine.scene()->find("PrivacyButton");

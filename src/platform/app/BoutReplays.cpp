@@ -39,6 +39,7 @@ void BoutReplays::sceneLoaded(Scene& scene) {
     held_ = false;
     const std::optional<Session::Bout> bout = engine.session().boutIn(scene);
     inBout_ = bout.has_value();
+    engine.input().setReplaying(watched_.has_value() && inBout_);
     // A scene asked for during a step loads at that step's end: the step was the scene before's,
     // and the bout's first step is the next one, as for a scene loaded before any step.
     loadedInStep_ = stepping_;
@@ -147,6 +148,7 @@ void BoutReplays::afterStep(Engine& engine) {
         boutFinished_ = true;
         held_ = false;
         releaseHeldInput(engine.input());
+        engine.input().setReplaying(false);
         const std::uint64_t hash = simulationHash(engine);
         verdict_ = hash == watched_->finalHash;
         if (*verdict_)

@@ -70,7 +70,7 @@ void Input::setKey(Key k, bool down) {
     if (down && !held_[i]) pressed_[i] = true;
     if (!down && held_[i]) released_[i] = true;
     held_[i] = down;
-    if (down) playingByTouch_ = false;
+    if (down && !replaying_) playingByTouch_ = false;
 }
 
 void Input::setMousePosition(Vec2 pixels) { mouse_ = pixels; }

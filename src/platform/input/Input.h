@@ -75,6 +75,10 @@ public:
     // True from a real touch until the next key press: the player plays by touch (a phone), so
     // captions naming keys mean nothing to them.
     bool playingByTouch() const { return playingByTouch_; }
+    // While a watched replay presses the keys: they are the fighter's, not the watcher's, and
+    // tell nothing of the watcher's device (the captions, the focus ring).
+    void setReplaying(bool on) { replaying_ = on; }
+    bool replaying() const { return replaying_; }
 
     // Called by the engine once the frame has run: clears what lasts one frame only and builds
     // the touch list for the next one.
@@ -119,6 +123,7 @@ private:
     std::map<std::string, bool, std::less<>> buttons_, buttonsPressed_;
     std::map<int, RawTouch> rawTouches_;
     bool playingByTouch_ = false;
+    bool replaying_ = false;
     bool mouseTouchDown_ = false, mouseTouchBegan_ = false, mouseTouchEnded_ = false;
     Vec2 mouseTouchLast_{0, 0};
     std::vector<Touch> touches_;

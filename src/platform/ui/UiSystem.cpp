@@ -284,7 +284,7 @@ void UiSystem::routeFocus(Scene& scene) {
     nav_ = {repeat_.update(held, scene.engine().time().unscaledDeltaTime), !keysCaptured_ && navSubmitPressed(in), false};
     const bool wasHidden = !focusVisible_;
     // A key shows the focus, a full-screen card's included (it rings its own close button).
-    if (!captureKeys_ && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
+    if (!captureKeys_ && !in.replaying() && (in.anyKeyDown() || nav_.step || nav_.submit)) focusVisible_ = true;
     nav_.revealed = wasHidden && focusVisible_;
     // Nothing to route while the ring is hidden and no key or pad asks for the focus.
     if (!focusVisible_) return;

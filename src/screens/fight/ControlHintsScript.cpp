@@ -8,7 +8,8 @@
 
 void ControlHintsScript::show() {
     const bool pad = engine().gamepadConnected();
-    const bool touch = !pad && engine().input().playingByTouch();
+    // A finger is the main pointer (a phone) until a key is pressed, or since a touch.
+    const bool touch = !pad && (engine().input().playingByTouch() || engine().touchFirst());
     for (const Hint& h : hints) {
         if (!h.text) continue;
         h.text->text = touch ? "" : pad ? h.pad : h.key;
